@@ -1,0 +1,121 @@
+#pragma once
+// Behaviours: small classes attached to one object, driven by the engine's hooks. Types are
+// registered by class name so that scene files can attach them and buttons can call their
+// public methods by name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/sequence.hpp"
+
+namespace tw {
+
+class Engine;
+class GameObject;
+class Scene;
+class TweenService;
+struct BoxCollider;
+struct TweenTable;
+
+// A public field that a scene file may set.
+struct Field {
+    std::string name;
+    std::variant<float*, int*, bool*, std::string*> target;
+};
+
+class Behaviour {
+public:
+    virtual ~Behaviour() = default;
+    virtual std::string_view typeName() const = 0;
+    virtual std::unique_ptr<Behaviour> clone() const = 0;
+
+    // Hooks. awake: object created or behaviour added. start: before the object's next frame
+    // (the first one on which the behaviour is enabled). update: every frame while enabled.
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void enter(BoxCollider& /*other*/) {}
+    virtual void stay(BoxCollider& /*other*/) {}
+    virtual void exit(BoxCollider& /*other*/) {}
+    virtual void press() {}
+    virtual void drag() {}
+    virtual void release() {}
+    virtual void destroyed() {}
+    virtual std::vector<Field> fields() { return {}; }
+
+    GameObject& object() const { return *object_; }
+    Engine& engine() const;
+    Scene& scene() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    bool removed() const { return removed_; }
+    bool started() const { return started_; }
+
+protected:
+    Behaviour() = default;
+    // A copy (an object copied at run time) is a fresh behaviour with the same field values.
+    Behaviour(const Behaviour& other) : enabled_(other.enabled_) {}
+    Behaviour& operator=(const Behaviour&) = delete;
+
+    // Conveniences that read like the game's scripts.
+    GameObject& find(std::string_view name) const;
+    std::vector<GameObject*> findTagged(std::string_view tag) const;
+    void log(std::string_view line) const;
+    void loadScene(int index) const;
+    int sceneIndex() const;
+    double time() const;
+    TweenService& tweens() const;
+    static Wait wait(float seconds) { return Wait{seconds}; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool removed_ = false;
+    bool ended_ = false;  // its destroyed hook has run
+};
+
+// Put inside a behaviour class: names the type and lets the engine copy it.
+#define TW_BEHAVIOUR(Type)                                                   \
+public:                                                                      \
+    static constexpr std::string_view kTypeName = #Type;                     \
+    std::string_view typeName() const override { return kTypeName; }        \
+    std::unique_ptr<::tw::Behaviour> clone() const override {                \
+        return std::make_unique<Type>(*this);                                \
+    }
+
+struct BehaviourType {
+    std::function<std::unique_ptr<Behaviour>()> make;
+    std::map<std::string, std::function<void(Behaviour&)>, std::less<>> methods;
+};
+
+class BehaviourRegistry {
+public:
+    static BehaviourRegistry& instance();
+    void add(std::string_view name, BehaviourType type);
+    const BehaviourType* find(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, BehaviourType, std::less<>> types_;
+};
+
+// Registers T under its class name, with the public methods that buttons may call.
+template <class T>
+bool registerBehaviour(std::initializer_list<std::pair<const char*, void (T::*)()>> methods = {}) {
+    BehaviourType type;
+    type.make = [] { return std::make_unique<T>(); };
+    for (auto [name, fn] : methods)
+        type.methods.emplace(name, [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); });
+    BehaviourRegistry::instance().add(T::kTypeName, std::move(type));
+    return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,470 @@
+#include "engine/scene_loader.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engine/engine.hpp"
+
+namespace tw {
+
+using nlohmann::json;
+
+namespace {
+
+// Reads fields of one JSON object, naming file, object and field in every complaint.
+class Reader {
+public:
+    Reader(const std::string& file, std::string where, const json& j)
+        : file_(file), where_(std::move(where)), j_(j) {
+        if (!j_.is_object()) fail("", "must be an object");
+    }
+
+    [[noreturn]] void fail(const std::string& field, const std::string& problem) const {
+        std::string msg = file_;
+        if (!where_.empty()) msg += ": " + where_;
+        if (!field.empty()) msg += ": field \"" + field + "\"";
+        throw SceneFileError(msg + ": " + problem);
+    }
+
+    void allow(std::initializer_list<const char*> keys) const {
+        for (const auto& [key, value] : j_.items()) {
+            bool known = false;
+            for (const char* k : keys) known = known || key == k;
+            if (!known) fail(key, "unknown field");
+        }
+    }
+
+    bool has(const char* key) const { return j_.contains(key); }
+    const json& raw(const char* key) const { return j_.at(key); }
+
+    std::string str(const char* key, std::string fallback = {}) const {
+        if (!has(key)) return fallback;
+        if (!j_[key].is_string()) fail(key, "must be a string");
+        return j_[key].get<std::string>();
+    }
+    std::string requiredStr(const char* key) const {
+        if (!has(key)) fail(key, "is missing");
+        std::string s = str(key);
+        if (s.empty()) fail(key, "must not be empty");
+        return s;
+    }
+    float num(const char* key, float fallback) const {
+        if (!has(key)) return fallback;
+        if (!j_[key].is_number()) fail(key, "must be a number");
+        return j_[key].get<float>();
+    }
+    int integer(const char* key, int fallback) const {
+        if (!has(key)) return fallback;
+        if (!j_[key].is_number_integer()) fail(key, "must be a whole number");
+        return j_[key].get<int>();
+    }
+    bool flag(const char* key, bool fallback) const {
+        if (!has(key)) return fallback;
+        if (!j_[key].is_boolean()) fail(key, "must be true or false");
+        return j_[key].get<bool>();
+    }
+    std::vector<float> numbers(const char* key, std::size_t minCount, std::size_t maxCount) const {
+        const json& a = j_[key];
+        if (!a.is_array() || a.size() < minCount || a.size() > maxCount)
+            fail(key, "must be a list of " + std::to_string(minCount) +
+                          (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
+                          " numbers");
+        std::vector<float> out;
+        for (const json& v : a) {
+            if (!v.is_number()) fail(key, "must hold only numbers");
+            out.push_back(v.get<float>());
+        }
+        return out;
+    }
+    Vec3 vec3(const char* key, Vec3 fallback) const {
+        if (!has(key)) return fallback;
+        auto n = numbers(key, 2, 3);
+        return {n[0], n[1], n.size() > 2 ? n[2] : fallback.z};
+    }
+    Vec2 vec2(const char* key, Vec2 fallback) const {
+        if (!has(key)) return fallback;
+        auto n = numbers(key, 2, 2);
+        return {n[0], n[1]};
+    }
+    Color color(const char* key, Color fallback) const {
+        if (!has(key)) return fallback;
+        auto n = numbers(key, 3, 4);
+        return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
+    }
+    Reader sub(const char* key) const { return Reader(file_, where_, j_.at(key), key); }
+    const std::string& file() const { return file_; }
+    const std::string& where() const { return where_; }
+
+private:
+    Reader(const std::string& file, const std::string& where, const json& j, const char* key)
+        : file_(file), where_(where + (where.empty() ? "" : ": ") + "\"" + key + "\""), j_(j) {
+        if (!j_.is_object()) fail("", "must be an object");
+    }
+    const std::string& file_;
+    std::string where_;
+    const json& j_;
+};
+
+void requireAsset(const Reader& r, const char* key, const std::string& name,
+                  const std::set<std::string>& known, const char* folder) {
+    if (!known.count(name)) r.fail(key, "names " + name + ", which is not in assets/" + folder);
+}
+
+Sprite readSprite(const Reader& r, const AssetIndex& assets) {
+    r.allow({"image", "color", "order", "visible", "size", "collection"});
+    Sprite s;
+    s.image = r.requiredStr("image");
+    requireAsset(r, "image", s.image, assets.images, "art/");
+    s.color = r.color("color", s.color);
+    s.order = r.integer("order", 0);
+    s.rendererOn = r.flag("visible", true);
+    s.size = r.vec2("size", {});
+    if (r.has("collection")) {
+        const json& c = r.raw("collection");
+        if (!c.is_object()) r.fail("collection", "must map sprite names to images");
+        for (const auto& [name, image] : c.items()) {
+            if (!image.is_string()) r.fail("collection", "sprite " + name + " needs an image name");
+            requireAsset(r, "collection", image.get<std::string>(), assets.images, "art/");
+            s.collection[name] = image.get<std::string>();
+        }
+    }
+    return s;
+}
+
+BoxCollider readCollider(const Reader& r) {
+    r.allow({"size", "offset", "trigger", "enabled"});
+    BoxCollider c;
+    c.size = r.vec2("size", c.size);
+    if (c.size.x <= 0 || c.size.y <= 0) r.fail("size", "must be above 0");
+    c.offset = r.vec2("offset", {});
+    c.trigger = r.flag("trigger", false);
+    c.enabled_ = r.flag("enabled", true);
+    return c;
+}
+
+Body readBody(const Reader& r) {
+    r.allow({"type", "asleep"});
+    Body b;
+    const std::string type = r.str("type", "kinematic");
+    if (type == "dynamic") b.type = BodyType::Dynamic;
+    else if (type != "kinematic") r.fail("type", "must be \"kinematic\" or \"dynamic\"");
+    b.startAsleep = r.flag("asleep", false);
+    return b;
+}
+
+AudioSource readAudio(const Reader& r, const AssetIndex& assets) {
+    r.allow({"clip", "loop", "playOnStart", "volume", "music"});
+    AudioSource a;
+    a.clip = r.requiredStr("clip");
+    requireAsset(r, "clip", a.clip, assets.sounds, "sounds/");
+    a.loop = r.flag("loop", false);
+    a.playOnStart = r.flag("playOnStart", false);
+    a.volume = r.num("volume", 1);
+    if (a.volume < 0 || a.volume > 1) r.fail("volume", "must lie in 0..1");
+    a.music = r.flag("music", false);
+    return a;
+}
+
+ParticleEmitter readParticles(const Reader& r, const AssetIndex& assets) {
+    r.allow({"playOnStart", "rate", "burst", "duration", "loop", "lifetime", "speed", "spread",
+             "direction", "gravity", "sizeStart", "sizeEnd", "colorStart", "colorEnd", "image"});
+    ParticleEmitter p;
+    ParticleSettings& s = p.settings;
+    p.playOnStart = r.flag("playOnStart", false);
+    s.rate = r.num("rate", s.rate);
+    s.burst = r.integer("burst", s.burst);
+    s.duration = r.num("duration", s.duration);
+    s.loop = r.flag("loop", s.loop);
+    s.lifetime = r.num("lifetime", s.lifetime);
+    s.speed = r.num("speed", s.speed);
+    s.spread = r.num("spread", s.spread);
+    s.direction = r.num("direction", s.direction);
+    s.gravity = r.num("gravity", s.gravity);
+    s.sizeStart = r.num("sizeStart", s.sizeStart);
+    s.sizeEnd = r.num("sizeEnd", s.sizeEnd);
+    s.colorStart = r.color("colorStart", s.colorStart);
+    s.colorEnd = r.color("colorEnd", s.colorEnd);
+    s.image = r.str("image");
+    if (!s.image.empty()) requireAsset(r, "image", s.image, assets.images, "art/");
+    if (s.rate < 0 || s.lifetime <= 0 || s.burst < 0) r.fail("rate", "rate, burst and lifetime must be positive");
+    return p;
+}
+
+Button readButton(const Reader& r) {
+    r.allow({"target", "behaviour", "method", "enabled"});
+    Button b;
+    b.targetObject = r.str("target");
+    b.behaviour = r.requiredStr("behaviour");
+    b.method = r.requiredStr("method");
+    const BehaviourType* type = BehaviourRegistry::instance().find(b.behaviour);
+    if (!type) r.fail("behaviour", "names unknown behaviour " + b.behaviour);
+    if (!type->methods.count(b.method))
+        r.fail("method", b.behaviour + " has no button method " + b.method);
+    b.enabled_ = r.flag("enabled", true);
+    return b;
+}
+
+SpriteAnimator readAnimator(const Reader& r, const AssetIndex& assets) {
+    r.allow({"frames", "fps", "loop", "playOnStart"});
+    SpriteAnimator a;
+    if (!r.has("frames") || !r.raw("frames").is_array() || r.raw("frames").empty())
+        r.fail("frames", "must be a list of images");
+    for (const json& f : r.raw("frames")) {
+        if (!f.is_string()) r.fail("frames", "must hold image names");
+        requireAsset(r, "frames", f.get<std::string>(), assets.images, "art/");
+        a.frames.push_back(f.get<std::string>());
+    }
+    a.fps = r.num("fps", a.fps);
+    if (a.fps <= 0) r.fail("fps", "must be above 0");
+    a.loop = r.flag("loop", false);
+    a.playOnStart = r.flag("playOnStart", false);
+    return a;
+}
+
+TextWidget readText(const Reader& r) {
+    r.allow({"text", "color", "size"});
+    TextWidget t;
+    t.text = r.str("text");
+    t.color = r.color("color", t.color);
+    t.size = r.num("size", t.size);
+    return t;
+}
+
+ImageWidget readImage(const Reader& r, const AssetIndex& assets) {
+    r.allow({"texture", "color", "size"});
+    ImageWidget i;
+    i.texture = r.str("texture");
+    if (!i.texture.empty()) requireAsset(r, "texture", i.texture, assets.images, "art/");
+    i.color = r.color("color", i.color);
+    i.size = r.vec2("size", i.size);
+    return i;
+}
+
+BehaviourData readBehaviour(const Reader& owner, const json& j) {
+    BehaviourData data;
+    if (j.is_string()) {
+        data.type = j.get<std::string>();
+    } else {
+        Reader r(owner.file(), owner.where() + ": behaviour", j);
+        r.allow({"type", "enabled", "fields"});
+        data.type = r.requiredStr("type");
+        data.enabled = r.flag("enabled", true);
+        if (r.has("fields")) {
+            if (!r.raw("fields").is_object()) r.fail("fields", "must be an object");
+            for (const auto& [key, v] : r.raw("fields").items()) {
+                if (v.is_boolean()) data.fields[key] = v.get<bool>();
+                else if (v.is_number_integer()) data.fields[key] = v.get<int>();
+                else if (v.is_number()) data.fields[key] = v.get<float>();
+                else if (v.is_string()) data.fields[key] = v.get<std::string>();
+                else r.fail(key, "must be a number, true/false or a string");
+            }
+        }
+    }
+    if (!BehaviourRegistry::instance().find(data.type))
+        owner.fail("behaviours", "unknown behaviour " + data.type);
+    return data;
+}
+
+// Sets a behaviour's public fields; the same code checks a file and builds its scene.
+void applyFields(Behaviour& b, const BehaviourData& data, const std::string& context) {
+    auto fields = b.fields();
+    for (const auto& [name, value] : data.fields) {
+        auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
+        if (it == fields.end())
+            throw SceneFileError(context + ": field \"" + name + "\": " + data.type + " has no such field");
+        const bool ok = std::visit(
+            [&](auto* target) {
+                using T = std::remove_pointer_t<decltype(target)>;
+                if (auto* v = std::get_if<T>(&value)) {
+                    *target = *v;
+                    return true;
+                }
+                if constexpr (std::is_same_v<T, float>) {
+                    if (auto* i = std::get_if<int>(&value)) {
+                        *target = static_cast<float>(*i);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            it->target);
+        if (!ok) throw SceneFileError(context + ": field \"" + name + "\": wrong type for " + data.type);
+    }
+}
+
+ObjectData readObject(const Reader& r, const AssetIndex& assets) {
+    r.allow({"name", "tag", "position", "rotation", "scale", "parent", "sprite", "collider", "body",
+             "audio", "particles", "button", "animator", "text", "image", "behaviours"});
+    ObjectData o;
+    o.name = r.requiredStr("name");
+    o.tag = r.str("tag");
+    o.parent = r.str("parent");
+    o.position = r.vec3("position", {});
+    o.rotation = r.vec3("rotation", {});
+    o.scale = r.vec3("scale", {1, 1, 1});
+    if (r.has("sprite")) o.sprite = readSprite(r.sub("sprite"), assets);
+    if (r.has("collider")) o.collider = readCollider(r.sub("collider"));
+    if (r.has("body")) {
+        if (!o.collider) r.fail("body", "needs a collider");
+        o.body = readBody(r.sub("body"));
+    }
+    if (r.has("audio")) o.audio = readAudio(r.sub("audio"), assets);
+    if (r.has("particles")) o.particles = readParticles(r.sub("particles"), assets);
+    if (r.has("button")) o.button = readButton(r.sub("button"));
+    if (r.has("animator")) {
+        if (!o.sprite) r.fail("animator", "needs a sprite");
+        o.animator = readAnimator(r.sub("animator"), assets);
+    }
+    if (r.has("text")) o.text = readText(r.sub("text"));
+    if (r.has("image")) o.image = readImage(r.sub("image"), assets);
+    if (r.has("behaviours")) {
+        if (!r.raw("behaviours").is_array()) r.fail("behaviours", "must be a list");
+        for (const json& b : r.raw("behaviours")) {
+            o.behaviours.push_back(readBehaviour(r, b));
+            auto probe = BehaviourRegistry::instance().find(o.behaviours.back().type)->make();
+            applyFields(*probe, o.behaviours.back(), r.file() + ": " + r.where());
+        }
+    }
+    return o;
+}
+
+template <class C>
+void place(GameObject& obj, const std::optional<C>& proto) {
+    if (!proto) return;
+    C& c = obj.addComponent<C>();
+    c = *proto;
+    c.owner = &obj;
+}
+
+}  // namespace
+
+AssetIndex AssetIndex::scan(const std::filesystem::path& assetsDir) {
+    AssetIndex index;
+    std::error_code ec;
+    for (auto [folder, set] : {std::pair{"art", &index.images}, std::pair{"sounds", &index.sounds}}) {
+        const auto dir = assetsDir / folder;
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
+            if (entry.is_regular_file())
+                set->insert(std::filesystem::relative(entry.path(), dir).generic_string());
+    }
+    return index;
+}
+
+SceneData parseScene(const std::string& text, const std::string& file, const AssetIndex& assets) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw SceneFileError(file + ": not valid JSON: " + e.what());
+    }
+    Reader r(file, "", root);
+    r.allow({"objects", "paths"});
+    SceneData data;
+    data.file = file;
+    if (r.has("paths")) {
+        const json& paths = r.raw("paths");
+        if (!paths.is_object()) r.fail("paths", "must map path names to points");
+        for (const auto& [name, points] : paths.items()) {
+            if (!points.is_array() || points.empty()) r.fail("paths", name + " needs a list of points");
+            std::vector<Vec3> out;
+            for (const json& p : points) {
+                if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() || !p[1].is_number() ||
+                    (p.size() == 3 && !p[2].is_number()))
+                    r.fail("paths", name + " has a point that is not [x, y] or [x, y, z]");
+                out.push_back({p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0});
+            }
+            data.paths[name] = std::move(out);
+        }
+    }
+    if (!r.has("objects") || !r.raw("objects").is_array()) r.fail("objects", "must be a list");
+    std::set<std::string> names;
+    std::size_t i = 0;
+    for (const json& o : r.raw("objects")) {
+        const std::string label = o.is_object() && o.contains("name") && o["name"].is_string()
+                                      ? "object \"" + o["name"].get<std::string>() + "\""
+                                      : "object #" + std::to_string(i);
+        data.objects.push_back(readObject(Reader(file, label, o), assets));
+        names.insert(data.objects.back().name);
+        ++i;
+    }
+    for (const ObjectData& o : data.objects)
+        if (!o.parent.empty() && !names.count(o.parent))
+            throw SceneFileError(file + ": object \"" + o.name + "\": field \"parent\": no object named " + o.parent);
+    return data;
+}
+
+SceneCatalog SceneCatalog::loadDirectory(const std::filesystem::path& dir, const AssetIndex& assets) {
+    SceneCatalog catalog;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        throw SceneFileError(dir.string() + ": no such folder of scenes");
+    const std::regex pattern(R"((\d+)_[A-Za-z0-9_\-]+\.json)");
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch m;
+        if (!std::regex_match(name, m, pattern)) continue;
+        const int index = std::stoi(m[1]);
+        const std::string label = "scenes/" + name;
+        if (catalog.find(index))
+            throw SceneFileError(label + ": scene index " + std::to_string(index) + " is given twice");
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) throw SceneFileError(label + ": cannot be read");
+        catalog.add(index, parseScene(text.str(), label, assets));
+    }
+    return catalog;
+}
+
+const SceneData* SceneCatalog::find(int index) const {
+    auto it = scenes_.find(index);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+bool SceneCatalog::build(Engine& engine, int index) const {
+    const SceneData* data = find(index);
+    if (!data) return false;
+    instantiateScene(engine, *data);
+    return true;
+}
+
+void instantiateScene(Engine& engine, const SceneData& data) {
+    Scene& scene = engine.scene();
+    for (const auto& [name, points] : data.paths) scene.setPath(name, points);
+    std::vector<GameObject*> made;
+    std::map<std::string, GameObject*> byName;
+    for (const ObjectData& o : data.objects) {
+        GameObject& obj = scene.createPending(o.name);
+        obj.setTag(o.tag);
+        obj.transform().setLocalPosition(o.position);
+        obj.transform().setLocalEulerAngles(o.rotation);
+        obj.transform().setLocalScale(o.scale);
+        place(obj, o.sprite);
+        place(obj, o.collider);
+        if (o.collider) place(obj, std::optional<Body>(o.body.value_or(Body{})));
+        place(obj, o.audio);
+        place(obj, o.particles);
+        place(obj, o.button);
+        place(obj, o.animator);
+        place(obj, o.text);
+        place(obj, o.image);
+        for (const BehaviourData& b : o.behaviours) {
+            auto behaviour = BehaviourRegistry::instance().find(b.type)->make();
+            applyFields(*behaviour, b, data.file);
+            behaviour->setEnabled(b.enabled);
+            obj.addBehaviour(std::move(behaviour));
+        }
+        made.push_back(&obj);
+        byName.emplace(o.name, &obj);
+    }
+    for (std::size_t i = 0; i < data.objects.size(); ++i)
+        if (!data.objects[i].parent.empty())
+            made[i]->transform().setParent(&byName.at(data.objects[i].parent)->transform());
+    engine.activate(made);
+}
+
+}  // namespace tw
