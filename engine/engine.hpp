@@ -42,6 +42,7 @@ public:
     const Camera& camera() const { return camera_; }
     Pointer& pointer() { return pointer_; }
     Log& log() { return log_; }
+    const Log& log() const { return log_; }
     Trace& trace() { return trace_; }
     void setPlatform(PlatformServices* platform) { platform_ = platform ? platform : &headless_; }
     PlatformServices& platform() { return *platform_; }

@@ -38,22 +38,23 @@ Vec2 halfSizeOf(const GameObject& obj) {
 struct Physics::Impl : b2ContactListener {
     b2World world{b2Vec2(0, 0)};
     bool suppressEnds = false;
+    // Colliders, not Box2D pointers: a handler may disable a collider (which frees its contacts)
+    // while the rest of the step's events are delivered.
     struct Queued {
         TriggerEvent kind;
-        b2Contact* contact;
-        b2Fixture* a;
-        b2Fixture* b;
+        BoxCollider* a;
+        BoxCollider* b;
     };
     std::vector<Queued> queue;
     std::unordered_set<b2Contact*> begunThisStep;
 
     void BeginContact(b2Contact* c) override {
-        queue.push_back({TriggerEvent::Enter, c, c->GetFixtureA(), c->GetFixtureB()});
+        queue.push_back({TriggerEvent::Enter, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
         begunThisStep.insert(c);
     }
     void EndContact(b2Contact* c) override {
         if (suppressEnds) return;
-        queue.push_back({TriggerEvent::Exit, nullptr, c->GetFixtureA(), c->GetFixtureB()});
+        queue.push_back({TriggerEvent::Exit, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
         begunThisStep.erase(c);
     }
 };
@@ -99,6 +100,14 @@ void Physics::addBody(GameObject& obj) {
 void Physics::removeBody(GameObject& obj) {
     Body* body = obj.findComponent<Body>();
     if (!body || !body->handle) return;
+    if (delivering_) {
+        // Events of this step may still name it: out of the world now, freed after the step.
+        impl_->suppressEnds = true;
+        body->handle->SetEnabled(false);
+        impl_->suppressEnds = false;
+        doomed_.push_back(&obj);
+        return;
+    }
     impl_->suppressEnds = true;
     impl_->world.DestroyBody(body->handle);
     impl_->suppressEnds = false;
@@ -175,25 +184,27 @@ void Physics::step() {
         reinterpret_cast<GameObject*>(sleeper->GetUserData().pointer)->body().restTime = 0;
     }
 
-    // Enter and exit, in the order Box2D found them.
-    for (const Impl::Queued& q : impl.queue) {
-        BoxCollider* a = colliderOf(q.a);
-        BoxCollider* b = colliderOf(q.b);
-        if (!(a->trigger || b->trigger) || !a->enabled() || !b->enabled()) continue;
-        engine_.deliverTrigger(q.kind, *a->owner, *b);
-        if (a->enabled() && b->enabled()) engine_.deliverTrigger(q.kind, *b->owner, *a);
-    }
     // Stay, once per step, for touching trigger contacts with an awake body (not on the step of
-    // their enter).
+    // their enter). Gathered before any handler runs.
     for (b2Contact* c = impl.world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || impl.begunThisStep.count(c) || !isTriggerContact(c)) continue;
         if (!c->GetFixtureA()->GetBody()->IsAwake() && !c->GetFixtureB()->GetBody()->IsAwake())
             continue;
-        BoxCollider* a = colliderOf(c->GetFixtureA());
-        BoxCollider* b = colliderOf(c->GetFixtureB());
-        engine_.deliverTrigger(TriggerEvent::Stay, *a->owner, *b);
-        if (isTriggerContact(c)) engine_.deliverTrigger(TriggerEvent::Stay, *b->owner, *a);
+        impl.queue.push_back({TriggerEvent::Stay, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
     }
+    // Enter and exit in the order Box2D found them, then the stays; both objects are told.
+    delivering_ = true;
+    auto live = [](const BoxCollider* a, const BoxCollider* b) {
+        return a->enabled() && b->enabled() && !a->owner->destroyed() && !b->owner->destroyed();
+    };
+    for (const Impl::Queued& q : impl.queue) {
+        if (!(q.a->trigger || q.b->trigger) || !live(q.a, q.b)) continue;
+        engine_.deliverTrigger(q.kind, *q.a->owner, *q.b);
+        if (live(q.a, q.b)) engine_.deliverTrigger(q.kind, *q.b->owner, *q.a);
+    }
+    delivering_ = false;
+    for (GameObject* obj : doomed_) removeBody(*obj);
+    doomed_.clear();
 
     // Resting: bodies joined by touching trigger contacts sleep together once all have rested.
     std::vector<std::size_t> group(bodies_.size());

@@ -49,7 +49,9 @@ private:
     std::unique_ptr<Impl> impl_;
     Engine& engine_;
     std::vector<GameObject*> bodies_;
+    std::vector<GameObject*> doomed_;  // destroyed while events were being delivered
     float accumulator_ = 0;
+    bool delivering_ = false;
 };
 
 }  // namespace tw

@@ -24,9 +24,10 @@ public:
         double resumeAt = 0;
         std::uint64_t waitFrame = 0;
 
+        // Only methods of behaviours can be sequences: the behaviour comes first.
+        // (g++ 12 only finds this constructor unconstrained and not explicit.)
         template <class Self, class... Args>
-            requires std::is_base_of_v<Behaviour, Self>
-        explicit promise_type(Self& self, Args&&...) : owner(&self) {}
+        promise_type(Self& self, Args&...) : owner(&self) {}
 
         Sequence get_return_object();
         std::suspend_never initial_suspend() noexcept { return {}; }

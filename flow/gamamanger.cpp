@@ -1,0 +1,5 @@
+#include "flow/gamamanger.hpp"
+
+namespace {
+const bool registered = tw::registerBehaviour<gamamanger>();
+}

@@ -1,0 +1,147 @@
+#include "platform/headless/headless_runner.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/engine.hpp"
+#include "engine/scene_loader.hpp"
+#include "flow/gamamanger.hpp"
+#include "platform/headless/input_script.hpp"
+
+namespace tw {
+
+SceneCatalog loadCatalog(const std::filesystem::path& dataDir) {
+    return SceneCatalog::loadDirectory(dataDir / "scenes", AssetIndex::scan(dataDir / "assets"));
+}
+
+void bootScene(Engine& engine, const SceneCatalog& catalog, int scene) {
+    engine.setSceneBuilder([&catalog](Engine& e, int index) { return catalog.build(e, index); });
+    engine.loadNow(0);
+    if (scene != 0) {
+        engine.frame(0);
+        engine.loadNow(scene);
+    }
+}
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw InputScriptError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Feeds scripted events to the engine's pointer on the frame they are due.
+class ScriptPlayer {
+public:
+    ScriptPlayer(Engine& engine, std::vector<InputEvent> events, std::string file)
+        : engine_(engine), events_(std::move(events)), file_(std::move(file)) {}
+
+    // Before the frame whose game time will be `upcoming`.
+    void feed(double upcoming) {
+        Pointer& pointer = engine_.pointer();
+        if (releaseNext_) {
+            pointer.up();
+            releaseNext_ = false;
+        }
+        while (next_ < events_.size() && events_[next_].time <= upcoming + 1e-9) {
+            const InputEvent& e = events_[next_++];
+            switch (e.kind) {
+                case InputEvent::Kind::Press: pointer.down(screen({e.point.x, e.point.y, 0})); break;
+                case InputEvent::Kind::Move: pointer.move(screen({e.point.x, e.point.y, 0})); break;
+                case InputEvent::Kind::Release: pointer.up(); break;
+                case InputEvent::Kind::PressOn: pointer.down(screen(at(e))); break;
+                case InputEvent::Kind::MoveOn:
+                    pointer.move(screen(at(e) + Vec3{e.point.x, e.point.y, 0}));
+                    break;
+                case InputEvent::Kind::Tap:
+                    pointer.down(screen(at(e)));
+                    releaseNext_ = true;
+                    break;
+            }
+        }
+    }
+
+private:
+    Vec2 screen(Vec3 world) const { return engine_.camera().worldToScreen(world); }
+    Vec3 at(const InputEvent& e) const {
+        GameObject* obj = engine_.scene().tryFind(e.target);
+        if (!obj)
+            throw InputScriptError(file_ + ":" + std::to_string(e.line) + ": no object named " +
+                                   e.target + " at " + std::to_string(engine_.time()) + " s");
+        return obj->transform().position();
+    }
+
+    Engine& engine_;
+    std::vector<InputEvent> events_;
+    std::string file_;
+    std::size_t next_ = 0;
+    bool releaseNext_ = false;
+};
+
+}  // namespace
+
+int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    std::vector<InputEvent> events;
+    std::ofstream traceFile;
+    try {
+        if (options.fps <= 0 || options.fps > 1000) throw InputScriptError("--fps must lie in 1..1000");
+        if (!options.inputFile.empty())
+            events = parseInputScript(readFile(options.inputFile), options.inputFile);
+        if (options.truck) {
+            const std::string& t = *options.truck;
+            if (t != "pink" && t != "red" && t != "green")
+                throw InputScriptError("--truck must be pink, red or green, not " + t);
+            gamamanger::settruck(t);
+        }
+    } catch (const InputScriptError& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+
+    SceneCatalog catalog;
+    try {
+        catalog = loadCatalog(options.dataDir);
+    } catch (const SceneFileError& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    if (options.scene != 0 && !catalog.find(options.scene)) {
+        err << "no scene file for scene index " << options.scene << "\n";
+        return 2;
+    }
+
+    Engine engine;
+    std::ostream* trace = nullptr;
+    if (options.traceFile == "-") {
+        trace = &out;
+    } else if (!options.traceFile.empty()) {
+        traceFile.open(options.traceFile);
+        if (!traceFile) {
+            err << options.traceFile << ": cannot be written\n";
+            return 2;
+        }
+        trace = &traceFile;
+    }
+    if (trace) engine.trace().sink = [trace](const std::string& line) { *trace << line << "\n"; };
+
+    ScriptPlayer player(engine, std::move(events), options.inputFile);
+    const float dt = 1.0f / static_cast<float>(options.fps);
+    try {
+        bootScene(engine, catalog, options.scene);
+        while (engine.time() + dt / 2 < options.seconds) {
+            player.feed(engine.time() + dt);
+            engine.frame(dt);
+        }
+    } catch (const InputScriptError& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    if (trace) trace->flush();
+    return 0;
+}
+
+}  // namespace tw

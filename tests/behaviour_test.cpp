@@ -1,0 +1,171 @@
+// Behaviour lifecycle, the failure rule, scene loads, copies and destruction.
+#include "engine_fixture.hpp"
+
+namespace tw::test {
+namespace {
+
+// Writes each hook it receives to the log, as "<name> <hook>".
+class Recorder : public Behaviour {
+    TW_BEHAVIOUR(Recorder)
+    void awake() override { note("awake"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void destroyed() override { note("destroyed"); }
+    void note(const char* hook) { log(object().name() + " " + hook); }
+};
+
+// Adds a Recorder to another object during its update, once.
+class Adder : public Behaviour {
+    TW_BEHAVIOUR(Adder)
+    void update() override {
+        if (done) return;
+        done = true;
+        find("target").add<Recorder>();
+    }
+    bool done = false;
+};
+
+// Looks up a missing object in update, after which it would have logged.
+class Seeker : public Behaviour {
+    TW_BEHAVIOUR(Seeker)
+    void update() override {
+        find("absent");
+        log("after lookup");
+    }
+};
+
+class Buggy : public Behaviour {
+    TW_BEHAVIOUR(Buggy)
+    void update() override { throw std::runtime_error("boom"); }
+};
+
+class Counter : public Behaviour {
+    TW_BEHAVIOUR(Counter)
+    int value = 0;
+    std::vector<Field> fields() override { return {{"value", &value}}; }
+};
+
+class BehaviourTest : public EngineFixture {
+protected:
+    std::vector<std::string> linesSince(std::size_t from) const {
+        auto all = logLines();
+        return {all.begin() + static_cast<long>(from), all.end()};
+    }
+};
+
+TEST_F(BehaviourTest, ABehaviourAddedAtRunTimeStartsBeforeItsNextFrame) {
+    make("target");
+    make("adder").add<Adder>();
+    frames(1);  // adder's update adds the recorder: awake at once
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"target awake"}));
+    frames(1);  // start, then the first update, in the same frame
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"target awake", "target start", "target update"}));
+}
+
+TEST_F(BehaviourTest, ADisabledBehaviourGetsNoUpdateAndStartsWhenFirstEnabled) {
+    GameObject& obj = make("a");
+    auto& r = obj.add<Recorder>();
+    r.setEnabled(false);
+    frames(3);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"a awake"}));
+    r.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"a awake", "a start", "a update"}));
+    r.setEnabled(false);
+    r.setEnabled(true);
+    frames(1);  // start only once
+    EXPECT_EQ(logLines().back(), "a update");
+    EXPECT_EQ(logLines().size(), 4u);
+}
+
+TEST_F(BehaviourTest, AMissingObjectEndsOnlyTheHookThatLookedItUp) {
+    make("a").add<Seeker>();
+    make("b").add<Recorder>();
+    frames(2);
+    for (const auto& line : logLines()) EXPECT_NE(line, "after lookup");
+    EXPECT_EQ(logLines().back(), "b update");  // the frame went on
+}
+
+TEST_F(BehaviourTest, AnyOtherExceptionIsReportedWithTheBehavioursName) {
+    make("gadget").add<Buggy>();
+    frames(1);
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_EQ(logLines().back(), "error: Buggy on gadget: boom");
+}
+
+TEST_F(BehaviourTest, RemovingABehaviourTheObjectLacksDoesNothing) {
+    GameObject& obj = make("a");
+    obj.remove<Recorder>();
+    obj.add<Recorder>();
+    obj.remove<Adder>();
+    frames(1);
+    EXPECT_NE(obj.get<Recorder>(), nullptr);
+}
+
+TEST_F(BehaviourTest, ASceneLoadTakesEffectAtTheEndOfTheFrameAndKeepsPersistentObjects) {
+    engine.setSceneBuilder([](Engine& e, int index) {
+        e.scene().create("from-" + std::to_string(index)).add<Recorder>();
+        return true;
+    });
+    engine.loadNow(0);
+    GameObject& kept = engine.scene().find("from-0");
+    kept.keepAcrossLoads();
+    GameObject& child = make("child");
+    child.transform().setParent(&kept.transform());
+    make("temporary").add<Recorder>();
+    frames(1);
+    const std::size_t mark = logLines().size();
+    engine.loadScene(3);
+    EXPECT_EQ(engine.sceneIndex(), 0);  // not yet
+    frames(1);
+    EXPECT_EQ(engine.sceneIndex(), 3);
+    EXPECT_EQ(engine.scene().tryFind("temporary"), nullptr);
+    EXPECT_NE(engine.scene().tryFind("from-0"), nullptr);
+    EXPECT_NE(engine.scene().tryFind("child"), nullptr);  // goes with its kept parent
+    EXPECT_NE(engine.scene().tryFind("from-3"), nullptr);
+    // This frame's updates ran first, then the old scene ended, then the new one was made.
+    EXPECT_EQ(linesSince(mark), (std::vector<std::string>{"from-0 update", "temporary update",
+                                                           "temporary destroyed", "from-3 awake"}));
+    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "3"}));
+}
+
+TEST_F(BehaviourTest, DestroyingAnObjectEndsItAndItsChildrenAtTheEndOfTheFrame) {
+    GameObject& parent = make("parent");
+    GameObject& child = make("child");
+    child.transform().setParent(&parent.transform());
+    child.add<Recorder>();
+    frames(1);
+    engine.scene().destroy(parent);
+    EXPECT_EQ(engine.scene().tryFind("child"), nullptr);  // gone for lookups at once
+    frames(1);
+    EXPECT_EQ(logLines().back(), "child destroyed");
+    EXPECT_EQ(engine.scene().objects().size(), 0u);
+}
+
+TEST_F(BehaviourTest, ACopyHasTheComponentsAndFreshBehavioursWithTheSameFields) {
+    GameObject& original = make("cloud", {1, 2, 0});
+    original.setTag("sky");
+    original.addComponent<Sprite>().color = {1, 1, 1, 0.25f};
+    original.add<Counter>().value = 7;
+    original.add<Recorder>();
+    frames(1);
+    GameObject& copy = engine.scene().instantiate(original);
+    EXPECT_EQ(logLines().back(), "cloud awake");
+    EXPECT_EQ(copy.transform().position(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(copy.tag(), "sky");
+    EXPECT_EQ(copy.sprite().color.a, 0.25f);
+    EXPECT_EQ(copy.sprite().owner, &copy);
+    ASSERT_NE(copy.get<Counter>(), nullptr);
+    EXPECT_EQ(copy.get<Counter>()->value, 7);
+    EXPECT_FALSE(copy.get<Counter>()->started());
+    EXPECT_EQ(engine.scene().findTagged("sky"), (std::vector<GameObject*>{&original, &copy}));
+}
+
+TEST_F(BehaviourTest, AMissingComponentCountsAsAMissingObject) {
+    GameObject& obj = make("plain");
+    EXPECT_THROW(obj.sprite(), MissingObject);
+    EXPECT_THROW(engine.scene().find("nobody"), MissingObject);
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,66 @@
+#pragma once
+// A small world for driving the engine as the game does: objects built in code, frames at a
+// fixed dt, pointer input in world coordinates, and the trace and log captured.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace tw::test {
+
+inline constexpr float kDt = 1.0f / 60.0f;
+
+class EngineFixture : public ::testing::Test {
+protected:
+    EngineFixture() {
+        engine.abortOnBug = false;  // bugs are asserted on, not fatal, in tests
+        engine.trace().sink = [this](const std::string& line) { trace.push_back(line); };
+    }
+
+    void frames(int n, float dt = kDt) {
+        for (int i = 0; i < n; ++i) engine.frame(dt);
+    }
+    void runUntil(double seconds, float dt = kDt) {
+        while (engine.time() + dt / 2 < seconds) engine.frame(dt);
+    }
+    GameObject& make(const std::string& name, Vec3 position = {}) {
+        GameObject& obj = engine.scene().create(name);
+        obj.transform().setPosition(position);
+        return obj;
+    }
+    GameObject& makeCollider(const std::string& name, Vec3 position, Vec2 size, bool trigger,
+                             bool asleep = false) {
+        GameObject& obj = engine.scene().createPending(name);
+        obj.transform().setPosition(position);
+        auto& c = obj.addComponent<BoxCollider>();
+        c.size = size;
+        c.trigger = trigger;
+        obj.addComponent<Body>().startAsleep = asleep;
+        engine.activate({&obj});
+        return obj;
+    }
+    void pressAt(Vec3 world) { engine.pointer().down(engine.camera().worldToScreen(world)); }
+    void moveTo(Vec3 world) { engine.pointer().move(engine.camera().worldToScreen(world)); }
+    void release() { engine.pointer().up(); }
+
+    std::vector<std::string> logLines() const {
+        return {engine.log().lines().begin(), engine.log().lines().end()};
+    }
+    // Trace lines of one kind without their time stamps.
+    std::vector<std::string> traced(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const std::string& line : trace) {
+            const auto space = line.find(' ');
+            if (line.compare(space + 1, kind.size() + 1, kind + " ") == 0)
+                out.push_back(line.substr(space + 2 + kind.size()));
+        }
+        return out;
+    }
+
+    Engine engine;
+    std::vector<std::string> trace;
+};
+
+}  // namespace tw::test

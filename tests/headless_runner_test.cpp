@@ -1,0 +1,154 @@
+// The headless runner end to end: scene files, scripted input, and the trace it prints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game_fixture_behaviours.hpp"
+#include "platform/headless/headless_runner.hpp"
+#include "platform/headless/input_script.hpp"
+
+namespace tw::test {
+namespace {
+
+const std::filesystem::path kFixtures = TW_TEST_FIXTURES;
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+RunResult runIn(const std::string& fixture, int scene, double seconds, const std::string& script = "") {
+    RunOptions o;
+    o.scene = scene;
+    o.seconds = seconds;
+    o.traceFile = "-";
+    o.dataDir = kFixtures / fixture;
+    if (!script.empty()) o.inputFile = writeTemp("tw_input_" + std::to_string(scene) + ".txt", script);
+    std::ostringstream out, err;
+    const int code = runHeadless(o, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(HeadlessRunner, PlaysAScriptedRubAndTracesWhatHappens) {
+    std::string script =
+        "# pick up the cloth and rub the dust\n"
+        "0.20 press-on cloth\n"
+        "0.30 move-on dust 0 0\n";
+    for (int i = 0; i < 60; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.3f move-on dust %.2f 0\n", 0.35 + i * 0.02, (i % 2) ? 0.1 : -0.1);
+        script += line;
+    }
+    script += "1.80 release\n\n2.00 tap playbtn\n";
+    const RunResult run = runIn("game", 2, 2.5, script);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto trace = lines(run.out);
+    const std::vector<std::string> head(trace.begin(), trace.begin() + 3);
+    EXPECT_EQ(head, (std::vector<std::string>{"0.000 scene 0", "0.000 audio music play", "0.000 scene 2"}));
+    auto has = [&](const std::string& suffix) {
+        for (const auto& l : trace)
+            if (l.size() > 6 && l.substr(6) == suffix) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("audio rubsound play"));
+    EXPECT_TRUE(has("log dust gone"));
+    EXPECT_TRUE(has("log dropped"));
+    EXPECT_EQ(trace.back(), "2.000 log reset");
+}
+
+TEST(HeadlessRunner, ObjectsKeptByTheBootSceneSurviveTheLoad) {
+    const RunResult run = runIn("game", 2, 0.1, "0.05 tap keeper\n");
+    EXPECT_EQ(run.code, 0) << run.err;  // press-on resolves the kept object by name
+}
+
+TEST(HeadlessRunner, AScriptNamingAMissingObjectStopsWithItsLine) {
+    const RunResult run = runIn("game", 2, 1, "\n0.1 press-on ghost\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("tw_input_2.txt:2: no object named ghost"), std::string::npos) << run.err;
+}
+
+TEST(InputScript, AcceptsEveryEventKind) {
+    const auto events = parseInputScript(
+        "0.50 press 1.25 -0.40\n0.60 move 2.00 -0.40\n0.90 release\n1.00 press-on cloth  # note\n"
+        "1.10 move-on dust 0.2 0\n1.00 tap pinkbtn\n",
+        "in.txt");
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::Press);
+    EXPECT_EQ(events[0].point, (Vec2{1.25f, -0.40f}));
+    EXPECT_EQ(events[3].kind, InputEvent::Kind::PressOn);  // 1.00 events keep their order
+    EXPECT_EQ(events[4].kind, InputEvent::Kind::Tap);
+    EXPECT_EQ(events[4].target, "pinkbtn");
+    EXPECT_EQ(events[5].kind, InputEvent::Kind::MoveOn);
+    EXPECT_EQ(events[5].point, (Vec2{0.2f, 0}));
+}
+
+TEST(InputScript, RejectsABadLineWithItsNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.1 release\nsoon press 1 2\n", "in.txt:2: expected a time in seconds"},
+        {"0.1 poke 1 2\n", "in.txt:1: unknown event \"poke\""},
+        {"0.1 press 1\n", "in.txt:1: press needs 2 numbers"},
+        {"0.1 press 1 nan\n", "in.txt:1: press needs 2 numbers"},
+        {"0.1 tap\n", "in.txt:1: tap needs an object name"},
+        {"# c\n\n0.1 release now\n", "in.txt:3: unexpected \"now\""},
+        {"-1 release\n", "in.txt:1: expected a time"},
+        {"0.5\n", "in.txt:1: expected an event"},
+    };
+    for (auto [text, message] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            parseInputScript(text, "in.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const InputScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The real executable, as tools call it.
+std::string shell(const std::string& command, int& code) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    char buf[512];
+    while (pipe && std::fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = pipe ? pclose(pipe) : -1;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+TEST(GameExecutable, HeadlessPrintsTheTraceOfAnySceneFile) {
+    int code = 0;
+    const std::string exe = TW_GAME_EXE;
+    const std::string data = (kFixtures / "plain").string();
+    std::string out = shell(exe + " --headless --scene 4 --seconds 0.5 --trace - --data " + data, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"0.000 scene 0", "0.000 audio music play",
+                                                    "0.000 scene 4", "0.000 audio hello play"}));
+    const std::string bad = writeTemp("tw_bad_input.txt", "0.1 press 1 2\n0.2 wiggle\n");
+    out = shell(exe + " --headless --scene 4 --seconds 1 --input " + bad + " --data " + data, code);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(out.find("tw_bad_input.txt:2: unknown event \"wiggle\""), std::string::npos) << out;
+    out = shell(exe + " --headless --scene 9 --seconds 1 --data " + data, code);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(out.find("no scene file for scene index 9"), std::string::npos) << out;
+    out = shell(exe + " --headless --fps 0 --data " + data, code);
+    EXPECT_EQ(code, 2);
+}
+
+}  // namespace
+}  // namespace tw::test

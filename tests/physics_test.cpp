@@ -1,0 +1,128 @@
+// The physics adapter's rules, seen from a tool rubbing a sleeping target.
+#include "engine_fixture.hpp"
+
+namespace tw::test {
+namespace {
+
+class TriggerLog : public Behaviour {
+    TW_BEHAVIOUR(TriggerLog)
+    int stays = 0;
+    void enter(BoxCollider& other) override { log(object().name() + " enter " + other.owner->name()); }
+    void exit(BoxCollider& other) override { log(object().name() + " exit " + other.owner->name()); }
+    void stay(BoxCollider& other) override {
+        ++stays;
+        lastOther = other.owner;
+    }
+    GameObject* lastOther = nullptr;
+};
+
+class PhysicsTest : public EngineFixture {
+protected:
+    PhysicsTest()
+        : dust(makeCollider("dust", {0, 0, 0}, {2, 2}, true, /*asleep=*/true)),
+          cloth(makeCollider("cloth", {4, 0, 0}, {0.5f, 0.5f}, false)) {
+        dustLog = &dust.add<TriggerLog>();
+        clothLog = &cloth.add<TriggerLog>();
+    }
+    // Moves the cloth back and forth inside the dust, one small step a frame.
+    void rub(int frameCount) {
+        for (int i = 0; i < frameCount; ++i) {
+            cloth.transform().setPosition({(i % 20 < 10 ? 0.02f : -0.02f) * static_cast<float>(i % 10), 0, 0});
+            frames(1);
+        }
+    }
+    GameObject& dust;
+    GameObject& cloth;
+    TriggerLog* dustLog;
+    TriggerLog* clothLog;
+};
+
+TEST_F(PhysicsTest, ABodyCreatedAsleepStaysAsleepUntilSomethingWakesIt) {
+    frames(120);
+    EXPECT_TRUE(dust.body().isSleeping());
+    EXPECT_TRUE(cloth.body().isSleeping());  // nothing moved it for 0.5 s
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(PhysicsTest, RubbingWakesTheTargetAndRaisesStayEveryStep) {
+    cloth.transform().setPosition({0, 0, 0});
+    frames(3);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"dust enter cloth", "cloth enter dust"}));
+    EXPECT_FALSE(dust.body().isSleeping());
+    const int before = dustLog->stays;
+    rub(60);  // 1 s of rubbing = 50 physics steps
+    EXPECT_NEAR(dustLog->stays - before, 50, 1);
+    EXPECT_EQ(clothLog->stays, dustLog->stays);  // both objects are told
+    EXPECT_EQ(clothLog->lastOther, &dust);
+    EXPECT_EQ(dustLog->lastOther, &cloth);
+    EXPECT_FALSE(dust.body().isSleeping());
+}
+
+TEST_F(PhysicsTest, AToolHeldStillLetsBothFallAsleepAndTheStaysPause) {
+    cloth.transform().setPosition({0, 0, 0});
+    rub(30);
+    // Held still: both rest together and sleep half a second after the last move.
+    int asleepAfter = -1;
+    for (int i = 0; i < 60 && asleepAfter < 0; ++i) {
+        frames(1);
+        if (dust.body().isSleeping() && cloth.body().isSleeping()) asleepAfter = i + 1;
+    }
+    EXPECT_GE(asleepAfter, 29);
+    EXPECT_LE(asleepAfter, 32);
+    const int stays = dustLog->stays;
+    frames(60);
+    EXPECT_EQ(dustLog->stays, stays);
+    EXPECT_TRUE(dust.body().isSleeping());
+    // Moving again wakes both and the stays resume.
+    rub(10);
+    EXPECT_FALSE(dust.body().isSleeping());
+    EXPECT_GT(dustLog->stays, stays);
+}
+
+TEST_F(PhysicsTest, PartingRaisesExitForBoth) {
+    cloth.transform().setPosition({0, 0, 0});
+    frames(3);
+    cloth.transform().setPosition({5, 0, 0});
+    frames(3);
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "dust exit cloth");
+    EXPECT_EQ(lines[3], "cloth exit dust");
+}
+
+TEST_F(PhysicsTest, DisablingAColliderEndsItsContactsWithoutExit) {
+    cloth.transform().setPosition({0, 0, 0});
+    rub(10);
+    dust.collider().setEnabled(false);
+    const int stays = dustLog->stays;
+    rub(30);
+    cloth.transform().setPosition({5, 0, 0});
+    frames(5);
+    EXPECT_EQ(dustLog->stays, stays);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"dust enter cloth", "cloth enter dust"}));
+    // Enabled again, the overlap is a new contact.
+    cloth.transform().setPosition({0, 0, 0});
+    dust.collider().setEnabled(true);
+    frames(3);
+    EXPECT_EQ(logLines().back(), "cloth enter dust");
+}
+
+TEST_F(PhysicsTest, TwoPlainCollidersRaiseNothing) {
+    GameObject& other = makeCollider("box", {4, 0, 0}, {1, 1}, false);
+    auto& otherLog = other.add<TriggerLog>();
+    rub(20);  // the cloth rubs around x 0, the box sits at x 4
+    cloth.transform().setPosition({4, 0, 0});
+    frames(5);
+    EXPECT_EQ(otherLog.stays, 0);
+    for (const auto& line : logLines()) EXPECT_EQ(line.find("box"), std::string::npos) << line;
+}
+
+TEST_F(PhysicsTest, PuttingABodyToSleepIsImmediate) {
+    cloth.transform().setPosition({0, 0, 0});
+    rub(10);
+    dust.body().sleep();
+    EXPECT_TRUE(dust.body().isSleeping());
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,136 @@
+// The pointer: press, drag and release routing, hit order, toolkit buttons and the camera.
+#include "engine_fixture.hpp"
+
+namespace tw::test {
+namespace {
+
+class PointerLog : public Behaviour {
+    TW_BEHAVIOUR(PointerLog)
+    int drags = 0;
+    void press() override { log(object().name() + " press"); }
+    void drag() override { ++drags; }
+    void release() override { log(object().name() + " release"); }
+};
+
+class Clicker : public Behaviour {
+    TW_BEHAVIOUR(Clicker)
+    void play() { log("play pressed"); }
+};
+const bool registered = registerBehaviour<Clicker>({{"play", &Clicker::play}});
+
+class PointerTest : public EngineFixture {
+protected:
+    GameObject& tool(const std::string& name, Vec3 at, int order) {
+        GameObject& obj = makeCollider(name, at, {1, 1}, false);
+        obj.addComponent<Sprite>().order = order;
+        obj.add<PointerLog>();
+        return obj;
+    }
+};
+
+TEST_F(PointerTest, PressDragOffTheColliderAndReleaseElsewhere) {
+    GameObject& cloth = tool("cloth", {0, 0, 0}, 1);
+    frames(1);
+    pressAt({0.2f, 0.1f, 0});
+    frames(1);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"cloth press"}));
+    EXPECT_EQ(cloth.get<PointerLog>()->drags, 0);
+    moveTo({4, 2, 0});  // far off the collider
+    frames(5);
+    EXPECT_EQ(cloth.get<PointerLog>()->drags, 5);  // drag every frame while held
+    release();
+    frames(1);
+    EXPECT_EQ(logLines().back(), "cloth release");
+    frames(3);
+    EXPECT_EQ(cloth.get<PointerLog>()->drags, 5);
+}
+
+TEST_F(PointerTest, TheTopmostSpriteTakesThePressAndOnlyOnePointerIsHeld) {
+    tool("under", {0, 0, 0}, 1);
+    tool("over", {0.3f, 0, 0}, 5);
+    tool("beside", {3, 0, 0}, 9);
+    frames(1);
+    pressAt({0.1f, 0, 0});
+    pressAt({3, 0, 0});  // a second finger: not a new press
+    frames(1);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"over press"}));
+    release();
+    frames(1);
+    pressAt({10, 10, 0});  // on nothing
+    frames(1);
+    release();
+    frames(1);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"over press", "over release"}));
+}
+
+TEST_F(PointerTest, HitTestingFollowsRotationScaleAndDisabledColliders) {
+    GameObject& bar = makeCollider("bar", {0, 0, 0}, {4, 0.5f}, false);
+    bar.transform().setLocalEulerAngles({0, 0, 90});  // now tall, not wide
+    EXPECT_EQ(engine.pointer().hitTest({0, 1.8f, 0}), &bar);
+    EXPECT_EQ(engine.pointer().hitTest({1.8f, 0, 0}), nullptr);
+    bar.transform().setLocalScale({-1, 1, 0});  // mirrored and flattened: still hit
+    EXPECT_EQ(engine.pointer().hitTest({0, 1.8f, 0}), &bar);
+    bar.collider().setEnabled(false);
+    EXPECT_EQ(engine.pointer().hitTest({0, 1.8f, 0}), nullptr);
+}
+
+TEST_F(PointerTest, AToolkitButtonFiresOnlyWhileEnabled) {
+    GameObject& btn = makeCollider("playbtn", {0, 0, 0}, {1, 1}, false);
+    btn.add<Clicker>();
+    Button& button = btn.addComponent<Button>();
+    button.behaviour = "Clicker";
+    button.method = "play";
+    button.setEnabled(false);
+    frames(1);
+    pressAt({0, 0, 0});
+    frames(1);
+    release();
+    frames(1);
+    EXPECT_TRUE(logLines().empty());
+    button.setEnabled(true);
+    pressAt({0, 0, 0});
+    frames(1);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"play pressed"}));
+    EXPECT_EQ(traced("button"), (std::vector<std::string>{"playbtn disabled", "playbtn enabled"}));
+}
+
+TEST_F(PointerTest, CancelLetsGoWithoutARelease) {
+    tool("cloth", {0, 0, 0}, 1);
+    frames(1);
+    pressAt({0, 0, 0});
+    frames(1);
+    engine.pointer().cancel();
+    frames(1);
+    EXPECT_FALSE(engine.pointer().held());
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"cloth press"}));
+}
+
+TEST(Camera, KeepsTheDesignAreaVisibleAtEveryAspect) {
+    struct Case {
+        Vec2 screen;
+        float halfWidth, halfHeight;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 16.0f / 3, 3},      // 16:9: exactly the design area
+        {{2400, 1080}, 20.0f / 3, 3},     // 20:9 phone: more at the sides
+        {{2048, 1536}, 16.0f / 3, 4},     // 4:3 tablet: more above and below
+    };
+    for (const Case& c : cases) {
+        Camera cam;
+        cam.screen = c.screen;
+        EXPECT_NEAR(cam.halfWidth(), c.halfWidth, 1e-4);
+        EXPECT_NEAR(cam.halfHeight(), c.halfHeight, 1e-4);
+        const Vec3 corner = cam.screenToWorld({0, 0, 0});
+        EXPECT_NEAR(corner.x, -c.halfWidth, 1e-4);
+        EXPECT_NEAR(corner.y, c.halfHeight, 1e-4);
+        EXPECT_NEAR(corner.z, -10, 1e-6);  // depth 0 in front of the camera
+        const Vec3 p{1.25f, -0.4f, 0};
+        const Vec2 s = cam.worldToScreen(p);
+        const Vec3 back = cam.screenToWorld({s.x, s.y, 0});
+        EXPECT_NEAR(back.x, p.x, 1e-4);
+        EXPECT_NEAR(back.y, p.y, 1e-4);
+    }
+}
+
+}  // namespace
+}  // namespace tw::test
