@@ -51,6 +51,7 @@ struct Body : Component {
     float syncedAngle = 0;
     Vec2 syncedHalfSize{};
     float restTime = 0;
+    std::size_t slot = 0;  // index in the adapter's list of bodies
     bool isSleeping() const;
     void sleep();
     void wake();

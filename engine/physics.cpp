@@ -62,6 +62,7 @@ struct Physics::Impl : b2ContactListener {
 Physics::Physics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {
     impl_->world.SetContactListener(impl_.get());
     impl_->world.SetAllowSleeping(false);  // the adapter decides when bodies sleep
+    impl_->world.SetContinuousPhysics(false);  // nothing here moves by velocity
 }
 
 Physics::~Physics() = default;
@@ -94,6 +95,7 @@ void Physics::addBody(GameObject& obj) {
     body.syncedAngle = angle;
     body.syncedHalfSize = half;
     body.restTime = body.startAsleep ? kTimeToSleep : 0;
+    body.slot = bodies_.size();
     bodies_.push_back(&obj);
 }
 
@@ -112,7 +114,8 @@ void Physics::removeBody(GameObject& obj) {
     impl_->world.DestroyBody(body->handle);
     impl_->suppressEnds = false;
     body->handle = nullptr;
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &obj), bodies_.end());
+    bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(body->slot));
+    for (std::size_t i = body->slot; i < bodies_.size(); ++i) bodies_[i]->body().slot = i;
 }
 
 void Physics::colliderEnabledChanged(BoxCollider& collider) {
@@ -213,18 +216,15 @@ void Physics::step() {
         while (group[i] != i) i = group[i] = group[group[i]];
         return i;
     };
-    std::unordered_map<const b2Body*, std::size_t> indexOf;
-    indexOf.reserve(bodies_.size());
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        Body& body = bodies_[i]->body();
+    for (GameObject* obj : bodies_) {
+        Body& body = obj->body();
         if (body.handle->IsAwake()) body.restTime += kStep;
-        indexOf[body.handle] = i;
     }
     for (b2Contact* c = impl.world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !isTriggerContact(c)) continue;
-        auto ia = indexOf.find(c->GetFixtureA()->GetBody());
-        auto ib = indexOf.find(c->GetFixtureB()->GetBody());
-        if (ia != indexOf.end() && ib != indexOf.end()) group[root(ia->second)] = root(ib->second);
+        const std::size_t a = colliderOf(c->GetFixtureA())->owner->body().slot;
+        const std::size_t b = colliderOf(c->GetFixtureB())->owner->body().slot;
+        group[root(a)] = root(b);
     }
     std::vector<float> leastRest(bodies_.size(), kTimeToSleep * 2);
     for (std::size_t i = 0; i < bodies_.size(); ++i) {

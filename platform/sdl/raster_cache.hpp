@@ -1,0 +1,60 @@
+#pragma once
+// SVG art rasterized at the pixel size it has on screen, kept per (image, pixel size). Reading
+// an SVG costs about 5 ms for a 512 px image, so scenes warm this cache before they show (see
+// prerasterize.hpp) and the window drops it only when its size changes.
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/math.hpp"
+
+namespace tw::sdl {
+
+// A pixel size for a picture `px` pixels big on screen: rounded, at least 1, at most 4096.
+struct PixelSize {
+    int w = 1, h = 1;
+    static PixelSize of(Vec2 px);
+    friend auto operator<=>(const PixelSize&, const PixelSize&) = default;
+};
+
+class RasterCache {
+public:
+    static constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit
+
+    RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir);
+    ~RasterCache();
+    RasterCache(const RasterCache&) = delete;
+    RasterCache& operator=(const RasterCache&) = delete;
+
+    // The image's own size in world units; nothing when the file is missing or unreadable.
+    std::optional<Vec2> naturalSize(const std::string& image);
+    // The image at that pixel size, rasterized on first use; null if it cannot be read.
+    SDL_Texture* texture(const std::string& image, PixelSize size);
+    bool has(const std::string& image, PixelSize size) const;
+    // The window changed size: every texture goes, the SVG text stays.
+    void clear();
+
+    std::size_t size() const { return textures_.size(); }
+    int rasterizations() const { return rasterizations_; }
+    double rasterSeconds() const { return rasterSeconds_; }
+
+private:
+    const std::string* source(const std::string& image);
+    void complain(const std::string& image, const std::string& why);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path artDir_;
+    std::map<std::string, std::string> sources_;  // image -> SVG text
+    std::map<std::string, std::optional<Vec2>> natural_;
+    std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
+    std::set<std::string> complained_;
+    int rasterizations_ = 0;
+    double rasterSeconds_ = 0;
+};
+
+}  // namespace tw::sdl

@@ -1,0 +1,39 @@
+#pragma once
+// SDL's libraries brought up and torn down in one place. The game opens one of these for the
+// window; a screenshot run opens one on SDL's offscreen driver, with no display at all.
+#include <SDL.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace tw::sdl {
+
+struct SdlError : std::runtime_error {
+    explicit SdlError(const std::string& what);  // appends SDL_GetError()
+};
+
+class SdlContext {
+public:
+    enum class Mode { Window, Offscreen };
+    // Offscreen: no display, no sound device. Window: video, audio and events.
+    explicit SdlContext(Mode mode);
+    ~SdlContext();
+    SdlContext(const SdlContext&) = delete;
+    SdlContext& operator=(const SdlContext&) = delete;
+    Mode mode() const { return mode_; }
+
+private:
+    Mode mode_;
+};
+
+// A software renderer drawing into a surface of the given size (screenshots and tests).
+struct OffscreenTarget {
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+}  // namespace tw::sdl
