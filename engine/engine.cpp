@@ -16,6 +16,10 @@ Engine::Engine()
       physics_(*this),
       pointer_(*this) {
     tweens_.setScene(&scene_);
+    overlay_.onChange = [this](bool up) {
+        if (up) pointer_.cancel();
+        platform_->gamePaused(paused());
+    };
 }
 
 Engine::~Engine() {
@@ -25,7 +29,7 @@ Engine::~Engine() {
 }
 
 void Engine::frame(float dt) {
-    if (paused_) return;
+    if (paused()) return;
     time_ += dt;
     ++frame_;
     tweens_.beginFrame(frame_);

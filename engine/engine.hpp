@@ -13,6 +13,7 @@
 
 #include "engine/camera.hpp"
 #include "engine/log.hpp"
+#include "engine/overlay.hpp"
 #include "engine/physics.hpp"
 #include "engine/platform_services.hpp"
 #include "engine/pointer.hpp"
@@ -52,7 +53,9 @@ public:
     void frame(float dt);
     // Game time stands still (an ad card covers the screen): frames do nothing.
     void setPaused(bool paused) { paused_ = paused; }
-    bool paused() const { return paused_; }
+    bool paused() const { return paused_ || overlay_.up(); }
+    // A card over the game stops game time while it is up.
+    Overlay& overlay() { return overlay_; }
 
     void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
     // Takes effect at the end of the current frame (or now, between frames, via loadNow).
@@ -110,6 +113,7 @@ private:
     Pointer pointer_;
     Log log_;
     Trace trace_;
+    Overlay overlay_;
     PlatformServices headless_;
     PlatformServices* platform_ = &headless_;
     SceneBuilder builder_;

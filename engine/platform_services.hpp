@@ -17,6 +17,8 @@ public:
     virtual void particlesStop(ParticleEmitter&) {}
     virtual void openUrl(const std::string&) {}
     virtual void setMultiTouch(bool) {}
+    // Game sound stands still while a card covers the game, and goes on after it.
+    virtual void gamePaused(bool) {}
 };
 
 }  // namespace tw

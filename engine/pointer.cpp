@@ -40,8 +40,13 @@ GameObject* Pointer::hitTest(Vec3 world) const {
 
 void Pointer::cancel() {
     queue_.clear();
-    pressed_ = nullptr;
     holding_ = false;
+    // The held object is let go as if the finger came up, so a tool springs back to its place
+    // instead of hanging where the card found it.
+    if (GameObject* obj = pressed_) {
+        pressed_ = nullptr;
+        engine_.deliverPointer(PointerHook::Release, *obj);
+    }
 }
 
 void Pointer::forget(const GameObject& obj) {

@@ -22,7 +22,8 @@ public:
     void down(Vec2 screen) { queue_.push_back({Kind::Down, screen}); }
     void move(Vec2 screen) { queue_.push_back({Kind::Move, screen}); }
     void up() { queue_.push_back({Kind::Up, position_}); }
-    // Lets go without a release (an ad card came up over the game).
+    // Drops queued input and lets go of the held object, which gets its release (an ad card
+    // came up over the game).
     void cancel();
 
     Vec2 screenPosition() const { return position_; }

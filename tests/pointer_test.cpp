@@ -94,15 +94,26 @@ TEST_F(PointerTest, AToolkitButtonFiresOnlyWhileEnabled) {
     EXPECT_EQ(traced("button"), (std::vector<std::string>{"playbtn disabled", "playbtn enabled"}));
 }
 
-TEST_F(PointerTest, CancelLetsGoWithoutARelease) {
-    tool("cloth", {0, 0, 0}, 1);
+TEST_F(PointerTest, ACardOverTheGameLetsGoOfTheHeldObjectAndStopsTime) {
+    GameObject& cloth = tool("cloth", {0, 0, 0}, 1);
     frames(1);
     pressAt({0, 0, 0});
     frames(1);
-    engine.pointer().cancel();
-    frames(1);
+    moveTo({1, 1, 0});  // queued, never delivered: the card comes first
+    bool closed = false;
+    ASSERT_TRUE(engine.overlay().show({"Test ad", "", 3, [&] { closed = true; }}));
+    EXPECT_FALSE(engine.overlay().show({"Second", "", 3, {}}));
     EXPECT_FALSE(engine.pointer().held());
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"cloth press"}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"cloth press", "cloth release"}));
+    const double t = engine.time();
+    const int drags = cloth.get<PointerLog>()->drags;
+    frames(30);
+    EXPECT_EQ(engine.time(), t);
+    engine.overlay().close();
+    EXPECT_TRUE(closed);
+    frames(1);
+    EXPECT_GT(engine.time(), t);
+    EXPECT_EQ(cloth.get<PointerLog>()->drags, drags);
 }
 
 TEST(Camera, KeepsTheDesignAreaVisibleAtEveryAspect) {

@@ -1,0 +1,42 @@
+#pragma once
+// A full-screen card over the game, such as a test interstitial. While one is up, game time and
+// game sound stand still and a held touch is cancelled; the front end draws it and closes it
+// from its close button, the headless runner closes it after a set number of frames.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tw {
+
+struct OverlayCard {
+    std::string title;          // e.g. "Test ad"
+    std::string body;
+    float closeButtonAfter = 3;  // seconds of real time before the close button shows
+    std::function<void()> onClosed;
+};
+
+class Overlay {
+public:
+    bool up() const { return card_.has_value(); }
+    const OverlayCard* card() const { return card_ ? &*card_ : nullptr; }
+    // Replaces nothing: a second card while one is up is refused (returns false).
+    bool show(OverlayCard card) {
+        if (card_) return false;
+        card_ = std::move(card);
+        if (onChange) onChange(true);
+        return true;
+    }
+    void close() {
+        if (!card_) return;
+        auto done = std::move(card_->onClosed);
+        card_.reset();
+        if (onChange) onChange(false);
+        if (done) done();
+    }
+    std::function<void(bool up)> onChange;  // set by the engine
+
+private:
+    std::optional<OverlayCard> card_;
+};
+
+}  // namespace tw
