@@ -14,7 +14,8 @@ namespace {
 
 const char* kUsage =
     "usage: truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
-    "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n";
+    "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
+    "                      [--settings FILE]\n";
 
 bool parseInt(const char* text, int& out) {
     char* end = nullptr;
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         else if (arg == "--trace") options.traceFile = value();
         else if (arg == "--truck") options.truck = value();
         else if (arg == "--data") options.dataDir = value();
+        else if (arg == "--settings") options.settingsFile = value();
         else if (arg == "--help" || arg == "-h") { std::cout << kUsage; return 0; }
         else {
             std::cerr << "unknown option " << arg << "\n" << kUsage;

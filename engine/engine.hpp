@@ -19,6 +19,7 @@
 #include "engine/pointer.hpp"
 #include "engine/scene.hpp"
 #include "engine/sequence.hpp"
+#include "engine/settings.hpp"
 #include "engine/tween.hpp"
 
 namespace tw {
@@ -56,6 +57,8 @@ public:
     bool paused() const { return paused_ || overlay_.up(); }
     // A card over the game stops game time while it is up.
     Overlay& overlay() { return overlay_; }
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
 
     void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
     // Takes effect at the end of the current frame (or now, between frames, via loadNow).
@@ -114,6 +117,7 @@ private:
     Log log_;
     Trace trace_;
     Overlay overlay_;
+    Settings settings_;
     PlatformServices headless_;
     PlatformServices* platform_ = &headless_;
     SceneBuilder builder_;

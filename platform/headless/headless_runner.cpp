@@ -1,5 +1,6 @@
 #include "platform/headless/headless_runner.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,8 +16,12 @@ SceneCatalog loadCatalog(const std::filesystem::path& dataDir) {
     return SceneCatalog::loadDirectory(dataDir / "scenes", AssetIndex::scan(dataDir / "assets"));
 }
 
-void bootScene(Engine& engine, const SceneCatalog& catalog, int scene) {
-    engine.setSceneBuilder([&catalog](Engine& e, int index) { return catalog.build(e, index); });
+void bootScene(Engine& engine, const SceneCatalog& catalog, int scene,
+               std::function<void(int)> beforeBuild) {
+    engine.setSceneBuilder([&catalog, beforeBuild = std::move(beforeBuild)](Engine& e, int index) {
+        if (beforeBuild) beforeBuild(index);
+        return catalog.build(e, index);
+    });
     engine.loadNow(0);
     if (scene != 0) {
         engine.frame(0);
@@ -103,9 +108,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
 
     SceneCatalog catalog;
+    Settings settings;
     try {
+        settings = options.settingsFile.empty()
+                       ? Settings::load(options.dataDir / "settings.json", /*optional=*/true)
+                       : Settings::load(options.settingsFile, /*optional=*/false);
         catalog = loadCatalog(options.dataDir);
-    } catch (const SceneFileError& e) {
+    } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
         err << e.what() << "\n";
         return 2;
     }
@@ -115,6 +124,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
 
     Engine engine;
+    engine.settings() = settings;
     std::ostream* trace = nullptr;
     if (options.traceFile == "-") {
         trace = &out;
@@ -130,13 +140,21 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
     ScriptPlayer player(engine, std::move(events), options.inputFile);
     const float dt = 1.0f / static_cast<float>(options.fps);
+    RunObserver* observer = options.observer;
+    const double until = std::max(options.seconds, observer ? observer->lastTime() : 0.0);
     try {
+        if (observer) observer->beforeBoot(engine, catalog);
         bootScene(engine, catalog, options.scene);
-        while (engine.time() + dt / 2 < options.seconds) {
+        if (observer) observer->frameDone(engine);
+        while (engine.time() + dt / 2 < until) {
             player.feed(engine.time() + dt);
             engine.frame(dt);
+            if (observer) observer->frameDone(engine);
         }
     } catch (const InputScriptError& e) {
+        err << e.what() << "\n";
+        return 2;
+    } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
     }

@@ -2,14 +2,35 @@
 // The game's test interface: runs a scene with no window and no sound, at a fixed frame time,
 // with scripted input, and writes the trace of observable events.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace tw {
 
 class Engine;
 class SceneCatalog;
+
+// Watches a headless run, for instance to draw what the player would see at chosen times. The
+// runner knows nothing of what it does, so the runner itself needs no window or drawing library.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    // Before the boot: the place to size the camera's screen and hand the engine its platform
+    // services.
+    virtual void beforeBoot(Engine& /*engine*/, const SceneCatalog& /*catalog*/) {}
+    // Once after the boot (game time 0), then after every frame.
+    virtual void frameDone(Engine& /*engine*/) {}
+    // The run needs to go on at least until this game time.
+    virtual double lastTime() const { return 0; }
+};
+
+// An observer could not do its job; the run stops with this message and exit code 2.
+struct RunError : std::runtime_error {
+    explicit RunError(const std::string& what) : std::runtime_error(what) {}
+};
 
 struct RunOptions {
     int scene = 0;
@@ -18,16 +39,22 @@ struct RunOptions {
     std::string inputFile;
     std::string traceFile;  // "-" for standard output
     std::optional<std::string> truck;
+    std::string settingsFile;  // empty: settings.json in dataDir, if there
     std::filesystem::path dataDir;  // holds scenes/ and assets/
+    RunObserver* observer = nullptr;  // not owned; may be null
 };
 
 // Reads and checks every scene file under dataDir; throws SceneFileError.
 SceneCatalog loadCatalog(const std::filesystem::path& dataDir);
 // Boots as a cold start does: scene 0's first frame (which creates the objects that outlive
 // their scene), then the asked-for scene. The catalog must outlive the engine's use of it.
-void bootScene(Engine& engine, const SceneCatalog& catalog, int scene);
+// `beforeBuild`, when set, is called with each scene index just before that scene is built
+// (for instance to have its art ready before it shows).
+void bootScene(Engine& engine, const SceneCatalog& catalog, int scene,
+               std::function<void(int)> beforeBuild = {});
 
-// Returns the process exit code; problems go to `err` as one clear line.
+// Runs until game time `seconds` (or the observer's last time, if later). Returns the process
+// exit code; problems go to `err` as one clear line.
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tw
