@@ -92,6 +92,7 @@ void Engine::activate(const std::vector<GameObject*>& objects) {
             behaviourAdded(*obj->behaviours_[j]);
     }
     for (GameObject* obj : objects) {
+        if (obj->destroyed()) continue;  // a second copy of a single object removed itself
         if (auto* a = obj->findComponent<AudioSource>(); a && a->playOnStart) a->play();
         if (auto* p = obj->findComponent<ParticleEmitter>(); p && p->playOnStart) p->play();
         if (auto* s = obj->findComponent<SpriteAnimator>(); s && s->playOnStart) s->play();

@@ -43,6 +43,7 @@ public:
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
     Pointer& pointer() { return pointer_; }
+    const Pointer& pointer() const { return pointer_; }
     Log& log() { return log_; }
     const Log& log() const { return log_; }
     Trace& trace() { return trace_; }

@@ -48,6 +48,12 @@ void Scene::destroy(GameObject& obj) {
     engine_.objectDestroyed(obj);
 }
 
+GameObject& Scene::live(GameObject* obj) const {
+    for (const auto& o : objects_)
+        if (o.get() == obj && !o->destroyed()) return *o;
+    throw MissingObject("an object kept by reference is gone");
+}
+
 const std::vector<Vec3>& Scene::path(std::string_view name) const {
     auto it = paths_.find(name);
     if (it == paths_.end()) throw MissingObject("no tween path named " + std::string(name));

@@ -36,6 +36,9 @@ public:
     // The object and its children end at the end of the frame.
     void destroy(GameObject& obj);
 
+    // A reference kept from earlier: throws MissingObject once the object has been destroyed.
+    GameObject& live(GameObject* obj) const;
+
     const std::vector<Vec3>& path(std::string_view name) const;
     void setPath(std::string name, std::vector<Vec3> points) { paths_[std::move(name)] = std::move(points); }
 

@@ -1,0 +1,18 @@
+#pragma once
+// A tool that follows the pointer while held and springs back to where it was picked up.
+#include "behaviours/action_event.hpp"
+#include "engine/engine.hpp"
+
+class Drag : public tw::Behaviour {
+    TW_BEHAVIOUR(Drag)
+    tw::Vec3 screenPoint{};  // its z is the depth of the pointer conversion; stays 0
+    tw::Vec3 offset{};
+    ActionEvent ActionDownEvent, ActionMoveEvent, ActionUpEvent;
+    // Where the last pressed Drag object stood at its press; the release puts it back there.
+    static inline tw::Vec2 setPosOnUP{};
+
+    void start() override;
+    void press() override;
+    void drag() override;
+    void release() override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The pulse of a tool that can be dragged and the wobble of a button that can be pressed. Each
+// requests one looping tween on its own object when it starts; the tween then runs by itself
+// (removing the behaviour leaves it running).
+#include "engine/engine.hpp"
+
+class ScaleBtnEffect : public tw::Behaviour {
+    TW_BEHAVIOUR(ScaleBtnEffect)
+    void start() override;
+};
+
+class ButtonEffect : public tw::Behaviour {
+    TW_BEHAVIOUR(ButtonEffect)
+    void start() override;
+};

@@ -1,0 +1,5 @@
+#include "behaviours/destroyclouds.hpp"
+
+namespace {
+const bool registered = tw::registerBehaviour<destroyclouds>();
+}

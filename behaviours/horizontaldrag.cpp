@@ -1,0 +1,58 @@
+#include "behaviours/horizontaldrag.hpp"
+
+#include "behaviours/drag_support.hpp"
+
+namespace {
+const bool registered = tw::registerBehaviour<horizontaldrag>();
+}
+
+void horizontaldrag::start() {
+    engine().setMultiTouch(false);
+    if (sceneIndex() == kPaintScene) paints = findTagged("paint");
+}
+
+void horizontaldrag::update() {
+    if (sceneIndex() != kPaintScene) return;
+    tw::Transform& t = object().transform();
+    const bool left = t.localPosition().x <= kPaintSideX;
+    if (left) log("position");
+    t.setLocalScale({left ? -1.0f : 1.0f, 1, 0});
+    const float angle = left ? 30.5f : 335.21f;
+    for (tw::GameObject* p : paints) {
+        tw::Transform& pt = scene().live(p).transform();
+        tw::Vec3 e = pt.localEulerAngles();
+        e.y = angle;
+        pt.setLocalEulerAngles(e);
+    }
+}
+
+void horizontaldrag::press() {
+    if (sceneIndex() == kMirrorScene) {
+        find("mousedown").audio().play();
+        tw::GameObject& mirror = find("mirror");
+        mirror.transform().setLocalScale({1, 1, 0});
+        tweens().pause(mirror);
+        find("ind").sprite().rendererOn = true;
+    }
+    const tw::Vec3 p = object().transform().position();
+    offset = p - drag::pointerWorld(engine(), screenPoint.z);
+    setPosOnUP = {p.x, p.y};
+    if (!ActionDownEvent.empty()) ActionDownEvent.raise();
+}
+
+void horizontaldrag::drag() {
+    tw::Transform& t = object().transform();
+    const tw::Vec3 p = drag::pointerWorld(engine(), screenPoint.z) + offset;
+    t.setPosition({p.x, t.position().y, p.z});
+    if (!ActionMoveEvent.empty()) ActionMoveEvent.raise();
+}
+
+void horizontaldrag::release() {
+    if (sceneIndex() == kMirrorScene) {
+        find("mouseup").audio().play();
+        object().transform().setPosition({setPosOnUP.x, setPosOnUP.y, 0});
+        tweens().resume(find("mirror"));
+        find("ind").sprite().rendererOn = false;
+    }
+    if (!ActionUpEvent.empty()) ActionUpEvent.raise();
+}

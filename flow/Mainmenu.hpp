@@ -1,0 +1,12 @@
+#pragma once
+// The menu's opening: the doors open, the truck drives in, the doors close, the title board
+// drops in and the play and rate buttons grow in, wobble and become pressable.
+#include "engine/engine.hpp"
+
+class Mainmenu : public tw::Behaviour {
+    TW_BEHAVIOUR(Mainmenu)
+    void start() override { truckcomes(); }
+    void play();
+    void ratebtnaction();
+    tw::Sequence truckcomes();
+};

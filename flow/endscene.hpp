@@ -1,0 +1,23 @@
+#pragma once
+// The end scene: the truck of the chosen colour drives in under drifting clouds, then home,
+// replay and rate bounce in. A new cloud sets off every `maxtime` seconds.
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+class endscene : public tw::Behaviour {
+    TW_BEHAVIOUR(endscene)
+    float starttime = 0;
+    float elapsedtime = 0;
+    float maxtime = 5;
+    std::vector<tw::GameObject*> tires;
+
+    std::vector<tw::Field> fields() override { return {{"maxtime", &maxtime}}; }
+    void start() override;
+    void update() override;
+    void home();
+    void replay();
+    void ratebtnaction();
+    tw::Sequence buscomes(std::string busname);
+};

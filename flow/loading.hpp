@@ -1,0 +1,10 @@
+#pragma once
+// The loading scene: asks for an interstitial and moves on to the first repair stage after 3 s,
+// whether an ad was shown or not.
+#include "engine/engine.hpp"
+
+class loading : public tw::Behaviour {
+    TW_BEHAVIOUR(loading)
+    void start() override;
+    tw::Sequence loadscene();
+};

@@ -1,0 +1,26 @@
+#include "flow/store_link.hpp"
+
+#include <cctype>
+
+std::string percentEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string storeAddress(const tw::Settings& settings) {
+    // The host is a setting, not outside input, but a host with a path or a scheme in it would
+    // send the player elsewhere; only the host part is kept.
+    std::string host = settings.storeHost;
+    if (auto cut = host.find_first_of("/?#@ "); cut != std::string::npos) host.erase(cut);
+    return "https://" + host + "/store/apps/details?id=" + percentEncode(settings.applicationId);
+}

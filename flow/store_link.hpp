@@ -1,0 +1,10 @@
+#pragma once
+// The address of this game's page in the app store, from the settings:
+// https://<storeHost>/store/apps/details?id=<applicationId, percent-encoded>
+#include <string>
+
+#include "engine/settings.hpp"
+
+std::string storeAddress(const tw::Settings& settings);
+// Keeps letters, digits and - . _ ~; everything else becomes %XX.
+std::string percentEncode(const std::string& text);
