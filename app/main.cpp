@@ -1,10 +1,15 @@
-// truck-workshop: the game. With --headless it is the game's test interface (see DESIGN.md).
+// truck-workshop: the game. With --headless it is the game's test interface (see DESIGN.md);
+// SDL is only brought up for a window or for --screenshot-at.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_runner.hpp"
+#include "platform/sdl/screenshots.hpp"
+#include "platform/sdl/window_game.hpp"
 
 #ifndef TW_DATA_DIR
 #define TW_DATA_DIR "."
@@ -13,9 +18,15 @@
 namespace {
 
 const char* kUsage =
-    "usage: truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
+    "usage: truck-workshop [--scene N] [--size WxH] [--fullscreen] [--record FILE]\n"
+    "                      [--data DIR] [--settings FILE] [--stats] [--quit-after S]\n"
+    "       truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
-    "                      [--settings FILE]\n";
+    "                      [--settings FILE] [--screenshot-at T:FILE.png ...] [--size WxH]\n"
+    "                      [--autoplay]\n"
+    "In the window: Escape quits, F11 toggles full screen, M mutes. --stats prints frame\n"
+    "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
+    "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n";
 
 bool parseInt(const char* text, int& out) {
     char* end = nullptr;
@@ -34,7 +45,11 @@ bool parseSeconds(const char* text, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     tw::RunOptions options;
+    tw::sdl::WindowOptions window;
+    window.started = started;
+    std::vector<tw::sdl::ShotRequest> shots;
     options.dataDir = TW_DATA_DIR;
     if (const char* dir = std::getenv("TW_DATA_DIR")) options.dataDir = dir;
     bool headless = false;
@@ -59,7 +74,25 @@ int main(int argc, char** argv) {
         else if (arg == "--trace") options.traceFile = value();
         else if (arg == "--truck") options.truck = value();
         else if (arg == "--data") options.dataDir = value();
+        else if (arg == "--screenshot-at") {
+            const char* v = value();
+            const auto shot = tw::sdl::parseShotRequest(v);
+            if (!shot) bad(v);
+            shots.push_back(*shot);
+        }
+        else if (arg == "--size") {
+            const char* v = value();
+            const auto size = tw::sdl::parseScreenSize(v);
+            if (!size) bad(v);
+            window.width = size->first;
+            window.height = size->second;
+        }
+        else if (arg == "--fullscreen") window.fullscreen = true;
+        else if (arg == "--record") window.recordFile = value();
+        else if (arg == "--stats") window.stats = true;
+        else if (arg == "--quit-after") { const char* v = value(); if (!parseSeconds(v, window.quitAfter)) bad(v); }
         else if (arg == "--settings") options.settingsFile = value();
+        else if (arg == "--autoplay") options.autoplay = true;
         else if (arg == "--help" || arg == "-h") { std::cout << kUsage; return 0; }
         else {
             std::cerr << "unknown option " << arg << "\n" << kUsage;
@@ -67,8 +100,15 @@ int main(int argc, char** argv) {
         }
     }
     if (!headless) {
-        std::cerr << "the windowed game is not built yet; run with --headless\n" << kUsage;
-        return 2;
+        window.scene = options.scene;
+        window.dataDir = options.dataDir;
+        window.settingsFile = options.settingsFile;
+        window.truck = options.truck;
+        return tw::sdl::runWindowed(window, std::cerr);
     }
+    if (shots.empty()) return tw::runHeadless(options, std::cout, std::cerr);
+    tw::sdl::ScreenshotTaker taker(std::move(shots), window.width, window.height, options.dataDir,
+                                   options.fps);
+    options.observer = &taker;
     return tw::runHeadless(options, std::cout, std::cerr);
 }

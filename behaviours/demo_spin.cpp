@@ -7,11 +7,15 @@ class DemoSpin : public tw::Behaviour {
     TW_BEHAVIOUR(DemoSpin)
     float degrees = -360;  // one turn a lap; negative turns clockwise, as a wheel rolling right
     float seconds = 1.5f;  // per lap
-    std::vector<tw::Field> fields() override { return {{"degrees", &degrees}, {"seconds", &seconds}}; }
+    std::vector<tw::Field> fields() override {
+        return {{"degrees", &degrees}, {"seconds", &seconds}};
+    }
     void start() override {
         const tw::Vec3 now = object().transform().localEulerAngles();
-        tweens().rotateTo(object(), {{"z", now.z + degrees}, {"time", seconds},
-                                     {"easetype", tw::Ease::linear}, {"looptype", tw::LoopType::loop},
+        tweens().rotateTo(object(), {{"z", now.z + degrees},
+                                     {"time", seconds},
+                                     {"easetype", tw::Ease::linear},
+                                     {"looptype", tw::LoopType::loop},
                                      {"islocal", true}});
     }
     void again() { loadScene(sceneIndex()); }

@@ -22,10 +22,19 @@ Engine::Engine()
     };
 }
 
-Engine::~Engine() {
+Engine::~Engine() { shutdown(); }
+
+void Engine::shutdown() {
+    // A clean shutdown: every object ends as in a scene load, kept ones too, so destroyed hooks
+    // let go of whatever outlives the engine (single instances held in class-wide members).
+    // Whoever listened to the trace, the log and the platform may be gone already.
+    trace_.sink = nullptr;
+    log_.sink = nullptr;
+    platform_ = &headless_;
+    for (auto& obj : scene_.objects_) scene_.destroy(*obj);
+    cleanup();
     sequences_.clear();
     tweens_.clear();
-    for (auto& obj : scene_.objects_) physics_.removeBody(*obj);
 }
 
 void Engine::frame(float dt) {

@@ -53,6 +53,9 @@ public:
     double time() const { return time_; }
     std::uint64_t frameNumber() const { return frame_; }
     void frame(float dt);
+    // Ends every object, kept ones too, running their destroyed hooks; the destructor does it
+    // if nobody did before.
+    void shutdown();
     // Game time stands still (an ad card covers the screen): frames do nothing.
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_ || overlay_.up(); }

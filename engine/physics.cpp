@@ -87,7 +87,7 @@ void Physics::addBody(GameObject& obj) {
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.isSensor = true;
-    fixture.density = 1;
+    fixture.density = 0;  // sensors need no mass (and a zero-scale box has none to give)
     fixture.userData.pointer = reinterpret_cast<uintptr_t>(&obj.collider());
     body.handle->CreateFixture(&fixture);
     body.handle->SetEnabled(collider.enabled());

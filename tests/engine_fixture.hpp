@@ -19,6 +19,9 @@ protected:
         engine.trace().sink = [this](const std::string& line) { trace.push_back(line); };
     }
 
+    // Objects end while the test's own members (fakes, recorders) are still alive.
+    void TearDown() override { engine.shutdown(); }
+
     void frames(int n, float dt = kDt) {
         for (int i = 0; i < n; ++i) engine.frame(dt);
     }

@@ -12,9 +12,10 @@
  *       Render one SVG at SCALE times its width/height (default 1).
  *       -c puts the image on a grey checkerboard so transparency is visible.
  *
- *   svg_preview [-s SCALE] [-c] OUT.png BASE.svg LAYER.svg@X,Y[,S] ...
+ *   svg_preview [-s SCALE] [-c] OUT.png BASE.svg LAYER.svg@X,Y[,S[,A]] ...
  *       Compose: BASE gives the canvas; each LAYER is drawn with its
- *       centre at (X, Y) in BASE user units, scaled by S (default 1).
+ *       centre at (X, Y) in BASE user units, scaled by S (default 1) and
+ *       with opacity A (0..1, default 1), like a sprite's tint alpha.
  *       Layers are drawn in order, so later layers are on top.
  *
  * Exit status is non-zero if any file fails to load or save.
@@ -77,16 +78,17 @@ static SDL_Surface *new_canvas(int w, int h, int checker)
     return c;
 }
 
-/* "path@x,y[,s]" -> path (modified in place), x, y, s. Returns 0 on bad syntax. */
-static int parse_layer(char *arg, double *x, double *y, double *s)
+/* "path@x,y[,s[,a]]" -> path (modified in place), x, y, s, a. Returns 0 on bad syntax. */
+static int parse_layer(char *arg, double *x, double *y, double *s, double *a)
 {
     char *at = strrchr(arg, '@');
     if (!at)
         return 0;
     *at = '\0';
     *s = 1.0;
-    int n = sscanf(at + 1, "%lf,%lf,%lf", x, y, s);
-    return n >= 2;
+    *a = 1.0;
+    int n = sscanf(at + 1, "%lf,%lf,%lf,%lf", x, y, s, a);
+    return n >= 2 && *s > 0.0 && *a >= 0.0 && *a <= 1.0;
 }
 
 int main(int argc, char **argv)
@@ -106,7 +108,7 @@ int main(int argc, char **argv)
     if (rest < 2 || scale <= 0.0) {
         fprintf(stderr,
                 "usage: %s [-s SCALE] [-c] IN.svg OUT.png\n"
-                "       %s [-s SCALE] [-c] OUT.png BASE.svg LAYER.svg@X,Y[,S] ...\n",
+                "       %s [-s SCALE] [-c] OUT.png BASE.svg LAYER.svg@X,Y[,S[,A]] ...\n",
                 argv[0], argv[0]);
         return 2;
     }
@@ -144,9 +146,10 @@ int main(int argc, char **argv)
         SDL_BlitSurface(base, NULL, canvas, NULL);
         SDL_FreeSurface(base);
         for (int k = i + 2; k < argc; ++k) {
-            double x, y, s;
-            if (!parse_layer(argv[k], &x, &y, &s)) {
-                fprintf(stderr, "svg_preview: bad layer '%s' (want file.svg@x,y[,s])\n", argv[k]);
+            double x, y, s, a;
+            if (!parse_layer(argv[k], &x, &y, &s, &a)) {
+                fprintf(stderr, "svg_preview: bad layer '%s' (want file.svg@x,y[,s[,a]])\n",
+                        argv[k]);
                 status = 2;
                 goto done;
             }
@@ -155,6 +158,7 @@ int main(int argc, char **argv)
                 status = 1;
                 goto done;
             }
+            SDL_SetSurfaceAlphaMod(layer, (Uint8)(a * 255.0 + 0.5));
             SDL_Rect dst = {(int)(x * scale - layer->w / 2.0 + 0.5),
                             (int)(y * scale - layer->h / 2.0 + 0.5), layer->w, layer->h};
             SDL_BlitSurface(layer, NULL, canvas, &dst);

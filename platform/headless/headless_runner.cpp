@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/scene_loader.hpp"
 #include "flow/gamamanger.hpp"
+#include "platform/headless/autoplay.hpp"
 #include "platform/headless/input_script.hpp"
 
 namespace tw {
@@ -139,6 +140,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     if (trace) engine.trace().sink = [trace](const std::string& line) { *trace << line << "\n"; };
 
     ScriptPlayer player(engine, std::move(events), options.inputFile);
+    std::optional<Autoplayer> autoplayer;
+    if (options.autoplay) autoplayer.emplace(engine);
     const float dt = 1.0f / static_cast<float>(options.fps);
     RunObserver* observer = options.observer;
     const double until = std::max(options.seconds, observer ? observer->lastTime() : 0.0);
@@ -146,7 +149,17 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (observer) observer->beforeBoot(engine, catalog);
         bootScene(engine, catalog, options.scene);
         if (observer) observer->frameDone(engine);
+        int cardFrames = 0;
         while (engine.time() + dt / 2 < until) {
+            if (engine.overlay().up()) {
+                // Game time stands still under the card; it closes itself after a while.
+                if (++cardFrames >= settings.headlessCardFrames) {
+                    engine.overlay().close();
+                    cardFrames = 0;
+                }
+                continue;
+            }
+            if (autoplayer) autoplayer->feed();
             player.feed(engine.time() + dt);
             engine.frame(dt);
             if (observer) observer->frameDone(engine);

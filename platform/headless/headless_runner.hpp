@@ -42,6 +42,7 @@ struct RunOptions {
     std::string settingsFile;  // empty: settings.json in dataDir, if there
     std::filesystem::path dataDir;  // holds scenes/ and assets/
     RunObserver* observer = nullptr;  // not owned; may be null
+    bool autoplay = false;            // the built-in player plays
 };
 
 // Reads and checks every scene file under dataDir; throws SceneFileError.

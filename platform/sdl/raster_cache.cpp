@@ -23,7 +23,9 @@ PixelSize PixelSize::of(Vec2 px) {
 RasterCache::RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir)
     : renderer_(renderer), artDir_(std::move(artDir)) {}
 
-RasterCache::~RasterCache() { clear(); }
+RasterCache::~RasterCache() {
+    clear();
+}
 
 void RasterCache::clear() {
     for (auto& [key, texture] : textures_)
@@ -75,11 +77,22 @@ SDL_Texture* RasterCache::texture(const std::string& image, PixelSize size) {
         SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, size.w, size.h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (surface) {
-            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            // SDL_image rounds the surface size up, so 100 units asked at 60 px can come back
+            // 61 px wide with an empty last column: keep exactly the asked-for pixels.
+            SDL_Surface* exact = surface;
+            if (surface->w > size.w || surface->h > size.h)
+                exact = SDL_CreateRGBSurfaceWithFormatFrom(
+                    surface->pixels, std::min(surface->w, size.w), std::min(surface->h, size.h),
+                    surface->format->BitsPerPixel, surface->pitch, surface->format->format);
+            if (exact) texture = SDL_CreateTextureFromSurface(renderer_, exact);
+            if (exact && exact != surface) SDL_FreeSurface(exact);
             SDL_FreeSurface(surface);
         }
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        else complain(image, std::string("cannot be rasterized: ") + SDL_GetError());
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);  // smooth when turned or scaled
+        } else
+            complain(image, std::string("cannot be rasterized: ") + SDL_GetError());
         ++rasterizations_;
         rasterSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - begin) /
                           static_cast<double>(SDL_GetPerformanceFrequency());

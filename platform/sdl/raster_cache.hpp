@@ -23,7 +23,7 @@ struct PixelSize {
 };
 
 class RasterCache {
-public:
+  public:
     static constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit
 
     RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir);
@@ -43,7 +43,7 @@ public:
     int rasterizations() const { return rasterizations_; }
     double rasterSeconds() const { return rasterSeconds_; }
 
-private:
+  private:
     const std::string* source(const std::string& image);
     void complain(const std::string& image, const std::string& why);
 

@@ -38,7 +38,9 @@ SdlContext::~SdlContext() {
 
 OffscreenTarget::OffscreenTarget(int width, int height) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) throw SdlError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " surface");
+    if (!surface)
+        throw SdlError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+                       " surface");
     renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
         SDL_FreeSurface(surface);

@@ -13,7 +13,7 @@ struct SdlError : std::runtime_error {
 };
 
 class SdlContext {
-public:
+  public:
     enum class Mode { Window, Offscreen };
     // Offscreen: no display, no sound device. Window: video, audio and events.
     explicit SdlContext(Mode mode);
@@ -22,7 +22,7 @@ public:
     SdlContext& operator=(const SdlContext&) = delete;
     Mode mode() const { return mode_; }
 
-private:
+  private:
     Mode mode_;
 };
 

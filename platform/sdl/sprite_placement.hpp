@@ -11,10 +11,10 @@ class Transform;
 namespace tw::sdl {
 
 struct Placement {
-    Vec2 center;       // screen pixels, y down
-    Vec2 size;         // drawn size in pixels, always positive
-    Vec2 unshrunk;     // size before the y-angle narrowing: what to rasterize at
-    float angle = 0;   // clockwise degrees on screen, as SDL_RenderCopyEx wants
+    Vec2 center;      // screen pixels, y down
+    Vec2 size;        // drawn size in pixels, always positive
+    Vec2 unshrunk;    // size before the y-angle narrowing: what to rasterize at
+    float angle = 0;  // clockwise degrees on screen, as SDL_RenderCopyEx wants
     bool flipX = false, flipY = false;
 };
 

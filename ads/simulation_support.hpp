@@ -1,0 +1,37 @@
+#pragma once
+// What the two simulated networks share: the host's engine and settings, the seeded fill draw,
+// game-time timers and the test card.
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace tw {
+class Behaviour;
+class Engine;
+}  // namespace tw
+
+namespace ads::sim {
+
+struct Core {
+    Core(tw::Behaviour& host, std::string_view network, std::uint32_t seedSalt);
+
+    // Draws whether the next load fills.
+    bool fills();
+    // Runs `then` after the load latency, in game time, unless the host has ended by then.
+    void afterLatency(std::function<void()> then);
+    void trace(std::string_view event) const;
+    // Puts up a full-screen test card; false when another card is up.
+    bool showCard(std::string_view kind, float closeButtonAfter, std::function<void()> onClosed);
+    tw::Engine& engine() const;
+
+    tw::Behaviour& host;
+    std::string network;
+    float fillRate;
+    float latencySeconds;
+    bool childDirected;
+    std::mt19937 generator;
+};
+
+}  // namespace ads::sim

@@ -1,0 +1,58 @@
+#pragma once
+// The built-in player: plays each scene through the pointer alone, as a person would, reading
+// only what a person can see (where things are, whether a button is lit, whether a tool has come
+// to rest, how much dirt is left). One small recipe per scene index; a scene without a recipe
+// is watched. In the windowed game it is the demo mode.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace tw {
+
+class Autoplayer {
+public:
+    // One step of a recipe: called every frame until it returns true.
+    using Step = std::function<bool(Autoplayer&)>;
+    using Recipe = std::vector<Step>;
+
+    explicit Autoplayer(Engine& engine);
+
+    // Before each frame.
+    void feed();
+
+    // --- what recipes are made of ---
+    Engine& engine() { return engine_; }
+    double sinceStep() const { return engine_.time() - stepStart_; }
+    Vec3 where(const std::string& name) const;
+    bool visible(const std::string& name) const;  // drawn and not faded out
+    float alpha(const std::string& name) const;
+    // True once the object has stood still for `seconds` (tools come to rest after arriving).
+    bool restingFor(const std::string& name, double seconds);
+    void pressOn(const std::string& name);
+    void moveTo(Vec3 world);
+    void release();
+
+    static Step waitFor(double seconds);
+    static Step waitUntilEnabled(const std::string& button);
+    static Step waitUntilResting(const std::string& tool, double seconds = 0.25);
+    static Step tap(const std::string& name);
+    static Step grab(const std::string& tool);
+    // Rubs back and forth over `target` until `done` holds (or `limit` seconds pass).
+    static Step rubOver(const std::string& target, std::function<bool(Autoplayer&)> done, double limit = 40);
+    static Step letGo();
+
+private:
+    void begin(int scene);
+    Engine& engine_;
+    std::map<int, Recipe> recipes_;
+    int scene_ = -1;
+    std::size_t step_ = 0;
+    double stepStart_ = 0;
+    bool pendingRelease_ = false;
+    std::map<std::string, std::pair<Vec3, double>> lastSeen_;  // position and since when
+};
+
+}  // namespace tw

@@ -1,0 +1,29 @@
+#include "platform/sdl/frame_stats.hpp"
+
+#include <algorithm>
+#include <ostream>
+
+namespace tw::sdl {
+
+void FrameStats::frame(Clock::time_point begin, Clock::time_point presented, bool loadedScene) {
+    auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    const double took = ms(presented - begin);
+    if (firstShownMs_ < 0) firstShownMs_ = ms(presented - started_);
+    ++frames_;
+    if (took > longestMs_) {
+        longestMs_ = took;
+        longestAt_ = frames_;
+    }
+    if (loadedScene || lastLoaded_) longestLoadMs_ = std::max(longestLoadMs_, took);
+    lastLoaded_ = loadedScene;
+}
+
+void FrameStats::print(std::ostream& out) const {
+    out << "frames: " << frames_ << "\nfirst frame shown: " << firstShownMs_
+        << " ms after start\nlongest frame: " << longestMs_ << " ms (frame " << longestAt_
+        << ")\nlongest frame at a scene change: " << longestLoadMs_ << " ms\n";
+}
+
+}  // namespace tw::sdl

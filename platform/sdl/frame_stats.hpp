@@ -1,0 +1,24 @@
+#pragma once
+// Frame timings of a windowed run, for measuring: when the first frame was shown, the longest
+// frame, and the longest frame among those that loaded a scene or followed a load.
+#include <chrono>
+#include <iosfwd>
+
+namespace tw::sdl {
+
+class FrameStats {
+  public:
+    using Clock = std::chrono::steady_clock;
+    explicit FrameStats(Clock::time_point started) : started_(started) {}
+    // One frame's work, from the top of the loop to the end of its present.
+    void frame(Clock::time_point begin, Clock::time_point presented, bool loadedScene);
+    void print(std::ostream& out) const;
+
+  private:
+    Clock::time_point started_;
+    double firstShownMs_ = -1, longestMs_ = 0, longestLoadMs_ = 0;
+    long frames_ = 0, longestAt_ = 0;
+    bool lastLoaded_ = false;
+};
+
+}  // namespace tw::sdl

@@ -1,0 +1,27 @@
+#pragma once
+// The game holds still while the player is away: losing focus, being minimised or sent to the
+// background pauses game time and sound; coming back resumes them. (A card over the game keeps
+// its own hold on both, see Engine::overlay.)
+#include <SDL.h>
+
+namespace tw {
+class Engine;
+}
+
+namespace tw::sdl {
+
+class Audio;
+
+class Lifecycle {
+  public:
+    // Returns true when the event changed whether the game is away.
+    bool handle(const SDL_Event& event, Engine& engine, Audio* audio);
+    bool away() const { return reasons_ != 0; }
+
+  private:
+    enum : unsigned { kUnfocused = 1, kMinimised = 2, kBackground = 4 };
+    void set(unsigned reason, bool on, Engine& engine, Audio* audio, bool& changed);
+    unsigned reasons_ = 0;
+};
+
+}  // namespace tw::sdl

@@ -1,0 +1,193 @@
+#include "platform/sdl/scene_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "platform/sdl/particles.hpp"
+#include "platform/sdl/prerasterize.hpp"
+#include "platform/sdl/sprite_placement.hpp"
+
+namespace tw::sdl {
+
+namespace {
+
+// True when a picture of that placement can touch the screen (turned any way).
+bool onScreen(const Placement& p, const Camera& camera) {
+    const float reach = std::hypot(p.size.x, p.size.y) / 2;
+    return p.center.x + reach >= 0 && p.center.y + reach >= 0 &&
+           p.center.x - reach <= camera.screen.x && p.center.y - reach <= camera.screen.y;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir)
+    : renderer_(renderer),
+      rasters_(renderer, dataDir / "assets" / "art"),
+      text_(renderer, dataDir / "assets" / "fonts" / "DejaVuSans-Bold.ttf") {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (dot_) SDL_DestroyTexture(dot_);
+}
+
+void SceneRenderer::screenChanged() {
+    rasters_.clear();
+    text_.clear();
+    lastSize_.clear();
+}
+
+PixelSize SceneRenderer::rasterSize(const void* key, const std::string& what, Vec2 px) {
+    // A picture that keeps its size gets a raster of exactly that size. One that is growing or
+    // shrinking (a scale tween) uses sizes a quarter octave apart, a little larger than
+    // needed, so an animation costs a handful of rasters instead of one per frame.
+    auto [it, fresh] = lastSize_.try_emplace(key, LastSize{what, px});
+    const bool steady = fresh || it->second.what != what || it->second.px == px;
+    it->second = {what, px};
+    const float big = std::max(px.x, px.y);
+    if (steady || !(big > 1)) return PixelSize::of(px);
+    const float stepped = std::exp2(std::ceil(std::log2(big) * 4) / 4);
+    return PixelSize::of({px.x * stepped / big, px.y * stepped / big});
+}
+
+void SceneRenderer::blit(SDL_Texture* texture, const Placement& p, Color tint) {
+    const unsigned char alpha = channel(tint.a);
+    if (!texture || alpha == 0 || p.size.x <= 0 || p.size.y <= 0) return;
+    SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    const SDL_FRect dst{p.center.x - p.size.x / 2, p.center.y - p.size.y / 2, p.size.x, p.size.y};
+    const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, p.angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::drawSprite(const GameObject& obj, const Camera& camera) {
+    const Sprite& s = *obj.findComponent<Sprite>();
+    const Vec2 world = pictureWorldSize(s.size, s.image, rasters_);
+    const Placement p = place(obj.transform(), world, camera);
+    if (!onScreen(p, camera)) return;
+    blit(rasters_.texture(s.image, rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk)), p,
+         s.color);
+}
+
+SDL_Texture* SceneRenderer::dot() {
+    if (dot_) return dot_;
+    constexpr int kSide = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto* pixels = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kSide * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / kSide * 2 - 1;
+            // Solid in the middle, fading smoothly to nothing at the rim.
+            const float t = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / 0.6f, 0.0f, 1.0f);
+            const auto a = static_cast<Uint32>(std::lround(t * t * (3 - 2 * t) * 255));
+            pixels[y * (s->pitch / 4) + x] = (a << 24) | 0xFFFFFFu;
+        }
+    dot_ = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (dot_) {
+        SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(dot_, SDL_ScaleModeLinear);
+    }
+    return dot_;
+}
+
+void SceneRenderer::drawParticles(const GameObject& obj, const ParticleWorld& world,
+                                  const Camera& camera) {
+    const ParticleEmitter& e = *obj.findComponent<ParticleEmitter>();
+    const ParticleSim* sim = world.find(e);
+    if (!sim || sim->particles().empty()) return;
+    const ParticleSettings& s = e.settings;
+    const float ppu = camera.pixelsPerUnit();
+    SDL_Texture* texture = dot();
+    if (!s.image.empty()) {
+        const float big = std::fmax(s.sizeStart, s.sizeEnd) * ppu;
+        texture = rasters_.texture(s.image, PixelSize::of({big, big}));
+    }
+    for (const Particle& particle : sim->particles()) {
+        const Vec2 side = particleSize(s, particle);
+        Placement p;
+        p.center = camera.worldToScreen({particle.position.x, particle.position.y, 0});
+        p.size = p.unshrunk = {std::fabs(side.x) * ppu, std::fabs(side.y) * ppu};
+        blit(texture, p, particleColor(s, particle));
+    }
+}
+
+void SceneRenderer::drawWidgets(const GameObject& obj, const Camera& camera) {
+    const float ppu = camera.pixelsPerUnit();
+    if (const ImageWidget* w = obj.findComponent<ImageWidget>(); w && !w->texture.empty()) {
+        const Placement p = place(obj.transform(), w->size, camera);
+        if (onScreen(p, camera))
+            blit(rasters_.texture(w->texture,
+                                  rasterSize(w, obj.name() + '/' + w->texture, p.unshrunk)),
+                 p, w->color);
+    }
+    if (const TextWidget* w = obj.findComponent<TextWidget>();
+        w && !w->text.empty() && w->size > 0) {
+        const float line = w->size * std::fabs(obj.transform().worldScale2D().y) * ppu;
+        const int rasterLine = rasterSize(w, obj.name() + '/' + w->text, {line, line}).h;
+        SDL_Texture* texture = text_.texture(w->text, static_cast<float>(rasterLine));
+        int tw = 0, th = 0;
+        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return;
+        // Texels to world units at scale 1, so that place() applies the object's scale once.
+        const float perTexel = w->size / static_cast<float>(rasterLine);
+        Placement p =
+            place(obj.transform(),
+                  {static_cast<float>(tw) * perTexel, static_cast<float>(th) * perTexel}, camera);
+        p.flipX = p.flipY = false;  // a mirrored parent does not mirror writing
+        blit(texture, p, w->color);
+    }
+}
+
+void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
+    if (engine.sceneIndex() != lastScene_) {
+        lastScene_ = engine.sceneIndex();
+        lastSize_.clear();
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Camera& camera = engine.camera();
+
+    struct Item {
+        int order;
+        std::size_t seq;
+        bool particles;
+        const GameObject* obj;
+    };
+    std::vector<Item> world;
+    std::vector<const GameObject*> loose, widgets;
+    const auto& objects = engine.scene().objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const GameObject& obj = *objects[i];
+        if (obj.destroyed()) continue;
+        const Sprite* s = obj.findComponent<Sprite>();
+        if (s && s->rendererOn && !s->image.empty()) world.push_back({s->order, i, false, &obj});
+        if (particles && obj.findComponent<ParticleEmitter>()) {
+            if (s)
+                world.push_back({s->order, i, true, &obj});
+            else
+                loose.push_back(&obj);
+        }
+        if (obj.findComponent<TextWidget>() || obj.findComponent<ImageWidget>())
+            widgets.push_back(&obj);
+    }
+    std::sort(world.begin(), world.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.seq != b.seq) return a.seq < b.seq;
+        return a.particles < b.particles;
+    });
+    for (const Item& item : world) {
+        if (item.particles)
+            drawParticles(*item.obj, *particles, camera);
+        else
+            drawSprite(*item.obj, camera);
+    }
+    for (const GameObject* obj : loose) drawParticles(*obj, *particles, camera);
+    for (const GameObject* obj : widgets) drawWidgets(*obj, camera);
+}
+
+}  // namespace tw::sdl

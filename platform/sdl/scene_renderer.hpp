@@ -1,0 +1,67 @@
+#pragma once
+// Draws the engine's scene at the camera's mapping. Sprites whose renderer is on go in
+// ascending sprite order (ties in scene order); an object's particles draw just above its
+// sprite, or above every sprite when the object has none; text and image widgets draw last,
+// over the world, in scene order. Tints are clamped to 0..1 for drawing only.
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/camera.hpp"
+#include "engine/math.hpp"
+#include "platform/sdl/raster_cache.hpp"
+#include "platform/sdl/text_cache.hpp"
+
+namespace tw {
+class Engine;
+class GameObject;
+}  // namespace tw
+
+namespace tw::sdl {
+
+class ParticleWorld;
+struct Placement;
+
+class SceneRenderer {
+  public:
+    // `dataDir` holds assets/art and assets/fonts.
+    SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears to black and draws; the caller presents. The camera's screen size must match the
+    // renderer's output (the camera widens its view, so there are no bars).
+    void draw(const Engine& engine, const ParticleWorld* particles);
+    // Call when the output size changed: every raster is made again at the new scale.
+    void screenChanged();
+
+    RasterCache& rasters() { return rasters_; }
+    TextCache& text() { return text_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+
+  private:
+    void drawSprite(const GameObject& obj, const Camera& camera);
+    void drawParticles(const GameObject& obj, const ParticleWorld& world, const Camera& camera);
+    void drawWidgets(const GameObject& obj, const Camera& camera);
+    void blit(SDL_Texture* texture, const Placement& where, Color tint);
+    // `key` is the component drawn, `what` names it (object and image), so that a new
+    // component at a reused address starts afresh.
+    PixelSize rasterSize(const void* key, const std::string& what, Vec2 px);
+    SDL_Texture* dot();
+
+    SDL_Renderer* renderer_;
+    RasterCache rasters_;
+    TextCache text_;
+    SDL_Texture* dot_ = nullptr;
+    struct LastSize {
+        std::string what;
+        Vec2 px;
+    };
+    std::map<const void*, LastSize> lastSize_;  // on-screen size each picture had last frame
+    int lastScene_ = -1;
+};
+
+}  // namespace tw::sdl

@@ -1,0 +1,101 @@
+#include "platform/sdl/screenshots.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/engine.hpp"
+#include "platform/sdl/overlay_view.hpp"
+#include "platform/sdl/particles.hpp"
+#include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/sdl_context.hpp"
+#include "platform/sdl/sdl_platform.hpp"
+
+namespace tw::sdl {
+
+std::optional<ShotRequest> parseShotRequest(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return std::nullopt;
+    const std::string number = text.substr(0, colon);
+    char* end = nullptr;
+    const double t = std::strtod(number.c_str(), &end);
+    if (*end || !(t >= 0 && t < 1e6)) return std::nullopt;
+    return ShotRequest{t, text.substr(colon + 1)};
+}
+
+std::optional<std::pair<int, int>> parseScreenSize(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    auto side = [](const std::string& s) -> int {
+        char* end = nullptr;
+        const long v = std::strtol(s.c_str(), &end, 10);
+        return (s.empty() || *end || v < 16 || v > 8192) ? 0 : static_cast<int>(v);
+    };
+    const int w = side(text.substr(0, x)), h = side(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+struct ScreenshotTaker::Session {
+    Session(int w, int h, const std::filesystem::path& dataDir)
+        : sdl(SdlContext::Mode::Offscreen),
+          target(w, h),
+          renderer(target.renderer, dataDir),
+          platform(nullptr, particles) {}
+    SdlContext sdl;
+    OffscreenTarget target;
+    SceneRenderer renderer;
+    ParticleWorld particles;
+    SdlPlatform platform;
+};
+
+ScreenshotTaker::ScreenshotTaker(std::vector<ShotRequest> shots, int width, int height,
+                                 std::filesystem::path dataDir, int fps)
+    : shots_(std::move(shots)),
+      width_(width),
+      height_(height),
+      fps_(std::max(fps, 1)),
+      dataDir_(std::move(dataDir)) {
+    std::stable_sort(shots_.begin(), shots_.end(),
+                     [](const ShotRequest& a, const ShotRequest& b) { return a.time < b.time; });
+}
+
+ScreenshotTaker::~ScreenshotTaker() = default;
+
+double ScreenshotTaker::lastTime() const {
+    return shots_.empty() ? 0 : shots_.back().time;
+}
+
+void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog&) {
+    try {
+        session_ = std::make_unique<Session>(width_, height_, dataDir_);
+    } catch (const SdlError& e) {
+        throw RunError(std::string("screenshots: ") + e.what());
+    }
+    engine.camera().screen = {static_cast<float>(width_), static_cast<float>(height_)};
+    engine.setPlatform(&session_->platform);
+}
+
+void ScreenshotTaker::frameDone(Engine& engine) {
+    if (!session_) return;
+    session_->particles.advance(engine);
+    cardFrames_ = engine.overlay().up() ? cardFrames_ + 1 : 0;
+    const double halfFrame = 0.5 / fps_;
+    while (next_ < shots_.size() && engine.time() + halfFrame >= shots_[next_].time - 1e-9) {
+        const ShotRequest& shot = shots_[next_++];
+        session_->renderer.draw(engine, &session_->particles);
+        if (const OverlayCard* card = engine.overlay().card()) {
+            // Headless, frames stand in for the real seconds before the close button shows.
+            const bool closeShown = static_cast<float>(cardFrames_) / static_cast<float>(fps_) >=
+                                    card->closeButtonAfter;
+            drawOverlay(session_->target.renderer, session_->renderer.text(), *card,
+                        engine.camera().screen, closeShown);
+        }
+        SDL_RenderPresent(session_->target.renderer);
+        if (IMG_SavePNG(session_->target.surface, shot.file.c_str()) != 0)
+            throw RunError(shot.file + ": cannot be written: " + IMG_GetError());
+    }
+}
+
+}  // namespace tw::sdl

@@ -1,0 +1,45 @@
+#pragma once
+// `--screenshot-at T:FILE.png`: what the player would see at game time T, drawn with no display
+// (SDL's offscreen driver and a software renderer) during a headless run.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_runner.hpp"
+
+namespace tw::sdl {
+
+struct ShotRequest {
+    double time = 0;
+    std::string file;
+};
+
+// "T:FILE.png"; nothing when the text is not of that form.
+std::optional<ShotRequest> parseShotRequest(const std::string& text);
+// "WxH"; nothing unless both lie in 16..8192.
+std::optional<std::pair<int, int>> parseScreenSize(const std::string& text);
+
+class ScreenshotTaker : public RunObserver {
+  public:
+    // `fps` is the run's frame rate: a shot is taken on the frame nearest its time.
+    ScreenshotTaker(std::vector<ShotRequest> shots, int width, int height,
+                    std::filesystem::path dataDir, int fps);
+    ~ScreenshotTaker() override;
+
+    void beforeBoot(Engine& engine, const SceneCatalog& catalog) override;
+    void frameDone(Engine& engine) override;
+    double lastTime() const override;
+
+  private:
+    struct Session;
+    std::vector<ShotRequest> shots_;  // in time order
+    std::size_t next_ = 0;
+    int cardFrames_ = 0;  // frames the current card has been up
+    int width_, height_, fps_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Session> session_;
+};
+
+}  // namespace tw::sdl

@@ -1,0 +1,64 @@
+#include "platform/sdl/text_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace tw::sdl {
+
+TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile)
+    : renderer_(renderer), fontFile_(std::move(fontFile)) {}
+
+TextCache::~TextCache() {
+    clear();
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+}
+
+void TextCache::clear() {
+    for (auto& [key, t] : textures_)
+        if (t) SDL_DestroyTexture(t);
+    textures_.clear();
+}
+
+TTF_Font* TextCache::font(int pointSize) {
+    if (broken_) return nullptr;
+    if (auto it = fonts_.find(pointSize); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pointSize);
+    if (!f) {
+        std::cerr << fontFile_.string() << ": " << TTF_GetError() << "\n";
+        broken_ = true;
+        return nullptr;
+    }
+    fonts_.emplace(pointSize, f);
+    return f;
+}
+
+SDL_Texture* TextCache::texture(const std::string& text, float lineHeight) {
+    if (text.empty() || !(lineHeight >= 1)) return nullptr;
+    if (skipPerPoint_ == 0) {
+        constexpr int kProbe = 100;
+        TTF_Font* probe = font(kProbe);
+        if (!probe) return nullptr;
+        skipPerPoint_ = static_cast<float>(TTF_FontLineSkip(probe)) / kProbe;
+    }
+    const int points =
+        std::clamp(static_cast<int>(std::lround(lineHeight / skipPerPoint_)), 1, 1000);
+    const auto key = std::make_pair(text, points);
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    SDL_Texture* texture = nullptr;
+    if (TTF_Font* f = font(points)) {
+        if (SDL_Surface* s =
+                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
+            texture = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+        }
+    }
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    textures_.emplace(key, texture);
+    return texture;
+}
+
+}  // namespace tw::sdl

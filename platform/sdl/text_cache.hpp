@@ -1,0 +1,37 @@
+#pragma once
+// Text widgets' lines rendered with SDL2_ttf, white, so the widget colour tints them. Kept per
+// (text, pixel height); fonts are opened once per size.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace tw::sdl {
+
+class TextCache {
+  public:
+    TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // `lineHeight` in pixels: the font's line spacing comes out at that height. Newlines break
+    // lines. Null for empty text or when the font cannot be read.
+    SDL_Texture* texture(const std::string& text, float lineHeight);
+    void clear();
+
+  private:
+    TTF_Font* font(int pointSize);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path fontFile_;
+    float skipPerPoint_ = 0;  // line spacing per point size, measured once
+    bool broken_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, SDL_Texture*> textures_;
+};
+
+}  // namespace tw::sdl

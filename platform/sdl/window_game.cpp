@@ -1,0 +1,268 @@
+#include "platform/sdl/window_game.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "engine/engine.hpp"
+#include "engine/scene_loader.hpp"
+#include "engine/settings.hpp"
+#include "flow/gamamanger.hpp"
+#include "platform/headless/headless_runner.hpp"
+#include "platform/sdl/audio.hpp"
+#include "platform/sdl/frame_stats.hpp"
+#include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/lifecycle.hpp"
+#include "platform/sdl/overlay_view.hpp"
+#include "platform/sdl/particles.hpp"
+#include "platform/sdl/pointer_input.hpp"
+#include "platform/sdl/prerasterize.hpp"
+#include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/sdl_context.hpp"
+#include "platform/sdl/sdl_platform.hpp"
+
+namespace tw::sdl {
+
+namespace {
+
+constexpr float kLongestFrame = 1.0f / 20.0f;
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~Window() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+class WindowGame {
+  public:
+    WindowGame(const WindowOptions& o, Window& w, const SceneCatalog& catalog,
+               const Settings& settings)
+        : options_(o),
+          window_(w),
+          catalog_(catalog),
+          audio_(o.dataDir / "assets" / "sounds"),
+          platform_(&audio_, particles_),
+          renderer_(w.renderer, o.dataDir),
+          stats_(o.started) {
+        engine_.settings() = settings;
+        audio_.setMasterVolume(settings.volume);
+        engine_.setPlatform(&platform_);
+        if (!o.recordFile.empty()) recorder_.emplace(o.recordFile, o.scene);
+    }
+
+    void run() {
+        fitScreen();
+        bootScene(engine_, catalog_, options_.scene, [this](int index) {
+            if (const SceneData* data = catalog_.find(index))
+                prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
+            loaded_ = true;
+        });
+        auto last = FrameStats::Clock::now();
+        const auto quitAt = last + std::chrono::duration_cast<FrameStats::Clock::duration>(
+                                       std::chrono::duration<double>(options_.quitAfter));
+        while (running_) {
+            const auto begin = FrameStats::Clock::now();
+            const float real = std::chrono::duration<float>(begin - last).count();
+            last = begin;
+            const float dt = std::clamp(real, 0.0f, kLongestFrame);
+            loaded_ = false;
+            events(dt);
+            if (!lifecycle_.away()) {
+                engine_.frame(dt);
+                particles_.advance(engine_);
+                audio_.sweep(engine_);
+                if (!loaded_) warmNextScene();
+            }
+            if (minimised_) {
+                SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
+                continue;
+            }
+            renderer_.draw(engine_, &particles_);
+            drawCard(begin);
+            SDL_RenderPresent(window_.renderer);
+            stats_.frame(begin, FrameStats::Clock::now(), loaded_);
+            if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt) running_ = false;
+        }
+        if (options_.stats) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(window_.renderer, &info);
+            std::cerr << "renderer: " << (info.name ? info.name : "?") << "\n";
+            stats_.print(std::cerr);
+            std::cerr << "art rasterized: " << renderer_.rasters().rasterizations()
+                      << " pictures in " << renderer_.rasters().rasterSeconds() * 1000 << " ms\n";
+        }
+    }
+
+  private:
+    // The camera's screen is the renderer's output; a new size needs every raster again.
+    void fitScreen() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(window_.renderer, &w, &h);
+        const Vec2 screen{static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+        if (screen == engine_.camera().screen && fitted_) return;
+        engine_.camera().screen = screen;
+        if (fitted_) {
+            renderer_.screenChanged();
+            if (const SceneData* data = catalog_.find(engine_.sceneIndex()))
+                prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
+        }
+        fitted_ = true;
+    }
+
+    // While a scene plays, the art of the scene after it is made ready, one picture a frame.
+    void warmNextScene() {
+        const int next = engine_.sceneIndex() + 1;
+        if (next == warmed_) return;
+        if (const SceneData* data = catalog_.find(next)) {
+            if (prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text(), 1) >
+                0)
+                return;
+        }
+        warmed_ = next;
+    }
+
+    void events(float dt) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) running_ = false;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym);
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreen();
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    minimised_ = false;
+            }
+            lifecycle_.handle(e, engine_, &audio_);
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_.window, &ww, &wh);
+            const auto action = pointer_.translate(
+                e, {static_cast<float>(ww), static_cast<float>(wh)}, engine_.camera().screen);
+            if (action && !lifecycle_.away()) deliver(*action, dt);
+        }
+    }
+
+    // A card over the game takes the pointer itself: only its close button answers.
+    void drawCard(FrameStats::Clock::time_point now) {
+        const OverlayCard* card = engine_.overlay().card();
+        if (!card) {
+            cardSince_.reset();
+            return;
+        }
+        if (!cardSince_) cardSince_ = now;
+        closeShown_ =
+            std::chrono::duration<float>(now - *cardSince_).count() >= card->closeButtonAfter;
+        drawOverlay(window_.renderer, renderer_.text(), *card, engine_.camera().screen,
+                    closeShown_);
+    }
+
+    void deliver(const PointerAction& a, float dt) {
+        if (engine_.overlay().up()) {
+            if (a.kind == PointerAction::Kind::Down && closeShown_ &&
+                onCloseButton(a.screen, engine_.camera().screen))
+                engine_.overlay().close();
+            return;
+        }
+        const double at = engine_.time() + dt;  // the frame that handles it
+        Pointer& p = engine_.pointer();
+        if (a.kind == PointerAction::Kind::Up && !(a.screen == lastScreen_)) {
+            deliver({PointerAction::Kind::Move, a.screen}, dt);  // where it came up counts
+        }
+        switch (a.kind) {
+            case PointerAction::Kind::Down:
+                p.down(a.screen);
+                break;
+            case PointerAction::Kind::Move:
+                p.move(a.screen);
+                break;
+            case PointerAction::Kind::Up:
+                p.up();
+                break;
+        }
+        lastScreen_ = a.screen;
+        if (recorder_) recorder_->record(a, at, engine_.camera());
+    }
+
+    void key(SDL_Keycode k) {
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) running_ = false;
+        if (k == SDLK_m) audio_.setMuted(!audio_.muted());
+        if (k == SDLK_F11) {
+            const bool full =
+                (SDL_GetWindowFlags(window_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    }
+
+    const WindowOptions& options_;
+    Window& window_;
+    const SceneCatalog& catalog_;
+    Engine engine_;
+    Audio audio_;
+    ParticleWorld particles_;
+    SdlPlatform platform_;
+    SceneRenderer renderer_;
+    Lifecycle lifecycle_;
+    PointerInput pointer_;
+    std::optional<InputRecorder> recorder_;
+    FrameStats stats_;
+    Vec2 lastScreen_{-1, -1};
+    std::optional<FrameStats::Clock::time_point> cardSince_;
+    bool closeShown_ = false;
+    int warmed_ = -1;
+    bool running_ = true, loaded_ = false, fitted_ = false, minimised_ = false;
+};
+
+}  // namespace
+
+int runWindowed(const WindowOptions& o, std::ostream& err) {
+    SceneCatalog catalog;
+    Settings settings;
+    try {
+        settings = o.settingsFile.empty()
+                       ? Settings::load(o.dataDir / "settings.json", /*optional=*/true)
+                       : Settings::load(o.settingsFile, /*optional=*/false);
+        catalog = loadCatalog(o.dataDir);
+    } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
+        err << e.what() << "\n";
+        return 2;
+    }
+    if (o.truck) {
+        if (*o.truck != "pink" && *o.truck != "red" && *o.truck != "green") {
+            err << "--truck must be pink, red or green, not " << *o.truck << "\n";
+            return 2;
+        }
+        gamamanger::settruck(*o.truck);
+    }
+    if (o.scene != 0 && !catalog.find(o.scene)) {
+        err << "no scene file for scene index " << o.scene << "\n";
+        return 2;
+    }
+    try {
+        SdlContext sdl(SdlContext::Mode::Window);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        Window w;
+        const Uint32 flags =
+            SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        w.window = SDL_CreateWindow("Truck Workshop", SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+        if (!w.window) throw SdlError("cannot open the window");
+        w.renderer =
+            SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!w.renderer) throw SdlError("cannot draw into the window");
+        WindowGame game(o, w, catalog, settings);
+        game.run();
+    } catch (const std::runtime_error& e) {  // SdlError, or the record file
+        err << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace tw::sdl

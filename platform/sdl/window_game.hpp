@@ -1,0 +1,30 @@
+#pragma once
+// The game in a window: boots like the headless runner, runs the engine's frames at the real
+// frame time (at most 1/20 s per frame), draws, plays sound, and takes the mouse and touch.
+//   Escape quits, F11 toggles full screen, M mutes.
+#include <chrono>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace tw::sdl {
+
+struct WindowOptions {
+    int scene = 0;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string recordFile;  // the player's input, in the --input format
+    std::filesystem::path dataDir;
+    std::string settingsFile;  // empty: settings.json in dataDir, if there
+    std::optional<std::string> truck;
+    // For measuring: print frame timings at exit, and quit after this many real seconds.
+    bool stats = false;
+    double quitAfter = 0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+// Returns the process exit code; problems go to `err`.
+int runWindowed(const WindowOptions& options, std::ostream& err);
+
+}  // namespace tw::sdl

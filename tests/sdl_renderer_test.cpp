@@ -1,0 +1,88 @@
+// The renderer's raster cache: scenes warmed before they show, and how often art is rasterized.
+#include "engine/engine.hpp"
+#include "engine/scene_loader.hpp"
+#include "platform/headless/headless_runner.hpp"
+#include "platform/sdl/overlay_view.hpp"
+#include "platform/sdl/prerasterize.hpp"
+#include "platform/sdl/scene_renderer.hpp"
+#include "sdl_test_support.hpp"
+
+namespace tw::test {
+namespace {
+
+class Renderer : public OffscreenSdl {
+  protected:
+    Renderer() { engine.camera().screen = {320, 180}; }
+    int warm() { return sdl::prerasterize(*catalog.find(1), engine.camera(), renderer.rasters()); }
+    sdl::OffscreenTarget target{320, 180};
+    sdl::SceneRenderer renderer{target.renderer, kShotFixtures};
+    SceneCatalog catalog = loadCatalog(kShotFixtures);
+    Engine engine;
+};
+
+TEST_F(Renderer, AWarmedSceneDrawsWithoutRasterizing) {
+    // box at 30 px, halves at 60x30 (its mirrored copy shares it), box under a half-size parent.
+    EXPECT_EQ(warm(), 3);
+    EXPECT_EQ(warm(), 0);
+    bootScene(engine, catalog, 1);
+    renderer.draw(engine, nullptr);
+    EXPECT_EQ(renderer.rasters().rasterizations(), 3);
+    EXPECT_TRUE(renderer.rasters().has("box.svg", {15, 15}));
+    engine.loadNow(1);  // the same scene again: new objects, perhaps at the old ones' addresses
+    renderer.draw(engine, nullptr);
+    renderer.draw(engine, nullptr);
+    EXPECT_EQ(renderer.rasters().rasterizations(), 3);
+}
+
+TEST_F(Renderer, ANewScreenSizeRasterizesAtTheNewScale) {
+    bootScene(engine, catalog, 1);
+    renderer.draw(engine, nullptr);
+    engine.camera().screen = {640, 360};
+    renderer.screenChanged();
+    EXPECT_FALSE(renderer.rasters().has("box.svg", {30, 30}));
+    renderer.draw(engine, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(renderer.rasters().texture("box.svg", {60, 60}), nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 60);
+}
+
+TEST_F(Renderer, AGrowingSpriteTakesAFewRastersAndEndsSharp) {
+    bootScene(engine, catalog, 1);
+    renderer.draw(engine, nullptr);
+    const int before = renderer.rasters().rasterizations();
+    Transform& solid = engine.scene().find("solid").transform();
+    for (int i = 0; i <= 60; ++i) {  // 0.5 to 1.5 in a second, as a scale tween would
+        const float s = 0.5f + static_cast<float>(i) / 60.0f;
+        solid.setLocalScale({s, s, 1});
+        renderer.draw(engine, nullptr);
+    }
+    renderer.draw(engine, nullptr);  // at rest at 1.5
+    const int made = renderer.rasters().rasterizations() - before;
+    EXPECT_LE(made, 8);
+    EXPECT_GE(made, 3);
+    EXPECT_TRUE(renderer.rasters().has("box.svg", {45, 45}));
+}
+
+TEST_F(Renderer, ACardCoversTheGameAndItsCloseButtonShowsWhenAsked) {
+    bootScene(engine, catalog, 1);
+    const OverlayCard card{"Test ad", "A test card", 3, {}};
+    const Vec2 screen = engine.camera().screen;
+    const SDL_FRect close = sdl::closeButtonArea(screen);
+    const int cx = static_cast<int>(close.x + close.w / 2),
+              cy = static_cast<int>(close.y + close.h / 4);
+    for (bool shown : {false, true}) {
+        renderer.draw(engine, nullptr);
+        sdl::drawOverlay(target.renderer, renderer.text(), card, screen, shown);
+        EXPECT_TRUE(near(rgbAt(target.surface, 100, 100), {0xFF, 0xF4, 0xDE})) << "the panel";
+        EXPECT_TRUE(near(rgbAt(target.surface, 2, 2), {0, 0, 0})) << "the dimmed game";
+        EXPECT_TRUE(
+            near(rgbAt(target.surface, cx, cy), shown ? std::array<int, 3>{0xFF, 0xA2, 0x4C}
+                                                      : std::array<int, 3>{0xFF, 0xF4, 0xDE}));
+        EXPECT_EQ(sdl::onCloseButton({close.x + 1, close.y + 1}, screen), true);
+        EXPECT_EQ(sdl::onCloseButton({screen.x / 2, screen.y / 2}, screen), false);
+    }
+}
+
+}  // namespace
+}  // namespace tw::test
