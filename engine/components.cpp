@@ -35,12 +35,16 @@ void AudioSource::stop() {
     owner->engine().audioChanged(*this, false);
 }
 
+// An emitter that is already playing goes on; only a change shows in the trace.
 void ParticleEmitter::play() {
+    if (playing) return;
     playing = true;
+    clock = 0;
     owner->engine().particlesChanged(*this, true);
 }
 
 void ParticleEmitter::stop() {
+    if (!playing) return;
     playing = false;
     owner->engine().particlesChanged(*this, false);
 }

@@ -86,9 +86,14 @@ struct ParticleSettings {
 struct ParticleEmitter : Component {
     ParticleSettings settings;
     bool playOnStart = false;
-    bool playing = false;
+    bool playing = false;  // emitting; a burst that is not looping stops after its duration
+    float clock = 0;
     void play();
     void stop();
+    void step(float dt) {
+        clock += dt;
+        if (!settings.loop && clock >= settings.duration) playing = false;
+    }
 };
 
 // A toolkit button: while enabled, a press calls the named method of a behaviour.

@@ -50,9 +50,12 @@ void Engine::frame(float dt) {
         reportBug(b, e);
     });
     tweens_.step(dt);
-    for (const auto& obj : scene_.objects_)
+    for (const auto& obj : scene_.objects_) {
         if (auto* animator = obj->findComponent<SpriteAnimator>(); animator && animator->playing)
             animator->step(dt);
+        if (auto* emitter = obj->findComponent<ParticleEmitter>(); emitter && emitter->playing)
+            emitter->step(dt);
+    }
     cleanup();
     if (pendingLoad_ >= 0) {
         const int index = pendingLoad_;

@@ -60,3 +60,25 @@ TEST_F(SpriteTest, SoundsParticlesAndUrlsAreTraced) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(SpriteTest, ABurstStopsAfterItsDurationAndPlaysAgainWhileALoopGoesOn) {
+    GameObject& burst = make("taskparticles");
+    burst.addComponent<ParticleEmitter>().settings.duration = 0.5f;
+    GameObject& spray = make("waterParticles");
+    spray.addComponent<ParticleEmitter>().settings.loop = true;
+    burst.particles().play();
+    spray.particles().play();
+    spray.particles().play();  // already playing: goes on, nothing new to see
+    frames(40);
+    EXPECT_FALSE(burst.particles().playing);
+    EXPECT_TRUE(spray.particles().playing);
+    burst.particles().play();
+    EXPECT_EQ(traced("particles"), (std::vector<std::string>{"taskparticles play", "waterParticles play",
+                                                              "taskparticles play"}));
+}
+
+}  // namespace
+}  // namespace tw::test
