@@ -22,11 +22,19 @@ protected:
     // Objects end while the test's own members (fakes, recorders) are still alive.
     void TearDown() override { engine.shutdown(); }
 
+    // As the headless runner does, a card over the game closes itself after a set number of
+    // frames (time stands still meanwhile).
     void frames(int n, float dt = kDt) {
-        for (int i = 0; i < n; ++i) engine.frame(dt);
+        for (int i = 0; i < n; ++i) {
+            if (engine.overlay().up() && ++cardFrames_ >= engine.settings().headlessCardFrames) {
+                engine.overlay().close();
+                cardFrames_ = 0;
+            }
+            engine.frame(dt);
+        }
     }
     void runUntil(double seconds, float dt = kDt) {
-        while (engine.time() + dt / 2 < seconds) engine.frame(dt);
+        while (engine.time() + dt / 2 < seconds) frames(1, dt);
     }
     GameObject& make(const std::string& name, Vec3 position = {}) {
         GameObject& obj = engine.scene().create(name);
@@ -64,6 +72,7 @@ protected:
 
     Engine engine;
     std::vector<std::string> trace;
+    int cardFrames_ = 0;
 };
 
 }  // namespace tw::test
