@@ -505,7 +505,7 @@ TEST_F(SimulatedNetworkTest, ALoadFinishesAfterTheLatencyInGameTime) {
     ad->loadAd({});
     runUntil(0.4);
     engine.overlay().show({"Another card", "", 1, nullptr});
-    frames(120);  // game time stands still under a card
+    for (int i = 0; i < 120; ++i) engine.frame(kDt);  // game time stands still under a card
     engine.overlay().close();
     EXPECT_FALSE(ad->isLoaded());
     runUntil(0.5 - kDt);
