@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
         window.dataDir = options.dataDir;
         window.settingsFile = options.settingsFile;
         window.truck = options.truck;
+        window.autoplay = options.autoplay;
         return tw::sdl::runWindowed(window, std::cerr);
     }
     if (shots.empty()) return tw::runHeadless(options, std::cout, std::cerr);

@@ -39,7 +39,7 @@ RunResult runIn(const std::string& fixture, int scene, double seconds, const std
     o.seconds = seconds;
     o.traceFile = "-";
     o.dataDir = kFixtures / fixture;
-    if (!script.empty()) o.inputFile = writeTemp("tw_input_" + std::to_string(scene) + ".txt", script);
+    if (!script.empty()) o.inputFile = writeTemp(std::string("tw_input_").append(std::to_string(scene)).append(".txt"), script);
     std::ostringstream out, err;
     const int code = runHeadless(o, out, err);
     return {code, out.str(), err.str()};

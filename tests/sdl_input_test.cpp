@@ -1,6 +1,7 @@
 // Mouse and touch become one pointer: every press arrives once, and the recorded input replays.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,14 @@ std::vector<std::string> translate(const std::vector<SDL_Event>& events, Vec2 wi
     for (const SDL_Event& e : events) {
         const auto a = input.translate(e, window, output);
         if (!a) continue;
-        const char* kind = a->kind == sdl::PointerAction::Kind::Down   ? "down"
-                           : a->kind == sdl::PointerAction::Kind::Move ? "move"
-                                                                       : "up";
-        out.push_back(std::string(kind) + (a->kind == sdl::PointerAction::Kind::Up
-                                               ? ""
-                                               : " " + std::to_string(int(a->screen.x)) + " " +
-                                                     std::to_string(int(a->screen.y))));
+        char line[48];
+        if (a->kind == sdl::PointerAction::Kind::Up)
+            std::snprintf(line, sizeof line, "up");
+        else
+            std::snprintf(line, sizeof line, "%s %d %d",
+                          a->kind == sdl::PointerAction::Kind::Down ? "down" : "move",
+                          static_cast<int>(a->screen.x), static_cast<int>(a->screen.y));
+        out.emplace_back(line);
     }
     return out;
 }

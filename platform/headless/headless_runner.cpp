@@ -17,6 +17,27 @@ SceneCatalog loadCatalog(const std::filesystem::path& dataDir) {
     return SceneCatalog::loadDirectory(dataDir / "scenes", AssetIndex::scan(dataDir / "assets"));
 }
 
+GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
+                    const std::optional<std::string>& truck, int scene) {
+    GameData data;
+    try {
+        data.settings = settingsFile.empty()
+                            ? Settings::load(dataDir / "settings.json", /*optional=*/true)
+                            : Settings::load(settingsFile, /*optional=*/false);
+        data.catalog = loadCatalog(dataDir);
+    } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
+        throw RunError(e.what());
+    }
+    if (truck) {
+        if (*truck != "pink" && *truck != "red" && *truck != "green")
+            throw RunError("--truck must be pink, red or green, not " + *truck);
+        gamamanger::settruck(*truck);
+    }
+    if (scene != 0 && !data.catalog.find(scene))
+        throw RunError("no scene file for scene index " + std::to_string(scene));
+    return data;
+}
+
 void bootScene(Engine& engine, const SceneCatalog& catalog, int scene,
                std::function<void(int)> beforeBuild) {
     engine.setSceneBuilder([&catalog, beforeBuild = std::move(beforeBuild)](Engine& e, int index) {
@@ -97,32 +118,20 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (options.fps <= 0 || options.fps > 1000) throw InputScriptError("--fps must lie in 1..1000");
         if (!options.inputFile.empty())
             events = parseInputScript(readFile(options.inputFile), options.inputFile);
-        if (options.truck) {
-            const std::string& t = *options.truck;
-            if (t != "pink" && t != "red" && t != "green")
-                throw InputScriptError("--truck must be pink, red or green, not " + t);
-            gamamanger::settruck(t);
-        }
     } catch (const InputScriptError& e) {
         err << e.what() << "\n";
         return 2;
     }
 
-    SceneCatalog catalog;
-    Settings settings;
+    GameData data;
     try {
-        settings = options.settingsFile.empty()
-                       ? Settings::load(options.dataDir / "settings.json", /*optional=*/true)
-                       : Settings::load(options.settingsFile, /*optional=*/false);
-        catalog = loadCatalog(options.dataDir);
-    } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
+        data = prepareRun(options.dataDir, options.settingsFile, options.truck, options.scene);
+    } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
     }
-    if (options.scene != 0 && !catalog.find(options.scene)) {
-        err << "no scene file for scene index " << options.scene << "\n";
-        return 2;
-    }
+    const Settings& settings = data.settings;
+    const SceneCatalog& catalog = data.catalog;
 
     Engine engine;
     engine.settings() = settings;

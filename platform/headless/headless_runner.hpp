@@ -8,10 +8,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/scene_loader.hpp"
+#include "engine/settings.hpp"
+
 namespace tw {
 
 class Engine;
-class SceneCatalog;
 
 // Watches a headless run, for instance to draw what the player would see at chosen times. The
 // runner knows nothing of what it does, so the runner itself needs no window or drawing library.
@@ -47,6 +49,16 @@ struct RunOptions {
 
 // Reads and checks every scene file under dataDir; throws SceneFileError.
 SceneCatalog loadCatalog(const std::filesystem::path& dataDir);
+
+struct GameData {
+    Settings settings;
+    SceneCatalog catalog;
+};
+// What every run (headless or windowed) needs, checked: the settings, every scene file, the
+// --truck preset (stored in the run state) and the scene to start in. Throws RunError with the
+// one line to show.
+GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
+                    const std::optional<std::string>& truck, int scene);
 // Boots as a cold start does: scene 0's first frame (which creates the objects that outlive
 // their scene), then the asked-for scene. The catalog must outlive the engine's use of it.
 // `beforeBuild`, when set, is called with each scene index just before that scene is built

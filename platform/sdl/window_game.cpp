@@ -11,6 +11,7 @@
 #include "engine/scene_loader.hpp"
 #include "engine/settings.hpp"
 #include "flow/gamamanger.hpp"
+#include "platform/headless/autoplay.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/frame_stats.hpp"
@@ -54,6 +55,7 @@ class WindowGame {
         audio_.setMasterVolume(settings.volume);
         engine_.setPlatform(&platform_);
         if (!o.recordFile.empty()) recorder_.emplace(o.recordFile, o.scene);
+        if (o.autoplay) autoplayer_.emplace(engine_);
     }
 
     void run() {
@@ -74,6 +76,7 @@ class WindowGame {
             loaded_ = false;
             events(dt);
             if (!lifecycle_.away()) {
+                if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
                 engine_.frame(dt);
                 particles_.advance(engine_);
                 audio_.sweep(engine_);
@@ -109,6 +112,7 @@ class WindowGame {
         engine_.camera().screen = screen;
         if (fitted_) {
             renderer_.screenChanged();
+            warmed_ = -1;
             if (const SceneData* data = catalog_.find(engine_.sceneIndex()))
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
         }
@@ -119,12 +123,11 @@ class WindowGame {
     void warmNextScene() {
         const int next = engine_.sceneIndex() + 1;
         if (next == warmed_) return;
-        if (const SceneData* data = catalog_.find(next)) {
-            if (prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text(), 1) >
-                0)
-                return;
-        }
-        warmed_ = next;
+        const SceneData* data = catalog_.find(next);
+        const int made = data ? prerasterize(*data, engine_.camera(), renderer_.rasters(),
+                                             &renderer_.text(), /*limit=*/1)
+                              : 0;
+        if (made == 0) warmed_ = next;  // all of it is ready
     }
 
     void events(float dt) {
@@ -210,6 +213,7 @@ class WindowGame {
     Lifecycle lifecycle_;
     PointerInput pointer_;
     std::optional<InputRecorder> recorder_;
+    std::optional<Autoplayer> autoplayer_;
     FrameStats stats_;
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
@@ -221,28 +225,15 @@ class WindowGame {
 }  // namespace
 
 int runWindowed(const WindowOptions& o, std::ostream& err) {
-    SceneCatalog catalog;
-    Settings settings;
+    GameData data;
     try {
-        settings = o.settingsFile.empty()
-                       ? Settings::load(o.dataDir / "settings.json", /*optional=*/true)
-                       : Settings::load(o.settingsFile, /*optional=*/false);
-        catalog = loadCatalog(o.dataDir);
-    } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
+        data = prepareRun(o.dataDir, o.settingsFile, o.truck, o.scene);
+    } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
     }
-    if (o.truck) {
-        if (*o.truck != "pink" && *o.truck != "red" && *o.truck != "green") {
-            err << "--truck must be pink, red or green, not " << *o.truck << "\n";
-            return 2;
-        }
-        gamamanger::settruck(*o.truck);
-    }
-    if (o.scene != 0 && !catalog.find(o.scene)) {
-        err << "no scene file for scene index " << o.scene << "\n";
-        return 2;
-    }
+    const Settings& settings = data.settings;
+    const SceneCatalog& catalog = data.catalog;
     try {
         SdlContext sdl(SdlContext::Mode::Window);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");

@@ -18,6 +18,7 @@ struct WindowOptions {
     std::filesystem::path dataDir;
     std::string settingsFile;  // empty: settings.json in dataDir, if there
     std::optional<std::string> truck;
+    bool autoplay = false;  // the demo mode: the built-in player plays
     // For measuring: print frame timings at exit, and quit after this many real seconds.
     bool stats = false;
     double quitAfter = 0;
