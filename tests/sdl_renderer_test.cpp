@@ -21,17 +21,18 @@ class Renderer : public OffscreenSdl {
 };
 
 TEST_F(Renderer, AWarmedSceneDrawsWithoutRasterizing) {
-    // box at 30 px, halves at 60x30 (its mirrored copy shares it), box under a half-size parent.
-    EXPECT_EQ(warm(), 3);
+    // box at 30 px, halves at 60x30 (its mirrored copy shares it); the box under a half-size
+    // parent is drawn from the box's full-size raster, shrunk.
+    EXPECT_EQ(warm(), 2);
     EXPECT_EQ(warm(), 0);
     bootScene(engine, catalog, 1);
     renderer.draw(engine, nullptr);
-    EXPECT_EQ(renderer.rasters().rasterizations(), 3);
-    EXPECT_TRUE(renderer.rasters().has("box.svg", {15, 15}));
+    EXPECT_EQ(renderer.rasters().rasterizations(), 2);
+    EXPECT_FALSE(renderer.rasters().has("box.svg", {15, 15}));
     engine.loadNow(1);  // the same scene again: new objects, perhaps at the old ones' addresses
     renderer.draw(engine, nullptr);
     renderer.draw(engine, nullptr);
-    EXPECT_EQ(renderer.rasters().rasterizations(), 3);
+    EXPECT_EQ(renderer.rasters().rasterizations(), 2);
 }
 
 TEST_F(Renderer, ANewScreenSizeRasterizesAtTheNewScale) {

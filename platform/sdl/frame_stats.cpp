@@ -20,8 +20,13 @@ void FrameStats::frame(Clock::time_point begin, Clock::time_point presented, boo
     lastLoaded_ = loadedScene;
 }
 
+void FrameStats::windowShown(Clock::time_point presented) {
+    if (windowShownMs_ < 0) windowShownMs_ = std::chrono::duration<double, std::milli>(presented - started_).count();
+}
+
 void FrameStats::print(std::ostream& out) const {
-    out << "frames: " << frames_ << "\nfirst frame shown: " << firstShownMs_
+    out << "frames: " << frames_ << "\nwindow shown: " << windowShownMs_
+        << " ms after start\nfirst scene frame shown: " << firstShownMs_
         << " ms after start\nlongest frame: " << longestMs_ << " ms (frame " << longestAt_
         << ")\nlongest frame at a scene change: " << longestLoadMs_ << " ms\n";
 }

@@ -12,11 +12,13 @@ class FrameStats {
     explicit FrameStats(Clock::time_point started) : started_(started) {}
     // One frame's work, from the top of the loop to the end of its present.
     void frame(Clock::time_point begin, Clock::time_point presented, bool loadedScene);
+    // The window's first picture (the plain colour shown before the art is ready).
+    void windowShown(Clock::time_point presented);
     void print(std::ostream& out) const;
 
   private:
     Clock::time_point started_;
-    double firstShownMs_ = -1, longestMs_ = 0, longestLoadMs_ = 0;
+    double windowShownMs_ = -1, firstShownMs_ = -1, longestMs_ = 0, longestLoadMs_ = 0;
     long frames_ = 0, longestAt_ = 0;
     bool lastLoaded_ = false;
 };

@@ -42,7 +42,7 @@ int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cach
         if (image.empty() || (limit > 0 && made >= limit)) return;
         const Vec2 world = pictureWorldSize(asked, image, cache);
         const PixelSize px =
-            PixelSize::of({std::fabs(world.x * scale.x) * ppu, std::fabs(world.y * scale.y) * ppu});
+            PixelSize::of({world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
         if (cache.has(image, px)) return;
         cache.texture(image, px);
         ++made;

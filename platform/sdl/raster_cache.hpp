@@ -4,6 +4,8 @@
 // prerasterize.hpp) and the window drops it only when its size changes.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -21,6 +23,11 @@ struct PixelSize {
     static PixelSize of(Vec2 px);
     friend auto operator<=>(const PixelSize&, const PixelSize&) = default;
 };
+
+// The scale a picture is rasterized at: its own, but never below 1. A picture scaled down (a door
+// folding away, a button growing in from nothing) keeps the one raster of its full size and the
+// GPU shrinks it, so an opening animation costs no rasterizing at all.
+inline float rasterScale(float scale) { return std::max(1.0f, std::fabs(scale)); }
 
 class RasterCache {
   public:

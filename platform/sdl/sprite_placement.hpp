@@ -13,7 +13,7 @@ namespace tw::sdl {
 struct Placement {
     Vec2 center;      // screen pixels, y down
     Vec2 size;        // drawn size in pixels, always positive
-    Vec2 unshrunk;    // size before the y-angle narrowing: what to rasterize at
+    Vec2 unshrunk;    // what to rasterize at: never below the picture's own size (see rasterScale)
     float angle = 0;  // clockwise degrees on screen, as SDL_RenderCopyEx wants
     bool flipX = false, flipY = false;
 };

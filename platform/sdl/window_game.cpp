@@ -60,6 +60,12 @@ class WindowGame {
 
     void run() {
         fitScreen();
+        // The window shows at once in the workshop's wall colour; the first scene follows as
+        // soon as its art is rasterized.
+        SDL_SetRenderDrawColor(window_.renderer, 0xF6, 0xDF, 0xC0, 0xFF);
+        SDL_RenderClear(window_.renderer);
+        SDL_RenderPresent(window_.renderer);
+        stats_.windowShown(FrameStats::Clock::now());
         bootScene(engine_, catalog_, options_.scene, [this](int index) {
             if (const SceneData* data = catalog_.find(index))
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
