@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/scene_loader.hpp"
 #include "platform/sdl/raster_cache.hpp"
@@ -38,12 +40,17 @@ int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cach
     for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
     const float ppu = camera.pixelsPerUnit();
     int made = 0;
+    std::vector<std::pair<std::string, PixelSize>> wanted;  // the whole scene, made at once
     auto warm = [&](const std::string& image, Vec2 asked, Vec2 scale) {
         if (image.empty() || (limit > 0 && made >= limit)) return;
         const Vec2 world = pictureWorldSize(asked, image, cache);
         const PixelSize px =
             PixelSize::of({world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
         if (cache.has(image, px)) return;
+        if (limit <= 0) {
+            wanted.emplace_back(image, px);
+            return;
+        }
         cache.texture(image, px);
         ++made;
     };
@@ -66,6 +73,7 @@ int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cach
         if (o.text && text && !o.text->text.empty())
             text->texture(o.text->text, o.text->size * std::fabs(scale.y) * ppu);
     }
+    if (!wanted.empty()) made += cache.warm(wanted);
     return made;
 }
 

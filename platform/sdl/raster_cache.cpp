@@ -3,10 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "platform/sdl/svg_size.hpp"
 
@@ -67,38 +69,101 @@ bool RasterCache::has(const std::string& image, PixelSize size) const {
     return textures_.count({image, size.w, size.h}) != 0;
 }
 
+namespace {
+
+// Reads the SVG at exactly that pixel size. Touches nothing shared, so pictures can be
+// rasterized side by side on worker threads.
+SDL_Surface* rasterize(const std::string& svg, PixelSize size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, size.w, size.h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surface || (surface->w <= size.w && surface->h <= size.h)) return surface;
+    // SDL_image rounds the surface size up, so 100 units asked at 60 px can come back 61 px
+    // wide with an empty last column: keep exactly the asked-for pixels.
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, std::min(surface->w, size.w),
+                                                        std::min(surface->h, size.h),
+                                                        surface->format->BitsPerPixel,
+                                                        surface->format->format);
+    if (exact) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, nullptr, exact, nullptr);
+    }
+    SDL_FreeSurface(surface);
+    return exact;
+}
+
+}  // namespace
+
+SDL_Texture* RasterCache::upload(const std::string& image, PixelSize size, SDL_Surface* surface,
+                                 double seconds) {
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);  // smooth when turned or scaled
+    } else {
+        complain(image, std::string("cannot be rasterized: ") + SDL_GetError());
+    }
+    ++rasterizations_;
+    rasterSeconds_ += seconds;
+    textures_.emplace(std::make_tuple(image, size.w, size.h), texture);  // a failure is kept too
+    return texture;
+}
+
 SDL_Texture* RasterCache::texture(const std::string& image, PixelSize size) {
     const auto key = std::make_tuple(image, size.w, size.h);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    SDL_Texture* texture = nullptr;
-    if (const std::string* svg = source(image)) {
-        const Uint64 begin = SDL_GetPerformanceCounter();
-        SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
-        SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, size.w, size.h) : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (surface) {
-            // SDL_image rounds the surface size up, so 100 units asked at 60 px can come back
-            // 61 px wide with an empty last column: keep exactly the asked-for pixels.
-            SDL_Surface* exact = surface;
-            if (surface->w > size.w || surface->h > size.h)
-                exact = SDL_CreateRGBSurfaceWithFormatFrom(
-                    surface->pixels, std::min(surface->w, size.w), std::min(surface->h, size.h),
-                    surface->format->BitsPerPixel, surface->pitch, surface->format->format);
-            if (exact) texture = SDL_CreateTextureFromSurface(renderer_, exact);
-            if (exact && exact != surface) SDL_FreeSurface(exact);
-            SDL_FreeSurface(surface);
-        }
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);  // smooth when turned or scaled
-        } else
-            complain(image, std::string("cannot be rasterized: ") + SDL_GetError());
-        ++rasterizations_;
-        rasterSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - begin) /
-                          static_cast<double>(SDL_GetPerformanceFrequency());
+    const std::string* svg = source(image);
+    if (!svg) {
+        textures_.emplace(key, nullptr);
+        return nullptr;
     }
-    textures_.emplace(key, texture);  // a failure is remembered too, so it is tried once
-    return texture;
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    SDL_Surface* surface = rasterize(*svg, size);
+    return upload(image, size, surface, secondsSince(begin));
+}
+
+int RasterCache::warm(const std::vector<std::pair<std::string, PixelSize>>& wanted) {
+    struct Job {
+        std::string image;
+        PixelSize size;
+        const std::string* svg;
+        SDL_Surface* surface = nullptr;
+        double seconds = 0;
+    };
+    std::vector<Job> jobs;
+    std::set<std::tuple<std::string, int, int>> queued;
+    for (const auto& [image, size] : wanted) {
+        if (has(image, size) || !queued.insert({image, size.w, size.h}).second) continue;
+        if (const std::string* svg = source(image)) jobs.push_back({image, size, svg});
+        else textures_.emplace(std::make_tuple(image, size.w, size.h), nullptr);
+    }
+    // The big pictures first, spread over the cores; textures are made here, on the thread that
+    // owns the renderer.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return static_cast<long>(a.size.w) * a.size.h > static_cast<long>(b.size.w) * b.size.h;
+    });
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            const Uint64 begin = SDL_GetPerformanceCounter();
+            jobs[i].surface = rasterize(*jobs[i].svg, jobs[i].size);
+            jobs[i].seconds = secondsSince(begin);
+        }
+    };
+    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                                static_cast<unsigned>(jobs.size()));
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (Job& j : jobs) upload(j.image, j.size, j.surface, j.seconds);
+    return static_cast<int>(jobs.size());
+}
+
+double RasterCache::secondsSince(unsigned long long begin) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - begin) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace tw::sdl

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/math.hpp"
 
@@ -43,6 +45,9 @@ class RasterCache {
     // The image at that pixel size, rasterized on first use; null if it cannot be read.
     SDL_Texture* texture(const std::string& image, PixelSize size);
     bool has(const std::string& image, PixelSize size) const;
+    // Rasterizes every missing one of these at once, side by side on the machine's cores;
+    // returns how many were made.
+    int warm(const std::vector<std::pair<std::string, PixelSize>>& wanted);
     // The window changed size: every texture goes, the SVG text stays.
     void clear();
 
@@ -52,6 +57,8 @@ class RasterCache {
 
   private:
     const std::string* source(const std::string& image);
+    SDL_Texture* upload(const std::string& image, PixelSize size, SDL_Surface* surface, double seconds);
+    static double secondsSince(unsigned long long begin);
     void complain(const std::string& image, const std::string& why);
 
     SDL_Renderer* renderer_;
