@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "game_fixture_behaviours.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/headless/input_script.hpp"
@@ -15,8 +17,11 @@ namespace {
 
 const std::filesystem::path kFixtures = TW_TEST_FIXTURES;
 
+// In a folder of this process's own: ctest runs the tests side by side.
 std::string writeTemp(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / name;
+    const auto dir = std::filesystem::temp_directory_path() / ("tw_tests_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / name;
     std::ofstream(path) << text;
     return path.string();
 }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/engine.hpp"
 #include "platform/sdl/audio.hpp"
@@ -15,7 +18,9 @@ namespace {
 
 // One second of a quiet square wave as a 16-bit mono WAV file.
 std::filesystem::path writeBeep() {
-    const auto dir = std::filesystem::temp_directory_path() / "tw_sdl_sounds";
+    // One folder per process: ctest runs the tests of this file side by side.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tw_sdl_sounds_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream out(dir / "beep.wav", std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
