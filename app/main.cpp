@@ -66,35 +66,53 @@ int main(int argc, char** argv) {
             std::cerr << "bad value for " << arg << ": " << v << "\n" << kUsage;
             std::exit(2);
         };
-        if (arg == "--headless") headless = true;
-        else if (arg == "--scene") { const char* v = value(); if (!parseInt(v, options.scene)) bad(v); }
-        else if (arg == "--seconds") { const char* v = value(); if (!parseSeconds(v, options.seconds)) bad(v); }
-        else if (arg == "--fps") { const char* v = value(); if (!parseInt(v, options.fps)) bad(v); }
-        else if (arg == "--input") options.inputFile = value();
-        else if (arg == "--trace") options.traceFile = value();
-        else if (arg == "--truck") options.truck = value();
-        else if (arg == "--data") options.dataDir = value();
+        if (arg == "--headless")
+            headless = true;
+        else if (arg == "--scene") {
+            const char* v = value();
+            if (!parseInt(v, options.scene)) bad(v);
+        } else if (arg == "--seconds") {
+            const char* v = value();
+            if (!parseSeconds(v, options.seconds)) bad(v);
+        } else if (arg == "--fps") {
+            const char* v = value();
+            if (!parseInt(v, options.fps)) bad(v);
+        } else if (arg == "--input")
+            options.inputFile = value();
+        else if (arg == "--trace")
+            options.traceFile = value();
+        else if (arg == "--truck")
+            options.truck = value();
+        else if (arg == "--data")
+            options.dataDir = value();
         else if (arg == "--screenshot-at") {
             const char* v = value();
             const auto shot = tw::sdl::parseShotRequest(v);
             if (!shot) bad(v);
             shots.push_back(*shot);
-        }
-        else if (arg == "--size") {
+        } else if (arg == "--size") {
             const char* v = value();
             const auto size = tw::sdl::parseScreenSize(v);
             if (!size) bad(v);
             window.width = size->first;
             window.height = size->second;
-        }
-        else if (arg == "--fullscreen") window.fullscreen = true;
-        else if (arg == "--record") window.recordFile = value();
-        else if (arg == "--stats") window.stats = true;
-        else if (arg == "--quit-after") { const char* v = value(); if (!parseSeconds(v, window.quitAfter)) bad(v); }
-        else if (arg == "--settings") options.settingsFile = value();
-        else if (arg == "--autoplay") options.autoplay = true;
-        else if (arg == "--help" || arg == "-h") { std::cout << kUsage; return 0; }
-        else {
+        } else if (arg == "--fullscreen")
+            window.fullscreen = true;
+        else if (arg == "--record")
+            window.recordFile = value();
+        else if (arg == "--stats")
+            window.stats = true;
+        else if (arg == "--quit-after") {
+            const char* v = value();
+            if (!parseSeconds(v, window.quitAfter)) bad(v);
+        } else if (arg == "--settings")
+            options.settingsFile = value();
+        else if (arg == "--autoplay")
+            options.autoplay = true;
+        else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else {
             std::cerr << "unknown option " << arg << "\n" << kUsage;
             return 2;
         }

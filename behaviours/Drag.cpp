@@ -6,7 +6,9 @@ namespace {
 const bool registered = tw::registerBehaviour<Drag>();
 }
 
-void Drag::start() { engine().setMultiTouch(false); }
+void Drag::start() {
+    engine().setMultiTouch(false);
+}
 
 void Drag::press() {
     find("mousedown").audio().play();

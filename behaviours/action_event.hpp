@@ -5,7 +5,7 @@
 #include <vector>
 
 class ActionEvent {
-public:
+  public:
     using Callback = std::function<void()>;
     // Returns a handle for remove().
     int add(Callback callback) {
@@ -22,7 +22,7 @@ public:
         for (const auto& [id, callback] : snapshot) callback();
     }
 
-private:
+  private:
     std::vector<std::pair<int, Callback>> callbacks_;
     int lastId_ = 0;
 };

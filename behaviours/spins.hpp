@@ -4,10 +4,10 @@
 // stopped.
 #include "engine/engine.hpp"
 
-#define TW_SPIN(Name)                      \
-    class Name : public tw::Behaviour {    \
-        TW_BEHAVIOUR(Name)                 \
-        void start() override;             \
+#define TW_SPIN(Name)                   \
+    class Name : public tw::Behaviour { \
+        TW_BEHAVIOUR(Name)              \
+        void start() override;          \
     };
 
 TW_SPIN(Leftrotation)

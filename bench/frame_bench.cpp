@@ -26,8 +26,11 @@ class Busy : public Behaviour {
     TW_BEHAVIOUR(Busy)
     void start() override {
         const Vec3 s = object().transform().localScale();
-        tweens().scaleTo(object(), {{"x", s.x + 0.1f}, {"y", s.y + 0.1f}, {"time", 0.5f},
-                                    {"easetype", Ease::easeOutElastic}, {"loopType", LoopType::pingPong}});
+        tweens().scaleTo(object(), {{"x", s.x + 0.1f},
+                                    {"y", s.y + 0.1f},
+                                    {"time", 0.5f},
+                                    {"easetype", Ease::easeOutElastic},
+                                    {"loopType", LoopType::pingPong}});
         ticks();
     }
     Sequence ticks() {
@@ -45,7 +48,8 @@ void BM_FrameTweenAndSequence(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < n; ++i) {
         GameObject& obj = engine.scene().create(numbered('o', i));
-        obj.transform().setPosition({static_cast<float>(i % 100) * 0.1f, static_cast<float>(i / 100) * 0.1f, 0});
+        obj.transform().setPosition(
+            {static_cast<float>(i % 100) * 0.1f, static_cast<float>(i / 100) * 0.1f, 0});
         obj.add<Busy>();
     }
     for (int i = 0; i < 120; ++i) engine.frame(kDt);  // past start-up

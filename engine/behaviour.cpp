@@ -4,17 +4,33 @@
 
 namespace tw {
 
-Engine& Behaviour::engine() const { return object_->engine(); }
-Scene& Behaviour::scene() const { return engine().scene(); }
-GameObject& Behaviour::find(std::string_view name) const { return scene().find(name); }
+Engine& Behaviour::engine() const {
+    return object_->engine();
+}
+Scene& Behaviour::scene() const {
+    return engine().scene();
+}
+GameObject& Behaviour::find(std::string_view name) const {
+    return scene().find(name);
+}
 std::vector<GameObject*> Behaviour::findTagged(std::string_view tag) const {
     return scene().findTagged(tag);
 }
-void Behaviour::log(std::string_view line) const { engine().writeLog(line); }
-void Behaviour::loadScene(int index) const { engine().loadScene(index); }
-int Behaviour::sceneIndex() const { return engine().sceneIndex(); }
-double Behaviour::time() const { return engine().time(); }
-TweenService& Behaviour::tweens() const { return engine().tweens(); }
+void Behaviour::log(std::string_view line) const {
+    engine().writeLog(line);
+}
+void Behaviour::loadScene(int index) const {
+    engine().loadScene(index);
+}
+int Behaviour::sceneIndex() const {
+    return engine().sceneIndex();
+}
+double Behaviour::time() const {
+    return engine().time();
+}
+TweenService& Behaviour::tweens() const {
+    return engine().tweens();
+}
 
 BehaviourRegistry& BehaviourRegistry::instance() {
     static BehaviourRegistry registry;

@@ -29,7 +29,7 @@ struct Field {
 };
 
 class Behaviour {
-public:
+  public:
     virtual ~Behaviour() = default;
     virtual std::string_view typeName() const = 0;
     virtual std::unique_ptr<Behaviour> clone() const = 0;
@@ -56,7 +56,7 @@ public:
     bool removed() const { return removed_; }
     bool started() const { return started_; }
 
-protected:
+  protected:
     Behaviour() = default;
     // A copy (an object copied at run time) is a fresh behaviour with the same field values.
     Behaviour(const Behaviour& other) : enabled_(other.enabled_) {}
@@ -72,7 +72,7 @@ protected:
     TweenService& tweens() const;
     static Wait wait(float seconds) { return Wait{seconds}; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* object_ = nullptr;
@@ -83,12 +83,14 @@ private:
 };
 
 // Put inside a behaviour class: names the type and lets the engine copy it.
-#define TW_BEHAVIOUR(Type)                                                   \
-public:                                                                      \
-    static constexpr std::string_view kTypeName = #Type;                     \
-    std::string_view typeName() const override { return kTypeName; }        \
-    std::unique_ptr<::tw::Behaviour> clone() const override {                \
-        return std::make_unique<Type>(*this);                                \
+#define TW_BEHAVIOUR(Type)                                    \
+  public:                                                     \
+    static constexpr std::string_view kTypeName = #Type;      \
+    std::string_view typeName() const override {              \
+        return kTypeName;                                     \
+    }                                                         \
+    std::unique_ptr<::tw::Behaviour> clone() const override { \
+        return std::make_unique<Type>(*this);                 \
     }
 
 struct BehaviourType {
@@ -97,13 +99,13 @@ struct BehaviourType {
 };
 
 class BehaviourRegistry {
-public:
+  public:
     static BehaviourRegistry& instance();
     void add(std::string_view name, BehaviourType type);
     const BehaviourType* find(std::string_view name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, BehaviourType, std::less<>> types_;
 };
 

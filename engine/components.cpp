@@ -21,9 +21,15 @@ void BoxCollider::setEnabled(bool on) {
     owner->engine().colliderChanged(*this);
 }
 
-bool Body::isSleeping() const { return handle ? !handle->IsAwake() : true; }
-void Body::sleep() { owner->engine().physics().setAwake(*owner, false); }
-void Body::wake() { owner->engine().physics().setAwake(*owner, true); }
+bool Body::isSleeping() const {
+    return handle ? !handle->IsAwake() : true;
+}
+void Body::sleep() {
+    owner->engine().physics().setAwake(*owner, false);
+}
+void Body::wake() {
+    owner->engine().physics().setAwake(*owner, true);
+}
 
 void AudioSource::play() {
     playing = true;

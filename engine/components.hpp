@@ -19,12 +19,12 @@ struct Component {
 
 // A toolkit sprite: an SVG image with a tint. The tint is stored exactly as written.
 struct Sprite : Component {
-    std::string image;                          // file under assets/art/
+    std::string image;                              // file under assets/art/
     std::map<std::string, std::string> collection;  // sprite name -> image, for switching
     Color color{};
     bool rendererOn = true;
-    int order = 0;                              // higher draws on top and is hit first
-    Vec2 size{};                                // world size; zero means the image's own size
+    int order = 0;  // higher draws on top and is hit first
+    Vec2 size{};    // world size; zero means the image's own size
 
     // Shows the collection's sprite of that name; an unknown name is a programming error.
     void setSprite(const std::string& name);
@@ -69,18 +69,18 @@ struct AudioSource : Component {
 };
 
 struct ParticleSettings {
-    float rate = 30;          // particles per second while playing
-    int burst = 0;            // particles emitted at once when play starts
-    float duration = 1;       // seconds of emission per play, unless looping
+    float rate = 30;     // particles per second while playing
+    int burst = 0;       // particles emitted at once when play starts
+    float duration = 1;  // seconds of emission per play, unless looping
     bool loop = false;
     float lifetime = 1;
     float speed = 2;
-    float spread = 360;       // degrees around the direction
-    float direction = 90;     // degrees, 90 is up
-    float gravity = 0;        // world units per second squared, downwards
+    float spread = 360;    // degrees around the direction
+    float direction = 90;  // degrees, 90 is up
+    float gravity = 0;     // world units per second squared, downwards
     float sizeStart = 0.2f, sizeEnd = 0.05f;
     Color colorStart{}, colorEnd{1, 1, 1, 0};
-    std::string image;        // optional sprite; a soft round dot when empty
+    std::string image;  // optional sprite; a soft round dot when empty
 };
 
 struct ParticleEmitter : Component {

@@ -64,14 +64,30 @@ float inOutOf(float t) {
     return t < 0.5f ? In(2 * t) / 2 : 1 - In(2 - 2 * t) / 2;
 }
 
-float quadIn(float t) { return t * t; }
-float cubicIn(float t) { return t * t * t; }
-float quartIn(float t) { return t * t * t * t; }
-float quintIn(float t) { return t * t * t * t * t; }
-float sineIn(float t) { return 1 - std::cos(t * kPi / 2); }
-float expoIn(float t) { return t <= 0 ? 0 : std::exp2(10 * (t - 1)); }
-float circIn(float t) { return 1 - std::sqrt(std::fmax(0.0f, 1 - t * t)); }
-float backIn(float t) { return t * t * ((kBack + 1) * t - kBack); }
+float quadIn(float t) {
+    return t * t;
+}
+float cubicIn(float t) {
+    return t * t * t;
+}
+float quartIn(float t) {
+    return t * t * t * t;
+}
+float quintIn(float t) {
+    return t * t * t * t * t;
+}
+float sineIn(float t) {
+    return 1 - std::cos(t * kPi / 2);
+}
+float expoIn(float t) {
+    return t <= 0 ? 0 : std::exp2(10 * (t - 1));
+}
+float circIn(float t) {
+    return 1 - std::sqrt(std::fmax(0.0f, 1 - t * t));
+}
+float backIn(float t) {
+    return t * t * ((kBack + 1) * t - kBack);
+}
 float backInOut(float t) {
     const float s = kBack * 1.525f;
     t *= 2;
@@ -79,17 +95,29 @@ float backInOut(float t) {
     t -= 2;
     return 0.5f * (t * t * ((s + 1) * t + s) + 2);
 }
-float bounceIn(float t) { return 1 - bounceOut(1 - t); }
-float bounceInOut(float t) { return t < 0.5f ? bounceIn(2 * t) / 2 : bounceOut(2 * t - 1) / 2 + 0.5f; }
-float expoOut(float t) { return t >= 1 ? 1 : 1 - std::exp2(-10 * t); }
+float bounceIn(float t) {
+    return 1 - bounceOut(1 - t);
+}
+float bounceInOut(float t) {
+    return t < 0.5f ? bounceIn(2 * t) / 2 : bounceOut(2 * t - 1) / 2 + 0.5f;
+}
+float expoOut(float t) {
+    return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
+}
 float expoInOut(float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
 }
-float sineOut(float t) { return std::sin(t * kPi / 2); }
-float sineInOut(float t) { return -0.5f * (std::cos(kPi * t) - 1); }
-float linear(float t) { return t; }
+float sineOut(float t) {
+    return std::sin(t * kPi / 2);
+}
+float sineInOut(float t) {
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
+float linear(float t) {
+    return t;
+}
 
 struct Curve {
     std::string_view name;
@@ -99,16 +127,36 @@ struct Curve {
 // In the order of the enum.
 constexpr std::array<Curve, 31> kCurves{{
     {"linear", linear},
-    {"easeInQuad", quadIn}, {"easeOutQuad", outOf<quadIn>}, {"easeInOutQuad", inOutOf<quadIn>},
-    {"easeInCubic", cubicIn}, {"easeOutCubic", outOf<cubicIn>}, {"easeInOutCubic", inOutOf<cubicIn>},
-    {"easeInQuart", quartIn}, {"easeOutQuart", outOf<quartIn>}, {"easeInOutQuart", inOutOf<quartIn>},
-    {"easeInQuint", quintIn}, {"easeOutQuint", outOf<quintIn>}, {"easeInOutQuint", inOutOf<quintIn>},
-    {"easeInSine", sineIn}, {"easeOutSine", sineOut}, {"easeInOutSine", sineInOut},
-    {"easeInExpo", expoIn}, {"easeOutExpo", expoOut}, {"easeInOutExpo", expoInOut},
-    {"easeInCirc", circIn}, {"easeOutCirc", outOf<circIn>}, {"easeInOutCirc", inOutOf<circIn>},
-    {"easeInBack", backIn}, {"easeOutBack", outOf<backIn>}, {"easeInOutBack", backInOut},
-    {"easeInBounce", bounceIn}, {"easeOutBounce", bounceOut}, {"easeInOutBounce", bounceInOut},
-    {"easeInElastic", elasticIn}, {"easeOutElastic", elasticOut}, {"easeInOutElastic", elasticInOut},
+    {"easeInQuad", quadIn},
+    {"easeOutQuad", outOf<quadIn>},
+    {"easeInOutQuad", inOutOf<quadIn>},
+    {"easeInCubic", cubicIn},
+    {"easeOutCubic", outOf<cubicIn>},
+    {"easeInOutCubic", inOutOf<cubicIn>},
+    {"easeInQuart", quartIn},
+    {"easeOutQuart", outOf<quartIn>},
+    {"easeInOutQuart", inOutOf<quartIn>},
+    {"easeInQuint", quintIn},
+    {"easeOutQuint", outOf<quintIn>},
+    {"easeInOutQuint", inOutOf<quintIn>},
+    {"easeInSine", sineIn},
+    {"easeOutSine", sineOut},
+    {"easeInOutSine", sineInOut},
+    {"easeInExpo", expoIn},
+    {"easeOutExpo", expoOut},
+    {"easeInOutExpo", expoInOut},
+    {"easeInCirc", circIn},
+    {"easeOutCirc", outOf<circIn>},
+    {"easeInOutCirc", inOutOf<circIn>},
+    {"easeInBack", backIn},
+    {"easeOutBack", outOf<backIn>},
+    {"easeInOutBack", backInOut},
+    {"easeInBounce", bounceIn},
+    {"easeOutBounce", bounceOut},
+    {"easeInOutBounce", bounceInOut},
+    {"easeInElastic", elasticIn},
+    {"easeOutElastic", elasticOut},
+    {"easeInOutElastic", elasticInOut},
 }};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -122,7 +170,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-float ease(Ease curve, float t) { return kCurves[static_cast<std::size_t>(curve)].fn(t); }
+float ease(Ease curve, float t) {
+    return kCurves[static_cast<std::size_t>(curve)].fn(t);
+}
 
 std::optional<Ease> easeFromName(std::string_view name) {
     for (std::size_t i = 0; i < kCurves.size(); ++i)
@@ -130,6 +180,8 @@ std::optional<Ease> easeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view easeName(Ease curve) { return kCurves[static_cast<std::size_t>(curve)].name; }
+std::string_view easeName(Ease curve) {
+    return kCurves[static_cast<std::size_t>(curve)].name;
+}
 
 }  // namespace tw

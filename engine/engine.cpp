@@ -22,7 +22,9 @@ Engine::Engine()
     };
 }
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+    shutdown();
+}
 
 void Engine::shutdown() {
     // A clean shutdown: every object ends as in a scene load, kept ones too, so destroyed hooks
@@ -46,9 +48,8 @@ void Engine::frame(float dt) {
     physics_.advance(dt);
     pointer_.process();
     updateAll();
-    sequences_.resumeDue(time_, frame_, [this](Behaviour* b, std::exception_ptr e) {
-        reportBug(b, e);
-    });
+    sequences_.resumeDue(time_, frame_,
+                         [this](Behaviour* b, std::exception_ptr e) { reportBug(b, e); });
     tweens_.step(dt);
     for (const auto& obj : scene_.objects_) {
         if (auto* animator = obj->findComponent<SpriteAnimator>(); animator && animator->playing)
@@ -212,9 +213,15 @@ void Engine::deliverTrigger(TriggerEvent kind, GameObject& to, BoxCollider& othe
         Behaviour& b = *to.behaviours_[j];
         if (b.removed_ || !b.enabled_) continue;
         switch (kind) {
-            case TriggerEvent::Enter: run(b, [&] { b.enter(other); }); break;
-            case TriggerEvent::Stay: run(b, [&] { b.stay(other); }); break;
-            case TriggerEvent::Exit: run(b, [&] { b.exit(other); }); break;
+            case TriggerEvent::Enter:
+                run(b, [&] { b.enter(other); });
+                break;
+            case TriggerEvent::Stay:
+                run(b, [&] { b.stay(other); });
+                break;
+            case TriggerEvent::Exit:
+                run(b, [&] { b.exit(other); });
+                break;
         }
     }
 }
@@ -225,23 +232,33 @@ void Engine::deliverPointer(PointerHook hook, GameObject& to) {
         Behaviour& b = *to.behaviours_[j];
         if (b.removed_ || !b.enabled_) continue;
         switch (hook) {
-            case PointerHook::Press: run(b, [&] { b.press(); }); break;
-            case PointerHook::Drag: run(b, [&] { b.drag(); }); break;
-            case PointerHook::Release: run(b, [&] { b.release(); }); break;
+            case PointerHook::Press:
+                run(b, [&] { b.press(); });
+                break;
+            case PointerHook::Drag:
+                run(b, [&] { b.drag(); });
+                break;
+            case PointerHook::Release:
+                run(b, [&] { b.release(); });
+                break;
         }
     }
 }
 
 void Engine::audioChanged(AudioSource& source, bool play) {
     trace_.emit(time_, "audio", source.owner->name() + (play ? " play" : " stop"));
-    if (play) platform_->audioPlay(source);
-    else platform_->audioStop(source);
+    if (play)
+        platform_->audioPlay(source);
+    else
+        platform_->audioStop(source);
 }
 
 void Engine::particlesChanged(ParticleEmitter& emitter, bool play) {
     trace_.emit(time_, "particles", emitter.owner->name() + (play ? " play" : " stop"));
-    if (play) platform_->particlesPlay(emitter);
-    else platform_->particlesStop(emitter);
+    if (play)
+        platform_->particlesPlay(emitter);
+    else
+        platform_->particlesStop(emitter);
 }
 
 void Engine::buttonChanged(Button& button) {

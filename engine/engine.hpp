@@ -25,7 +25,7 @@
 namespace tw {
 
 class Engine {
-public:
+  public:
     // Builds the objects of a scene index into the engine's scene (see SceneCatalog); returns
     // false when there is no such scene.
     using SceneBuilder = std::function<bool(Engine&, int index)>;
@@ -106,7 +106,7 @@ public:
     void buttonChanged(Button& button);
     void colliderChanged(BoxCollider& collider) { physics_.colliderEnabledChanged(collider); }
 
-private:
+  private:
     void startPending();
     void updateAll();
     void cleanup();

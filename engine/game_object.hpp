@@ -17,7 +17,7 @@ namespace tw {
 class Engine;
 
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -89,16 +89,16 @@ public:
     // Copies components and behaviour fields into `into` (a fresh object).
     void copyInto(GameObject& into) const;
 
-private:
+  private:
     void colliderAdded();
     friend class Scene;
     friend class Engine;
     friend class TweenService;
-    using Components = std::tuple<std::unique_ptr<Sprite>, std::unique_ptr<BoxCollider>,
-                                  std::unique_ptr<Body>, std::unique_ptr<AudioSource>,
-                                  std::unique_ptr<ParticleEmitter>, std::unique_ptr<Button>,
-                                  std::unique_ptr<SpriteAnimator>, std::unique_ptr<TextWidget>,
-                                  std::unique_ptr<ImageWidget>>;
+    using Components =
+        std::tuple<std::unique_ptr<Sprite>, std::unique_ptr<BoxCollider>, std::unique_ptr<Body>,
+                   std::unique_ptr<AudioSource>, std::unique_ptr<ParticleEmitter>,
+                   std::unique_ptr<Button>, std::unique_ptr<SpriteAnimator>,
+                   std::unique_ptr<TextWidget>, std::unique_ptr<ImageWidget>>;
     Engine& engine_;
     std::string name_;
     std::string tag_;
@@ -107,7 +107,7 @@ private:
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     bool destroyed_ = false;
     bool persistent_ = false;
-    bool created_ = false;  // awake has run for the object's first behaviours
+    bool created_ = false;                   // awake has run for the object's first behaviours
     std::vector<std::uint32_t> tweenSlots_;  // the object's tweens, earliest request first
 };
 

@@ -10,7 +10,7 @@
 namespace tw {
 
 class Log {
-public:
+  public:
     static constexpr std::size_t kKeep = 10000;  // recent lines kept for tests and tools
     void write(std::string_view line) {
         lines_.emplace_back(line);
@@ -21,13 +21,13 @@ public:
     void clear() { lines_.clear(); }
     std::function<void(std::string_view)> sink;
 
-private:
+  private:
     std::deque<std::string> lines_;
 };
 
 // `<game seconds, 3 decimals> <kind> <details>`
 class Trace {
-public:
+  public:
     std::function<void(const std::string&)> sink;
     void emit(double time, std::string_view kind, std::string_view details) const {
         if (!sink) return;

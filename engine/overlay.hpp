@@ -9,14 +9,14 @@
 namespace tw {
 
 struct OverlayCard {
-    std::string title;          // e.g. "Test ad"
+    std::string title;  // e.g. "Test ad"
     std::string body;
     float closeButtonAfter = 3;  // seconds of real time before the close button shows
     std::function<void()> onClosed;
 };
 
 class Overlay {
-public:
+  public:
     bool up() const { return card_.has_value(); }
     const OverlayCard* card() const { return card_ ? &*card_ : nullptr; }
     // Replaces nothing: a second card while one is up is refused (returns false).
@@ -35,7 +35,7 @@ public:
     }
     std::function<void(bool up)> onChange;  // set by the engine
 
-private:
+  private:
     std::optional<OverlayCard> card_;
 };
 

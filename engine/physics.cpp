@@ -30,7 +30,8 @@ Vec2 halfSizeOf(const GameObject& obj) {
     const BoxCollider& c = obj.collider();
     const Vec2 s = obj.transform().worldScale2D();
     // Box2D needs a real box; a flattened object keeps a sliver of one.
-    return {std::max(std::fabs(c.size.x * s.x) / 2, 1e-4f), std::max(std::fabs(c.size.y * s.y) / 2, 1e-4f)};
+    return {std::max(std::fabs(c.size.x * s.x) / 2, 1e-4f),
+            std::max(std::fabs(c.size.y * s.y) / 2, 1e-4f)};
 }
 
 }  // namespace
@@ -49,19 +50,21 @@ struct Physics::Impl : b2ContactListener {
     std::unordered_set<b2Contact*> begunThisStep;
 
     void BeginContact(b2Contact* c) override {
-        queue.push_back({TriggerEvent::Enter, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
+        queue.push_back(
+            {TriggerEvent::Enter, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
         begunThisStep.insert(c);
     }
     void EndContact(b2Contact* c) override {
         if (suppressEnds) return;
-        queue.push_back({TriggerEvent::Exit, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
+        queue.push_back(
+            {TriggerEvent::Exit, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
         begunThisStep.erase(c);
     }
 };
 
 Physics::Physics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {
     impl_->world.SetContactListener(impl_.get());
-    impl_->world.SetAllowSleeping(false);  // the adapter decides when bodies sleep
+    impl_->world.SetAllowSleeping(false);      // the adapter decides when bodies sleep
     impl_->world.SetContinuousPhysics(false);  // nothing here moves by velocity
 }
 
@@ -193,7 +196,8 @@ void Physics::step() {
         if (!c->IsTouching() || impl.begunThisStep.count(c) || !isTriggerContact(c)) continue;
         if (!c->GetFixtureA()->GetBody()->IsAwake() && !c->GetFixtureB()->GetBody()->IsAwake())
             continue;
-        impl.queue.push_back({TriggerEvent::Stay, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
+        impl.queue.push_back(
+            {TriggerEvent::Stay, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
     }
     // Enter and exit in the order Box2D found them, then the stays; both objects are told.
     delivering_ = true;

@@ -22,7 +22,7 @@ struct BoxCollider;
 enum class TriggerEvent { Enter, Stay, Exit };
 
 class Physics {
-public:
+  public:
     static constexpr float kStep = 1.0f / 50.0f;
     static constexpr float kTimeToSleep = 0.5f;
 
@@ -42,7 +42,7 @@ public:
     void advance(float dt);
     std::size_t bodyCount() const { return bodies_.size(); }
 
-private:
+  private:
     struct Impl;
     void step();
     void syncBodies();

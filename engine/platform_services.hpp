@@ -9,7 +9,7 @@ struct AudioSource;
 struct ParticleEmitter;
 
 class PlatformServices {
-public:
+  public:
     virtual ~PlatformServices() = default;
     virtual void audioPlay(AudioSource&) {}
     virtual void audioStop(AudioSource&) {}

@@ -74,7 +74,8 @@ void Pointer::process() {
                     button->press();
                 break;
             }
-            case Kind::Move: break;
+            case Kind::Move:
+                break;
             case Kind::Up:
                 if (!holding_) break;
                 holding_ = false;

@@ -15,7 +15,7 @@ class GameObject;
 enum class PointerHook { Press, Drag, Release };
 
 class Pointer {
-public:
+  public:
     explicit Pointer(Engine& engine) : engine_(engine) {}
 
     // From the platform (or a script), in screen pixels; handled in the frame's pointer phase.
@@ -35,7 +35,7 @@ public:
     void process();
     void forget(const GameObject& obj);
 
-private:
+  private:
     enum class Kind { Down, Move, Up };
     struct Event {
         Kind kind;

@@ -13,7 +13,7 @@ namespace tw {
 class Engine;
 
 class Scene {
-public:
+  public:
     explicit Scene(Engine& engine) : engine_(engine) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -40,11 +40,13 @@ public:
     GameObject& live(GameObject* obj) const;
 
     const std::vector<Vec3>& path(std::string_view name) const;
-    void setPath(std::string name, std::vector<Vec3> points) { paths_[std::move(name)] = std::move(points); }
+    void setPath(std::string name, std::vector<Vec3> points) {
+        paths_[std::move(name)] = std::move(points);
+    }
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-private:
+  private:
     friend class Engine;
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;

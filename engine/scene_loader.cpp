@@ -1,8 +1,7 @@
 #include "engine/scene_loader.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -16,7 +15,7 @@ namespace {
 
 // Reads fields of one JSON object, naming file, object and field in every complaint.
 class Reader {
-public:
+  public:
     Reader(const std::string& file, std::string where, const json& j)
         : file_(file), where_(std::move(where)), j_(j) {
         if (!j_.is_object()) fail("", "must be an object");
@@ -98,7 +97,7 @@ public:
     const std::string& file() const { return file_; }
     const std::string& where() const { return where_; }
 
-private:
+  private:
     Reader(const std::string& file, const std::string& where, const json& j, const char* key)
         : file_(file), where_(where + (where.empty() ? "" : ": ") + "\"" + key + "\""), j_(j) {
         if (!j_.is_object()) fail("", "must be an object");
@@ -149,8 +148,10 @@ Body readBody(const Reader& r) {
     r.allow({"type", "asleep"});
     Body b;
     const std::string type = r.str("type", "kinematic");
-    if (type == "dynamic") b.type = BodyType::Dynamic;
-    else if (type != "kinematic") r.fail("type", "must be \"kinematic\" or \"dynamic\"");
+    if (type == "dynamic")
+        b.type = BodyType::Dynamic;
+    else if (type != "kinematic")
+        r.fail("type", "must be \"kinematic\" or \"dynamic\"");
     b.startAsleep = r.flag("asleep", false);
     return b;
 }
@@ -189,7 +190,8 @@ ParticleEmitter readParticles(const Reader& r, const AssetIndex& assets) {
     s.colorEnd = r.color("colorEnd", s.colorEnd);
     s.image = r.str("image");
     if (!s.image.empty()) requireAsset(r, "image", s.image, assets.images, "art/");
-    if (s.rate < 0 || s.lifetime <= 0 || s.burst < 0) r.fail("rate", "rate, burst and lifetime must be positive");
+    if (s.rate < 0 || s.lifetime <= 0 || s.burst < 0)
+        r.fail("rate", "rate, burst and lifetime must be positive");
     return p;
 }
 
@@ -255,11 +257,16 @@ BehaviourData readBehaviour(const Reader& owner, const json& j) {
         if (r.has("fields")) {
             if (!r.raw("fields").is_object()) r.fail("fields", "must be an object");
             for (const auto& [key, v] : r.raw("fields").items()) {
-                if (v.is_boolean()) data.fields[key] = v.get<bool>();
-                else if (v.is_number_integer()) data.fields[key] = v.get<int>();
-                else if (v.is_number()) data.fields[key] = v.get<float>();
-                else if (v.is_string()) data.fields[key] = v.get<std::string>();
-                else r.fail(key, "must be a number, true/false or a string");
+                if (v.is_boolean())
+                    data.fields[key] = v.get<bool>();
+                else if (v.is_number_integer())
+                    data.fields[key] = v.get<int>();
+                else if (v.is_number())
+                    data.fields[key] = v.get<float>();
+                else if (v.is_string())
+                    data.fields[key] = v.get<std::string>();
+                else
+                    r.fail(key, "must be a number, true/false or a string");
             }
         }
     }
@@ -272,9 +279,11 @@ BehaviourData readBehaviour(const Reader& owner, const json& j) {
 void applyFields(Behaviour& b, const BehaviourData& data, const std::string& context) {
     auto fields = b.fields();
     for (const auto& [name, value] : data.fields) {
-        auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
+        auto it = std::find_if(fields.begin(), fields.end(),
+                               [&](const Field& f) { return f.name == name; });
         if (it == fields.end())
-            throw SceneFileError(context + ": field \"" + name + "\": " + data.type + " has no such field");
+            throw SceneFileError(context + ": field \"" + name + "\": " + data.type +
+                                 " has no such field");
         const bool ok = std::visit(
             [&](auto* target) {
                 using T = std::remove_pointer_t<decltype(target)>;
@@ -291,7 +300,8 @@ void applyFields(Behaviour& b, const BehaviourData& data, const std::string& con
                 return false;
             },
             it->target);
-        if (!ok) throw SceneFileError(context + ": field \"" + name + "\": wrong type for " + data.type);
+        if (!ok)
+            throw SceneFileError(context + ": field \"" + name + "\": wrong type for " + data.type);
     }
 }
 
@@ -344,7 +354,8 @@ void place(GameObject& obj, const std::optional<C>& proto) {
 AssetIndex AssetIndex::scan(const std::filesystem::path& assetsDir) {
     AssetIndex index;
     std::error_code ec;
-    for (auto [folder, set] : {std::pair{"art", &index.images}, std::pair{"sounds", &index.sounds}}) {
+    for (auto [folder, set] :
+         {std::pair{"art", &index.images}, std::pair{"sounds", &index.sounds}}) {
         const auto dir = assetsDir / folder;
         if (!std::filesystem::is_directory(dir, ec)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
@@ -369,13 +380,15 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         const json& paths = r.raw("paths");
         if (!paths.is_object()) r.fail("paths", "must map path names to points");
         for (const auto& [name, points] : paths.items()) {
-            if (!points.is_array() || points.empty()) r.fail("paths", name + " needs a list of points");
+            if (!points.is_array() || points.empty())
+                r.fail("paths", name + " needs a list of points");
             std::vector<Vec3> out;
             for (const json& p : points) {
-                if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() || !p[1].is_number() ||
-                    (p.size() == 3 && !p[2].is_number()))
+                if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
+                    !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
                     r.fail("paths", name + " has a point that is not [x, y] or [x, y, z]");
-                out.push_back({p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0});
+                out.push_back(
+                    {p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0});
             }
             data.paths[name] = std::move(out);
         }
@@ -393,11 +406,13 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     }
     for (const ObjectData& o : data.objects)
         if (!o.parent.empty() && !names.count(o.parent))
-            throw SceneFileError(file + ": object \"" + o.name + "\": field \"parent\": no object named " + o.parent);
+            throw SceneFileError(file + ": object \"" + o.name +
+                                 "\": field \"parent\": no object named " + o.parent);
     return data;
 }
 
-SceneCatalog SceneCatalog::loadDirectory(const std::filesystem::path& dir, const AssetIndex& assets) {
+SceneCatalog SceneCatalog::loadDirectory(const std::filesystem::path& dir,
+                                         const AssetIndex& assets) {
     SceneCatalog catalog;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
@@ -410,7 +425,8 @@ SceneCatalog SceneCatalog::loadDirectory(const std::filesystem::path& dir, const
         const int index = std::stoi(m[1]);
         const std::string label = "scenes/" + name;
         if (catalog.find(index))
-            throw SceneFileError(label + ": scene index " + std::to_string(index) + " is given twice");
+            throw SceneFileError(label + ": scene index " + std::to_string(index) +
+                                 " is given twice");
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();

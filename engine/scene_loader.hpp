@@ -16,10 +16,10 @@
 //                  "music": false },
 //       "particles": { "playOnStart": false, "rate": 30, ... },
 //       "button": { "target": "menu", "behaviour": "Mainmenu", "method": "play", "enabled": true },
-//       "animator": { "frames": ["a.svg", "b.svg"], "fps": 12, "loop": false, "playOnStart": false },
-//       "text": { "text": "Hello", "color": [r, g, b, a], "size": 0.5 },
-//       "image": { "texture": "icon.svg", "color": [r, g, b, a], "size": [w, h] },
-//       "behaviours": [ "removedust", { "type": "endscene", "enabled": true,
+//       "animator": { "frames": ["a.svg", "b.svg"], "fps": 12, "loop": false, "playOnStart": false
+//       }, "text": { "text": "Hello", "color": [r, g, b, a], "size": 0.5 }, "image": { "texture":
+//       "icon.svg", "color": [r, g, b, a], "size": [w, h] }, "behaviours": [ "removedust", {
+//       "type": "endscene", "enabled": true,
 //                                       "fields": { "maxtime": 5 } } ] }
 //   ]
 // }
@@ -79,7 +79,7 @@ struct SceneData {
 SceneData parseScene(const std::string& text, const std::string& file, const AssetIndex& assets);
 
 class SceneCatalog {
-public:
+  public:
     // Reads every NN_name.json in the folder. Throws SceneFileError for the first broken file.
     static SceneCatalog loadDirectory(const std::filesystem::path& scenesDir,
                                       const AssetIndex& assets);
@@ -88,7 +88,7 @@ public:
     // Builds the scene into the engine (after its unload); false if there is no such index.
     bool build(Engine& engine, int index) const;
 
-private:
+  private:
     std::map<int, SceneData> scenes_;
 };
 

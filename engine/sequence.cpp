@@ -28,9 +28,13 @@ void Wait::await_suspend(Sequence::Handle h) const noexcept {
     p.waitFrame = e.frameNumber();
 }
 
-SequenceScheduler::~SequenceScheduler() { clear(); }
+SequenceScheduler::~SequenceScheduler() {
+    clear();
+}
 
-void SequenceScheduler::adopt(Sequence::Handle h) { entries_.push_back(h); }
+void SequenceScheduler::adopt(Sequence::Handle h) {
+    entries_.push_back(h);
+}
 
 void SequenceScheduler::endOwnedBy(const Behaviour* owner) {
     for (Sequence::Handle h : entries_) {

@@ -8,8 +8,8 @@
 // update of that frame. A sequence belongs to the behaviour whose method it is and ends when
 // that behaviour is removed or its object or scene ends.
 #include <coroutine>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <type_traits>
 #include <vector>
 
@@ -18,7 +18,7 @@ namespace tw {
 class Behaviour;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         Behaviour* owner;
         double resumeAt = 0;
@@ -49,7 +49,7 @@ struct Wait {
 
 // Owns every live sequence of the engine and resumes the ones whose wait has passed.
 class SequenceScheduler {
-public:
+  public:
     SequenceScheduler() = default;
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -66,7 +66,7 @@ public:
     void clear();
     std::size_t live() const;
 
-private:
+  private:
     std::vector<Sequence::Handle> entries_;
     bool pendingCollect_ = false;
 };

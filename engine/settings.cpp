@@ -1,10 +1,9 @@
 #include "engine/settings.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace tw {
@@ -28,20 +27,24 @@ void readBool(bool& out, const json& v, const std::function<void(const char*)>& 
 }
 
 void readFraction(float& out, const json& v, const std::function<void(const char*)>& fail) {
-    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1) fail("must be a number from 0 to 1");
+    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1)
+        fail("must be a number from 0 to 1");
     out = v.get<float>();
 }
 
 // Where a field's value goes, by its name in the file.
 const std::map<std::string, FieldRule>& rules() {
     auto str = [](std::string Settings::*m) {
-        return FieldRule{[m](Settings& s, const json& v, const auto& fail) { readString(s.*m, v, fail); }};
+        return FieldRule{
+            [m](Settings& s, const json& v, const auto& fail) { readString(s.*m, v, fail); }};
     };
     auto flag = [](bool Settings::*m) {
-        return FieldRule{[m](Settings& s, const json& v, const auto& fail) { readBool(s.*m, v, fail); }};
+        return FieldRule{
+            [m](Settings& s, const json& v, const auto& fail) { readBool(s.*m, v, fail); }};
     };
     auto fraction = [](float Settings::*m) {
-        return FieldRule{[m](Settings& s, const json& v, const auto& fail) { readFraction(s.*m, v, fail); }};
+        return FieldRule{
+            [m](Settings& s, const json& v, const auto& fail) { readFraction(s.*m, v, fail); }};
     };
     static const std::map<std::string, FieldRule> table = {
         {"storeHost", str(&Settings::storeHost)},
@@ -93,7 +96,8 @@ Settings Settings::parse(const std::string& text, const std::string& file) {
     Settings s;
     for (const auto& [key, value] : root.items()) {
         auto it = rules().find(key);
-        if (it == rules().end()) throw SettingsError(file + ": field \"" + key + "\": unknown setting");
+        if (it == rules().end())
+            throw SettingsError(file + ": field \"" + key + "\": unknown setting");
         it->second.read(s, value, [&](const char* problem) {
             throw SettingsError(file + ": field \"" + key + "\": " + problem);
         });

@@ -8,7 +8,9 @@ namespace tw {
 namespace {
 // A zero scale (the drag behaviour writes z scale 0) flattens an axis; going back we put the
 // point on that axis' origin instead of dividing by zero.
-float safeInverse(float s) { return std::fabs(s) < 1e-12f ? 0.0f : 1.0f / s; }
+float safeInverse(float s) {
+    return std::fabs(s) < 1e-12f ? 0.0f : 1.0f / s;
+}
 }  // namespace
 
 Transform::~Transform() {

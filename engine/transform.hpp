@@ -11,7 +11,7 @@ namespace tw {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -29,19 +29,19 @@ public:
     // to the z angle.
     void rotateZ(float degrees) { localEuler_.z += degrees; }
 
-    Vec3 position() const;             // world position
-    void setPosition(Vec3 world);      // keeps the parent, changes the local position
-    float worldAngleZ() const;         // the turn in the screen plane, summed over parents
-    Vec2 worldScale2D() const;         // product of the x and y scales over parents
-    Vec3 toWorld(Vec3 local) const;    // a point of this object's space in world space
-    Vec3 toLocal(Vec3 world) const;    // a world point in this object's space
+    Vec3 position() const;           // world position
+    void setPosition(Vec3 world);    // keeps the parent, changes the local position
+    float worldAngleZ() const;       // the turn in the screen plane, summed over parents
+    Vec2 worldScale2D() const;       // product of the x and y scales over parents
+    Vec3 toWorld(Vec3 local) const;  // a point of this object's space in world space
+    Vec3 toLocal(Vec3 world) const;  // a world point in this object's space
 
     Transform* parent() const { return parent_; }
     // Keeps the local values (the child moves with its new parent).
     void setParent(Transform* parent);
     const std::vector<Transform*>& children() const { return children_; }
 
-private:
+  private:
     Vec3 toParentSpace(Vec3 local) const;
     Vec3 fromParentSpace(Vec3 parentPoint) const;
 

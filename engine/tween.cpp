@@ -52,15 +52,24 @@ TweenSpec TweenSpec::parse(const TweenTable& table, const Scene* scene) {
     TweenSpec spec;
     for (const auto& [rawKey, value] : table.entries) {
         const std::string key = lower(rawKey);
-        if (key == "x") spec.x = expect<float>(rawKey, value, "a number");
-        else if (key == "y") spec.y = expect<float>(rawKey, value, "a number");
-        else if (key == "z") spec.z = expect<float>(rawKey, value, "a number");
-        else if (key == "position") spec.position = expect<Vec3>(rawKey, value, "a vector");
-        else if (key == "time") spec.time = expect<float>(rawKey, value, "a number");
-        else if (key == "speed") spec.speed = expect<float>(rawKey, value, "a number");
-        else if (key == "easetype") spec.ease = parseEase(rawKey, value);
-        else if (key == "looptype") spec.loop = parseLoop(rawKey, value);
-        else if (key == "islocal") spec.isLocal = expect<bool>(rawKey, value, "true or false");
+        if (key == "x")
+            spec.x = expect<float>(rawKey, value, "a number");
+        else if (key == "y")
+            spec.y = expect<float>(rawKey, value, "a number");
+        else if (key == "z")
+            spec.z = expect<float>(rawKey, value, "a number");
+        else if (key == "position")
+            spec.position = expect<Vec3>(rawKey, value, "a vector");
+        else if (key == "time")
+            spec.time = expect<float>(rawKey, value, "a number");
+        else if (key == "speed")
+            spec.speed = expect<float>(rawKey, value, "a number");
+        else if (key == "easetype")
+            spec.ease = parseEase(rawKey, value);
+        else if (key == "looptype")
+            spec.loop = parseLoop(rawKey, value);
+        else if (key == "islocal")
+            spec.isLocal = expect<bool>(rawKey, value, "true or false");
         else if (key == "path") {
             if (const auto* points = std::get_if<std::vector<Vec3>>(&value.value)) {
                 spec.path = *points;
@@ -133,9 +142,12 @@ void TweenService::add(GameObject& obj, TweenKind kind, const TweenTable& table)
 Vec3 TweenService::current(const Tween& t) const {
     const Transform& tr = t.obj->transform();
     switch (t.kind) {
-        case TweenKind::Move: return t.spec.isLocal ? tr.localPosition() : tr.position();
-        case TweenKind::Scale: return tr.localScale();
-        case TweenKind::Rotate: return tr.localEulerAngles();
+        case TweenKind::Move:
+            return t.spec.isLocal ? tr.localPosition() : tr.position();
+        case TweenKind::Scale:
+            return tr.localScale();
+        case TweenKind::Rotate:
+            return tr.localEulerAngles();
     }
     return {};
 }
@@ -158,9 +170,12 @@ void TweenService::begin(Tween& t) {
         if (s.z) t.to.z = *s.z;
         distance = (t.to - t.from).length();
     }
-    if (s.time) t.duration = *s.time;
-    else if (s.speed) t.duration = distance / *s.speed;
-    else t.duration = kDefaultTime;
+    if (s.time)
+        t.duration = *s.time;
+    else if (s.speed)
+        t.duration = distance / *s.speed;
+    else
+        t.duration = kDefaultTime;
 }
 
 void TweenService::apply(Tween& t, float progress) {
@@ -169,11 +184,17 @@ void TweenService::apply(Tween& t, float progress) {
     Transform& tr = t.obj->transform();
     switch (t.kind) {
         case TweenKind::Move:
-            if (t.spec.isLocal) tr.setLocalPosition(v);
-            else tr.setPosition(v);
+            if (t.spec.isLocal)
+                tr.setLocalPosition(v);
+            else
+                tr.setPosition(v);
             break;
-        case TweenKind::Scale: tr.setLocalScale(v); break;
-        case TweenKind::Rotate: tr.setLocalEulerAngles(v); break;
+        case TweenKind::Scale:
+            tr.setLocalScale(v);
+            break;
+        case TweenKind::Rotate:
+            tr.setLocalEulerAngles(v);
+            break;
     }
 }
 
@@ -238,7 +259,9 @@ void TweenService::removeFirst(GameObject& obj) {
     if (!obj.tweenSlots_.empty()) release(obj.tweenSlots_.front());
 }
 
-std::size_t TweenService::count(const GameObject& obj) const { return obj.tweenSlots_.size(); }
+std::size_t TweenService::count(const GameObject& obj) const {
+    return obj.tweenSlots_.size();
+}
 
 void TweenService::clear() {
     for (std::uint32_t slot = 0; slot < pool_.size(); ++slot)

@@ -32,8 +32,8 @@ struct TweenValue {
     Variant value;
 
     template <class N>
-        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-    TweenValue(N n) : value(static_cast<float>(n)) {}
+    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) TweenValue(N n)
+        : value(static_cast<float>(n)) {}
     TweenValue(bool b) : value(b) {}
     TweenValue(Vec3 v) : value(v) {}
     TweenValue(Ease e) : value(e) {}
@@ -62,7 +62,7 @@ struct TweenSpec {
 };
 
 class TweenService {
-public:
+  public:
     inline static constexpr float kDefaultTime = 1.0f;
 
     void moveTo(GameObject& obj, const TweenTable& table) { add(obj, TweenKind::Move, table); }
@@ -89,7 +89,7 @@ public:
     // Where the service reads named paths from.
     void setScene(const Scene* scene) { scene_ = scene; }
 
-private:
+  private:
     struct Tween {
         GameObject* obj = nullptr;
         TweenKind kind{};

@@ -10,9 +10,13 @@ const bool registered = tw::registerBehaviour<Mainmenu>(
     {{"play", &Mainmenu::play}, {"ratebtnaction", &Mainmenu::ratebtnaction}});
 }
 
-void Mainmenu::play() { loadScene(1); }
+void Mainmenu::play() {
+    loadScene(1);
+}
 
-void Mainmenu::ratebtnaction() { engine().openUrl(storeAddress(engine().settings())); }
+void Mainmenu::ratebtnaction() {
+    engine().openUrl(storeAddress(engine().settings()));
+}
 
 tw::Sequence Mainmenu::truckcomes() {
     auto doors = [this](float x) {
@@ -32,7 +36,8 @@ tw::Sequence Mainmenu::truckcomes() {
     doors(1);
     co_await wait(2);
 
-    tweens().moveTo(find("menu"), {{"y", 1.19f}, {"time", 1.0f}, {"easetype", Ease::easeOutBounce}});
+    tweens().moveTo(find("menu"),
+                    {{"y", 1.19f}, {"time", 1.0f}, {"easetype", Ease::easeOutBounce}});
     const tw::TweenTable grow{{"x", 1.0f}, {"y", 1.0f}, {"time", 1.0f}, {"easetype", Ease::linear}};
     tweens().scaleTo(find("playbtn"), grow);
     tweens().scaleTo(find("ratebtn"), grow);

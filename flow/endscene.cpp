@@ -12,9 +12,10 @@ using tw::Ease;
 
 namespace {
 
-const bool registered = tw::registerBehaviour<endscene>({{"home", &endscene::home},
-                                                         {"replay", &endscene::replay},
-                                                         {"ratebtnaction", &endscene::ratebtnaction}});
+const bool registered =
+    tw::registerBehaviour<endscene>({{"home", &endscene::home},
+                                     {"replay", &endscene::replay},
+                                     {"ratebtnaction", &endscene::ratebtnaction}});
 
 const char* const kButtons[] = {"homebtn", "replaybtn", "ratebtn"};
 
@@ -51,9 +52,15 @@ void endscene::update() {
     }
 }
 
-void endscene::home() { loadScene(0); }
-void endscene::replay() { loadScene(1); }
-void endscene::ratebtnaction() { engine().openUrl(storeAddress(engine().settings())); }
+void endscene::home() {
+    loadScene(0);
+}
+void endscene::replay() {
+    loadScene(1);
+}
+void endscene::ratebtnaction() {
+    engine().openUrl(storeAddress(engine().settings()));
+}
 
 tw::Sequence endscene::buscomes(std::string busname) {
     tweens().moveTo(find(busname), {{"x", -0.3f}, {"time", 3.0f}, {"easetype", Ease::linear}});
@@ -62,7 +69,8 @@ tw::Sequence endscene::buscomes(std::string busname) {
     find("bussound").audio().stop();
     for (tw::GameObject* tire : tires) tweens().stop(scene().live(tire));
     for (const char* name : kButtons)
-        tweens().scaleTo(find(name), {{"x", 1}, {"y", 1}, {"time", 0.3f}, {"easetype", Ease::easeOutBounce}});
+        tweens().scaleTo(find(name),
+                         {{"x", 1}, {"y", 1}, {"time", 0.3f}, {"easetype", Ease::easeOutBounce}});
     co_await wait(0.2f);
 
     find("btnappear").audio().play();

@@ -10,7 +10,8 @@ const bool registered = tw::registerBehaviour<removedust>() && tw::registerBehav
 }
 
 tw::Sequence removedust::clothcomes() {
-    tweens().moveTo(find("cloth"), {{"x", -0.42f}, {"time", 1.0f}, {"easetype", Ease::easeOutElastic}});
+    tweens().moveTo(find("cloth"),
+                    {{"x", -0.42f}, {"time", 1.0f}, {"easetype", Ease::easeOutElastic}});
     co_await wait(0.5f);
     find("itemcome").audio().play();
     co_await wait(0.5f);
@@ -18,7 +19,9 @@ tw::Sequence removedust::clothcomes() {
     find("cloth").add<ScaleBtnEffect>();
 }
 
-void dustremover::awake() { object().body().sleep(); }
+void dustremover::awake() {
+    object().body().sleep();
+}
 
 // The sound follows the body's sleep state edge by edge: started on the first frame it is
 // found awake, stopped on the first frame it is found asleep.
@@ -49,7 +52,9 @@ void dustremover::stay(tw::BoxCollider&) {
     object().collider().setEnabled(false);  // no more events: the stage ends once
 }
 
-void dustremover::exit(tw::BoxCollider&) { find("dustind").sprite().color = {1, 1, 1, 1}; }
+void dustremover::exit(tw::BoxCollider&) {
+    find("dustind").sprite().color = {1, 1, 1, 1};
+}
 
 tw::Sequence dustremover::clothgoes() {
     tweens().moveTo(find("cloth"), {{"x", 5.41f}, {"time", 0.5f}, {"easetype", Ease::linear}});

@@ -7,10 +7,11 @@ using tw::Ease;
 
 namespace {
 
-const bool registered = tw::registerBehaviour<spraywater>() && tw::registerBehaviour<removetire2dust>() &&
+const bool registered = tw::registerBehaviour<spraywater>() &&
+                        tw::registerBehaviour<removetire2dust>() &&
                         tw::registerBehaviour<removedusttire1>();
 
-constexpr float kWashed = 0.5f;     // a tire counts as washed at half its dirt
+constexpr float kWashed = 0.5f;  // a tire counts as washed at half its dirt
 constexpr float kPerEvent = 0.004f;
 
 // Hides the tire's indicator, sprays, and fades the dirt; true once the dirt is washed.
@@ -38,7 +39,8 @@ void leave(tw::Behaviour& b, const char* indicator) {
 }  // namespace
 
 tw::Sequence spraywater::botelcomes() {
-    tweens().moveTo(find("botel"), {{"x", -2.81f}, {"time", 1.0f}, {"easetype", Ease::easeOutElastic}});
+    tweens().moveTo(find("botel"),
+                    {{"x", -2.81f}, {"time", 1.0f}, {"easetype", Ease::easeOutElastic}});
     co_await wait(0.5f);
     find("itemcome").audio().play();
     co_await wait(0.5f);
@@ -46,7 +48,9 @@ tw::Sequence spraywater::botelcomes() {
     find("botel").add<ScaleBtnEffect>();
 }
 
-void removetire2dust::enter(tw::BoxCollider&) { find("watersound").audio().play(); }
+void removetire2dust::enter(tw::BoxCollider&) {
+    find("watersound").audio().play();
+}
 
 void removetire2dust::stay(tw::BoxCollider&) {
     if (!wash(*this, "tire2ind")) return;
@@ -57,9 +61,13 @@ void removetire2dust::stay(tw::BoxCollider&) {
     object().collider().setEnabled(false);
 }
 
-void removetire2dust::exit(tw::BoxCollider&) { leave(*this, "tire2ind"); }
+void removetire2dust::exit(tw::BoxCollider&) {
+    leave(*this, "tire2ind");
+}
 
-void removedusttire1::enter(tw::BoxCollider&) { find("watersound").audio().play(); }
+void removedusttire1::enter(tw::BoxCollider&) {
+    find("watersound").audio().play();
+}
 
 void removedusttire1::stay(tw::BoxCollider&) {
     if (!wash(*this, "tire1ind")) return;
@@ -69,7 +77,9 @@ void removedusttire1::stay(tw::BoxCollider&) {
     loadnext();
 }
 
-void removedusttire1::exit(tw::BoxCollider&) { leave(*this, "tire1ind"); }
+void removedusttire1::exit(tw::BoxCollider&) {
+    leave(*this, "tire1ind");
+}
 
 tw::Sequence removedusttire1::loadnext() {
     find("tire1ind").sprite().color = {1, 1, 1, 0};

@@ -46,7 +46,7 @@ class Counter : public Behaviour {
 };
 
 class BehaviourTest : public EngineFixture {
-protected:
+  protected:
     std::vector<std::string> linesSince(std::size_t from) const {
         auto all = logLines();
         return {all.begin() + static_cast<long>(from), all.end()};
@@ -59,7 +59,8 @@ TEST_F(BehaviourTest, ABehaviourAddedAtRunTimeStartsBeforeItsNextFrame) {
     frames(1);  // adder's update adds the recorder: awake at once
     EXPECT_EQ(logLines(), (std::vector<std::string>{"target awake"}));
     frames(1);  // start, then the first update, in the same frame
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"target awake", "target start", "target update"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"target awake", "target start", "target update"}));
 }
 
 TEST_F(BehaviourTest, ADisabledBehaviourGetsNoUpdateAndStartsWhenFirstEnabled) {
@@ -125,7 +126,7 @@ TEST_F(BehaviourTest, ASceneLoadTakesEffectAtTheEndOfTheFrameAndKeepsPersistentO
     EXPECT_NE(engine.scene().tryFind("from-3"), nullptr);
     // This frame's updates ran first, then the old scene ended, then the new one was made.
     EXPECT_EQ(linesSince(mark), (std::vector<std::string>{"from-0 update", "temporary update",
-                                                           "temporary destroyed", "from-3 awake"}));
+                                                          "temporary destroyed", "from-3 awake"}));
     EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "3"}));
 }
 

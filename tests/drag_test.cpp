@@ -1,5 +1,6 @@
 // The drag behaviours driven by the pointer, in the scenes whose indices they treat specially.
 #include "behaviours/Drag.hpp"
+
 #include "behaviours/horizontaldrag.hpp"
 #include "engine_fixture.hpp"
 
@@ -7,14 +8,16 @@ namespace tw::test {
 namespace {
 
 class DragTest : public EngineFixture {
-protected:
+  protected:
     // Enters scene `index` holding the drop sounds, the named indicators (renderers off) and a
     // tool with a collider.
-    GameObject& enter(int index, const std::vector<std::string>& indicators, const std::string& toolName = "cloth",
-                      Vec3 at = {1, 0.5f, 0.3f}) {
+    GameObject& enter(int index, const std::vector<std::string>& indicators,
+                      const std::string& toolName = "cloth", Vec3 at = {1, 0.5f, 0.3f}) {
         engine.setSceneBuilder([=, this](Engine& e, int) {
-            for (const char* sound : {"mousedown", "mouseup"}) e.scene().create(sound).addComponent<AudioSource>();
-            for (const auto& name : indicators) e.scene().create(name).addComponent<Sprite>().rendererOn = false;
+            for (const char* sound : {"mousedown", "mouseup"})
+                e.scene().create(sound).addComponent<AudioSource>();
+            for (const auto& name : indicators)
+                e.scene().create(name).addComponent<Sprite>().rendererOn = false;
             GameObject& t = makeCollider(toolName, at, {1, 1}, false);
             t.addComponent<Sprite>().order = 3;
             return true;
@@ -119,7 +122,7 @@ TEST_F(DragTest, HorizontalDragOnlyMovesAlongXOutsideItsSpecialScenes) {
     frames(1);
     EXPECT_NEAR(slider.transform().position().x, -2, 1e-4);
     EXPECT_NEAR(slider.transform().position().y, 0.5f, 1e-5);  // y never changes
-    EXPECT_TRUE(traced("audio").empty());                        // and no sounds here
+    EXPECT_TRUE(traced("audio").empty());                      // and no sounds here
 }
 
 TEST_F(DragTest, InThePaintSceneCrossingLocalX1196MirrorsTheGunAndTurnsThePaints) {
@@ -141,7 +144,8 @@ TEST_F(DragTest, InThePaintSceneCrossingLocalX1196MirrorsTheGunAndTurnsThePaints
     frames(1);              // the drag step moves it
     frames(1);              // the next frame's step mirrors it
     EXPECT_EQ(gun.transform().localScale(), (Vec3{-1, 1, 0}));
-    for (GameObject* p : paints) EXPECT_EQ(p->transform().localEulerAngles(), (Vec3{10, 30.5f, 20}));
+    for (GameObject* p : paints)
+        EXPECT_EQ(p->transform().localEulerAngles(), (Vec3{10, 30.5f, 20}));
     EXPECT_EQ(logLines().back(), "position");
     release();
     frames(1);

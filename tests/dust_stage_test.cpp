@@ -6,7 +6,7 @@ namespace tw::test {
 namespace {
 
 class DustStageTest : public StageFixture {
-protected:
+  protected:
     void SetUp() override { boot(2); }
     std::vector<std::string> soundLog() {
         std::vector<std::string> out;
@@ -29,7 +29,7 @@ TEST_F(DustStageTest, RubbingFadesTheDustAndLeadsToScene3) {
     EXPECT_LT(partly, 1);
     EXPECT_GT(partly, 0);
     EXPECT_EQ(obj("dustind").sprite().color.a, 0);  // hidden while rubbing
-    rub("dust", 20);  // about 1000 stays at 50 a second
+    rub("dust", 20);                                // about 1000 stays at 50 a second
     EXPECT_LE(alpha("dust"), 0);
     EXPECT_FALSE(obj("dust").collider().enabled());
     EXPECT_EQ(obj("cloth").get<Drag>(), nullptr);
@@ -56,7 +56,8 @@ TEST_F(DustStageTest, HoldingStillPausesTheFadingAndTheSoundWhichFollowTheSleepS
     hold(1.5);
     const auto lines = soundLog();
     ASSERT_EQ(lines.size(), 5u);
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], i % 2 ? "playing" : "stoping");
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], i % 2 ? "playing" : "stoping");
 }
 
 TEST_F(DustStageTest, LeavingTheDustShowsTheIndicatorAgain) {

@@ -1,10 +1,10 @@
 // Easing curves against Penner's own formulas, written here in their (t, b, c, d) form.
+#include "engine/easing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-
-#include "engine/easing.hpp"
 
 namespace tw {
 namespace {
@@ -13,8 +13,14 @@ constexpr double kPiD = 3.14159265358979323846;
 
 double pennerOutBounce(double t, double b, double c, double d) {
     if ((t /= d) < (1 / 2.75)) return c * (7.5625 * t * t) + b;
-    if (t < (2 / 2.75)) { t -= (1.5 / 2.75); return c * (7.5625 * t * t + .75) + b; }
-    if (t < (2.5 / 2.75)) { t -= (2.25 / 2.75); return c * (7.5625 * t * t + .9375) + b; }
+    if (t < (2 / 2.75)) {
+        t -= (1.5 / 2.75);
+        return c * (7.5625 * t * t + .75) + b;
+    }
+    if (t < (2.5 / 2.75)) {
+        t -= (2.25 / 2.75);
+        return c * (7.5625 * t * t + .9375) + b;
+    }
     t -= (2.625 / 2.75);
     return c * (7.5625 * t * t + .984375) + b;
 }
@@ -31,7 +37,9 @@ double pennerInElastic(double t, double b, double c, double d) {
     t -= 1;
     return -(a * std::pow(2, 10 * t) * std::sin((t * d - s) * (2 * kPiD) / p)) + b;
 }
-double pennerOutSine(double t, double b, double c, double d) { return c * std::sin(t / d * (kPiD / 2)) + b; }
+double pennerOutSine(double t, double b, double c, double d) {
+    return c * std::sin(t / d * (kPiD / 2)) + b;
+}
 double pennerInOutQuad(double t, double b, double c, double d) {
     if ((t /= d / 2) < 1) return c / 2 * t * t + b;
     --t;
@@ -85,7 +93,8 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
 
 TEST(Easing, ElasticOvershootsAndNamesIgnoreCase) {
     float peak = 0;
-    for (int i = 0; i <= 100; ++i) peak = std::max(peak, ease(Ease::easeOutElastic, static_cast<float>(i) / 100.0f));
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, ease(Ease::easeOutElastic, static_cast<float>(i) / 100.0f));
     EXPECT_GT(peak, 1.3f);
     EXPECT_EQ(easeFromName("EaseOutElastic"), Ease::easeOutElastic);
     EXPECT_EQ(easeFromName("easeoutbounce"), Ease::easeOutBounce);

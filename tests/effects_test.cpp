@@ -12,7 +12,7 @@ namespace tw::test {
 namespace {
 
 class EffectsTest : public EngineFixture {
-protected:
+  protected:
     // The range an axis sweeps over `seconds` of frames.
     template <class Read>
     std::pair<float, float> sweep(float seconds, Read read) {
@@ -75,7 +75,8 @@ TEST_F(EffectsTest, SpinsTurnAtTheirTablesRates) {
         frames(2);  // start tilts by 5; the tween begins on the next frame
         const float before = wheel.transform().localEulerAngles().z;
         frames(60);
-        EXPECT_NEAR(wheel.transform().localEulerAngles().z - before, c.degreesPerSecond, std::fabs(c.degreesPerSecond) * 0.01f);
+        EXPECT_NEAR(wheel.transform().localEulerAngles().z - before, c.degreesPerSecond,
+                    std::fabs(c.degreesPerSecond) * 0.01f);
         engine.scene().destroy(wheel);
         frames(1);
     }

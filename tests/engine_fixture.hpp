@@ -13,7 +13,7 @@ namespace tw::test {
 inline constexpr float kDt = 1.0f / 60.0f;
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture() {
         engine.abortOnBug = false;  // bugs are asserted on, not fatal, in tests
         engine.trace().sink = [this](const std::string& line) { trace.push_back(line); };

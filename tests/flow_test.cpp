@@ -10,7 +10,7 @@ namespace tw::test {
 namespace {
 
 class FlowTest : public StageFixture {
-protected:
+  protected:
     void tap(const std::string& name) {
         pressAt(at(name));
         frames(1);
@@ -53,7 +53,8 @@ TEST_F(FlowTest, RateOpensTheStorePageEachTimeAndTheMenuStays) {
     tap("ratebtn");
     tap("ratebtn");
     EXPECT_EQ(engine.sceneIndex(), 0);
-    const std::string address = "https://play.google.com/store/apps/details?id=com.truckworkshop.game";
+    const std::string address =
+        "https://play.google.com/store/apps/details?id=com.truckworkshop.game";
     EXPECT_EQ(traced("url"), (std::vector<std::string>{address, address}));
 }
 
@@ -61,7 +62,8 @@ TEST(StoreLink, TheApplicationIdIsPercentEncodedAndTheHostKeptToAHost) {
     Settings s;
     s.applicationId = "com.example.a b&c=d";
     s.storeHost = "store.example.org/evil?x=1";
-    EXPECT_EQ(storeAddress(s), "https://store.example.org/store/apps/details?id=com.example.a%20b%26c%3Dd");
+    EXPECT_EQ(storeAddress(s),
+              "https://store.example.org/store/apps/details?id=com.example.a%20b%26c%3Dd");
 }
 
 TEST_F(FlowTest, TheEndSceneShowsTheStoredColourAndEnablesItsButtonsAfter4Seconds) {
@@ -73,7 +75,9 @@ TEST_F(FlowTest, TheEndSceneShowsTheStoredColourAndEnablesItsButtonsAfter4Second
         const double start = engine.time();
         frames(1);
         for (const char* truck : {"pinktruck", "redtruck", "greentruck", "plaintruck"})
-            EXPECT_EQ(obj(truck).sprite().rendererOn, std::string(truck) == std::string(colour) + "truck") << truck;
+            EXPECT_EQ(obj(truck).sprite().rendererOn,
+                      std::string(truck) == std::string(colour) + "truck")
+                << truck;
         runUntil(start + 3.9);
         EXPECT_FALSE(obj("homebtn").button().enabled());
         runUntil(start + 4.1);
@@ -94,7 +98,8 @@ TEST_F(FlowTest, CloudsSpawnEveryFiveSecondsWithTheElapsedTimeLogged) {
     runUntil(16);
     std::vector<double> logged;
     for (const auto& line : logLines())
-        if (line.find_first_not_of("0123456789.") == std::string::npos) logged.push_back(std::stod(line));
+        if (line.find_first_not_of("0123456789.") == std::string::npos)
+            logged.push_back(std::stod(line));
     ASSERT_EQ(logged.size(), 3u);
     for (double t : logged) {
         EXPECT_GT(t, 5.0);
@@ -116,7 +121,7 @@ TEST_F(FlowTest, ReplayRunsLoadingAgainAndHomeReplaysTheOpeningWithOneMusicAndOn
     frames(2);
     EXPECT_EQ(named("music"), 1u);
     EXPECT_EQ(named("admob"), 1u);
-    EXPECT_EQ(count("audio", "music play"), 1u);  // the music never restarted
+    EXPECT_EQ(count("audio", "music play"), 1u);     // the music never restarted
     EXPECT_EQ(count("audio", "dooropen play"), 2u);  // the opening plays again
     ASSERT_NE(GoogleAdMobController::Instance, nullptr);
     EXPECT_EQ(&GoogleAdMobController::Instance->object(), &obj("admob"));

@@ -1,15 +1,15 @@
 // The headless runner end to end: scene files, scripted input, and the trace it prints.
+#include "platform/headless/headless_runner.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "game_fixture_behaviours.hpp"
-#include "platform/headless/headless_runner.hpp"
 #include "platform/headless/input_script.hpp"
 
 namespace tw::test {
@@ -19,7 +19,8 @@ const std::filesystem::path kFixtures = TW_TEST_FIXTURES;
 
 // In a folder of this process's own: ctest runs the tests side by side.
 std::string writeTemp(const std::string& name, const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tw_tests_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tw_tests_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / name;
     std::ofstream(path) << text;
@@ -38,13 +39,16 @@ struct RunResult {
     std::string out, err;
 };
 
-RunResult runIn(const std::string& fixture, int scene, double seconds, const std::string& script = "") {
+RunResult runIn(const std::string& fixture, int scene, double seconds,
+                const std::string& script = "") {
     RunOptions o;
     o.scene = scene;
     o.seconds = seconds;
     o.traceFile = "-";
     o.dataDir = kFixtures / fixture;
-    if (!script.empty()) o.inputFile = writeTemp(std::string("tw_input_").append(std::to_string(scene)).append(".txt"), script);
+    if (!script.empty())
+        o.inputFile = writeTemp(
+            std::string("tw_input_").append(std::to_string(scene)).append(".txt"), script);
     std::ostringstream out, err;
     const int code = runHeadless(o, out, err);
     return {code, out.str(), err.str()};
@@ -57,7 +61,8 @@ TEST(HeadlessRunner, PlaysAScriptedRubAndTracesWhatHappens) {
         "0.30 move-on dust 0 0\n";
     for (int i = 0; i < 60; ++i) {
         char line[64];
-        std::snprintf(line, sizeof line, "%.3f move-on dust %.2f 0\n", 0.35 + i * 0.02, (i % 2) ? 0.1 : -0.1);
+        std::snprintf(line, sizeof line, "%.3f move-on dust %.2f 0\n", 0.35 + i * 0.02,
+                      (i % 2) ? 0.1 : -0.1);
         script += line;
     }
     script += "1.80 release\n\n2.00 tap playbtn\n";
@@ -65,7 +70,8 @@ TEST(HeadlessRunner, PlaysAScriptedRubAndTracesWhatHappens) {
     ASSERT_EQ(run.code, 0) << run.err;
     const auto trace = lines(run.out);
     const std::vector<std::string> head(trace.begin(), trace.begin() + 3);
-    EXPECT_EQ(head, (std::vector<std::string>{"0.000 scene 0", "0.000 audio music play", "0.000 scene 2"}));
+    EXPECT_EQ(head, (std::vector<std::string>{"0.000 scene 0", "0.000 audio music play",
+                                              "0.000 scene 2"}));
     auto has = [&](const std::string& suffix) {
         for (const auto& l : trace)
             if (l.size() > 6 && l.substr(6) == suffix) return true;
@@ -85,7 +91,8 @@ TEST(HeadlessRunner, ObjectsKeptByTheBootSceneSurviveTheLoad) {
 TEST(HeadlessRunner, AScriptNamingAMissingObjectStopsWithItsLine) {
     const RunResult run = runIn("game", 2, 1, "\n0.1 press-on ghost\n");
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("tw_input_2.txt:2: no object named ghost"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tw_input_2.txt:2: no object named ghost"), std::string::npos)
+        << run.err;
 }
 
 TEST(InputScript, AcceptsEveryEventKind) {
@@ -140,7 +147,8 @@ TEST(GameExecutable, HeadlessPrintsTheTraceOfAnySceneFile) {
     int code = 0;
     const std::string exe = TW_GAME_EXE;
     const std::string data = (kFixtures / "plain").string();
-    std::string out = shell(exe + " --headless --scene 4 --seconds 0.5 --trace - --data " + data, code);
+    std::string out =
+        shell(exe + " --headless --scene 4 --seconds 0.5 --trace - --data " + data, code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(lines(out), (std::vector<std::string>{"0.000 scene 0", "0.000 audio music play",
                                                     "0.000 scene 4", "0.000 audio hello play"}));

@@ -7,8 +7,12 @@ namespace {
 class TriggerLog : public Behaviour {
     TW_BEHAVIOUR(TriggerLog)
     int stays = 0;
-    void enter(BoxCollider& other) override { log(object().name() + " enter " + other.owner->name()); }
-    void exit(BoxCollider& other) override { log(object().name() + " exit " + other.owner->name()); }
+    void enter(BoxCollider& other) override {
+        log(object().name() + " enter " + other.owner->name());
+    }
+    void exit(BoxCollider& other) override {
+        log(object().name() + " exit " + other.owner->name());
+    }
     void stay(BoxCollider& other) override {
         ++stays;
         lastOther = other.owner;
@@ -17,7 +21,7 @@ class TriggerLog : public Behaviour {
 };
 
 class PhysicsTest : public EngineFixture {
-protected:
+  protected:
     PhysicsTest()
         : dust(makeCollider("dust", {0, 0, 0}, {2, 2}, true, /*asleep=*/true)),
           cloth(makeCollider("cloth", {4, 0, 0}, {0.5f, 0.5f}, false)) {
@@ -27,7 +31,8 @@ protected:
     // Moves the cloth back and forth inside the dust, one small step a frame.
     void rub(int frameCount) {
         for (int i = 0; i < frameCount; ++i) {
-            cloth.transform().setPosition({(i % 20 < 10 ? 0.02f : -0.02f) * static_cast<float>(i % 10), 0, 0});
+            cloth.transform().setPosition(
+                {(i % 20 < 10 ? 0.02f : -0.02f) * static_cast<float>(i % 10), 0, 0});
             frames(1);
         }
     }

@@ -19,7 +19,7 @@ class Clicker : public Behaviour {
 const bool registered = registerBehaviour<Clicker>({{"play", &Clicker::play}});
 
 class PointerTest : public EngineFixture {
-protected:
+  protected:
     GameObject& tool(const std::string& name, Vec3 at, int order) {
         GameObject& obj = makeCollider(name, at, {1, 1}, false);
         obj.addComponent<Sprite>().order = order;
@@ -122,9 +122,9 @@ TEST(Camera, KeepsTheDesignAreaVisibleAtEveryAspect) {
         float halfWidth, halfHeight;
     };
     const Case cases[] = {
-        {{1280, 720}, 16.0f / 3, 3},      // 16:9: exactly the design area
-        {{2400, 1080}, 20.0f / 3, 3},     // 20:9 phone: more at the sides
-        {{2048, 1536}, 16.0f / 3, 4},     // 4:3 tablet: more above and below
+        {{1280, 720}, 16.0f / 3, 3},   // 16:9: exactly the design area
+        {{2400, 1080}, 20.0f / 3, 3},  // 20:9 phone: more at the sides
+        {{2048, 1536}, 16.0f / 3, 4},  // 4:3 tablet: more above and below
     };
     for (const Case& c : cases) {
         Camera cam;

@@ -1,7 +1,8 @@
 // Scene files: a good file builds its scene; a broken one is rejected naming file, object, field.
+#include "engine/scene_loader.hpp"
+
 #include <filesystem>
 
-#include "engine/scene_loader.hpp"
 #include "engine_fixture.hpp"
 #include "game_fixture_behaviours.hpp"
 
@@ -14,7 +15,7 @@ const bool registered = registerBehaviour<KeepMe>() && registerBehaviour<Follow>
 const std::filesystem::path kGame = std::filesystem::path(TW_TEST_FIXTURES) / "game";
 
 class SceneLoaderTest : public EngineFixture {
-protected:
+  protected:
     AssetIndex assets = AssetIndex::scan(kGame / "assets");
 };
 
@@ -48,23 +49,29 @@ TEST_F(SceneLoaderTest, ABrokenFileIsRejectedWithFileObjectAndField) {
     const Case cases[] = {
         {R"({"objects": [)", "scenes/02_x.json: not valid JSON"},
         {R"({"objects": [], "camera": 1})", "scenes/02_x.json: field \"camera\": unknown field"},
-        {R"({"objects": [{"tag": "x"}]})", "scenes/02_x.json: object #0: field \"name\": is missing"},
-        {R"({"objects": [{"name": "a", "colour": 1}]})", "object \"a\": field \"colour\": unknown field"},
-        {R"({"objects": [{"name": "a", "position": [1, "up"]}]})", "object \"a\": field \"position\": must hold only numbers"},
+        {R"({"objects": [{"tag": "x"}]})",
+         "scenes/02_x.json: object #0: field \"name\": is missing"},
+        {R"({"objects": [{"name": "a", "colour": 1}]})",
+         "object \"a\": field \"colour\": unknown field"},
+        {R"({"objects": [{"name": "a", "position": [1, "up"]}]})",
+         "object \"a\": field \"position\": must hold only numbers"},
         {R"({"objects": [{"name": "a", "sprite": {"image": "nope.svg"}}]})",
          "object \"a\": \"sprite\": field \"image\": names nope.svg, which is not in assets/art/"},
-        {R"({"objects": [{"name": "a", "audio": {"clip": "gone.ogg"}}]})", "field \"clip\": names gone.ogg"},
+        {R"({"objects": [{"name": "a", "audio": {"clip": "gone.ogg"}}]})",
+         "field \"clip\": names gone.ogg"},
         {R"({"objects": [{"name": "a", "behaviours": ["NoSuchThing"]}]})",
          "object \"a\": field \"behaviours\": unknown behaviour NoSuchThing"},
         {R"({"objects": [{"name": "a", "behaviours": [{"type": "StayCounter", "fields": {"limit": "x"}}]}]})",
          "field \"limit\": wrong type for StayCounter"},
         {R"({"objects": [{"name": "a", "behaviours": [{"type": "StayCounter", "fields": {"lmit": 3}}]}]})",
          "field \"lmit\": StayCounter has no such field"},
-        {R"({"objects": [{"name": "a", "collider": {"size": [0, 1]}}]})", "\"collider\": field \"size\": must be above 0"},
+        {R"({"objects": [{"name": "a", "collider": {"size": [0, 1]}}]})",
+         "\"collider\": field \"size\": must be above 0"},
         {R"({"objects": [{"name": "a", "body": {}}]})", "field \"body\": needs a collider"},
         {R"({"objects": [{"name": "a", "button": {"behaviour": "StayCounter", "method": "explode"}}]})",
          "field \"method\": StayCounter has no button method explode"},
-        {R"({"objects": [{"name": "a", "parent": "ghost"}]})", "object \"a\": field \"parent\": no object named ghost"},
+        {R"({"objects": [{"name": "a", "parent": "ghost"}]})",
+         "object \"a\": field \"parent\": no object named ghost"},
         {R"({"objects": [], "paths": {"p": [[1]]}})", "field \"paths\": p has a point that is not"},
     };
     for (const Case& c : cases) {

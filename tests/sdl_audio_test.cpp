@@ -1,12 +1,11 @@
 // Sound sources on mixer channels (SDL's dummy sound driver, so no device is needed).
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/engine.hpp"
 #include "platform/sdl/audio.hpp"
@@ -19,8 +18,8 @@ namespace {
 // One second of a quiet square wave as a 16-bit mono WAV file.
 std::filesystem::path writeBeep() {
     // One folder per process: ctest runs the tests of this file side by side.
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tw_sdl_sounds_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tw_sdl_sounds_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream out(dir / "beep.wav", std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };

@@ -1,14 +1,15 @@
 // Settings: defaults in one place, a file overriding some, bad values named by file and field.
-#include <gtest/gtest.h>
-
 #include "engine/settings.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
 
 TEST(Settings, AFileOverridesOnlyWhatItNames) {
     const Settings s = Settings::parse(R"({"applicationId": "org.example.trucks", "fillRate": 0.25,
-                                          "childDirected": true, "seed": 7})", "settings.json");
+                                          "childDirected": true, "seed": 7})",
+                                       "settings.json");
     EXPECT_EQ(s.applicationId, "org.example.trucks");
     EXPECT_EQ(s.fillRate, 0.25f);
     EXPECT_EQ(s.seed, 7u);
@@ -26,7 +27,8 @@ TEST(Settings, ABadValueNamesTheFileAndTheField) {
         {R"({"childDirected": "yes"})", "field \"childDirected\": must be true or false"},
         {R"({"seed": -3})", "field \"seed\": must be a whole number"},
         {R"({"latencySeconds": 1000})", "field \"latencySeconds\": must be a number of seconds"},
-        {R"({"headlessCardFrames": 0})", "field \"headlessCardFrames\": must be a whole number of frames"},
+        {R"({"headlessCardFrames": 0})",
+         "field \"headlessCardFrames\": must be a whole number of frames"},
         {R"({"bannerId": 12})", "field \"bannerId\": must be a string"},
     };
     for (auto [text, message] : cases) {

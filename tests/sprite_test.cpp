@@ -21,7 +21,8 @@ TEST_F(SpriteTest, TintAlphaIsKeptAboveOneAndBelowZero) {
 TEST_F(SpriteTest, ACollectionSwitchesByNameAndRejectsUnknownNames) {
     Sprite& s = make("batterybig").addComponent<Sprite>();
     s.image = "battery_off.svg";
-    s.collection = {{"batterycharging", "battery_on.svg"}, {"batterynotcharging", "battery_off.svg"}};
+    s.collection = {{"batterycharging", "battery_on.svg"},
+                    {"batterynotcharging", "battery_off.svg"}};
     s.setSprite("batterycharging");
     EXPECT_EQ(s.image, "battery_on.svg");
     EXPECT_THROW(s.setSprite("batteryfull"), ProgrammingError);
@@ -76,8 +77,9 @@ TEST_F(SpriteTest, ABurstStopsAfterItsDurationAndPlaysAgainWhileALoopGoesOn) {
     EXPECT_FALSE(burst.particles().playing);
     EXPECT_TRUE(spray.particles().playing);
     burst.particles().play();
-    EXPECT_EQ(traced("particles"), (std::vector<std::string>{"taskparticles play", "waterParticles play",
-                                                              "taskparticles play"}));
+    EXPECT_EQ(traced("particles"),
+              (std::vector<std::string>{"taskparticles play", "waterParticles play",
+                                        "taskparticles play"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace tw::test {
 
 class StageFixture : public EngineFixture {
-protected:
+  protected:
     void boot(int scene) {
         catalog = loadCatalog(TW_GAME_DATA);
         bootScene(engine, catalog, scene);
@@ -19,7 +19,10 @@ protected:
     Vec3 at(const std::string& name) { return obj(name).transform().position(); }
     float alpha(const std::string& name) { return obj(name).sprite().color.a; }
     // Waits until the tool has come in and can be dragged.
-    void waitForTool(const std::string& tool) { runUntil(engine.time() + 1.2); (void)obj(tool); }
+    void waitForTool(const std::string& tool) {
+        runUntil(engine.time() + 1.2);
+        (void)obj(tool);
+    }
     void grab(const std::string& tool) {
         pressAt(at(tool));
         frames(1);

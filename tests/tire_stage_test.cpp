@@ -5,7 +5,7 @@ namespace tw::test {
 namespace {
 
 class TireStageTest : public StageFixture {
-protected:
+  protected:
     void SetUp() override {
         boot(3);
         waitForTool("botel");
@@ -37,8 +37,8 @@ TEST_F(TireStageTest, LeavingATireStopsTheWaterAndShowsItsIndicator) {
 TEST_F(TireStageTest, BothTiresWashedLeadToScene4AndEachFinishesOnce) {
     EXPECT_EQ(obj("tire1ind").sprite().color.a, 0);
     EXPECT_NEAR(rubUntil("dusttire2", 0.5f), 2.5, 0.2);  // 125 stays at 50 a second
-    rub("dusttire2", 0.1);  // the stay that finds it washed
-    EXPECT_GT(alpha("dusttire2"), 0.49f);  // stays visible at about half
+    rub("dusttire2", 0.1);                               // the stay that finds it washed
+    EXPECT_GT(alpha("dusttire2"), 0.49f);                // stays visible at about half
     EXPECT_FALSE(obj("dusttire2").collider().enabled());
     EXPECT_TRUE(obj("dusttire1").collider().enabled());
     EXPECT_EQ(obj("tire1ind").sprite().color.a, 1);

@@ -9,7 +9,7 @@ namespace {
 constexpr float kNear = 1e-3f;
 
 class TweenTest : public EngineFixture {
-protected:
+  protected:
     TweenService& tweens = engine.tweens();
     // Frames until `seconds` of tween time have been stepped (the request frame steps nothing).
     void stepTween(float seconds) { frames(static_cast<int>(std::lround(seconds / kDt))); }
@@ -19,34 +19,58 @@ struct MoveCase {
     const char* name;
     Vec3 start;
     std::function<void(TweenService&, GameObject&)> request;
-    float after;   // seconds of stepping
-    Vec3 expected; // world position
+    float after;    // seconds of stepping
+    Vec3 expected;  // world position
 };
 
 TEST_F(TweenTest, MoveOptions) {
     const std::vector<MoveCase> cases = {
-        {"only x: the other axes keep their values", {0, 1, 3},
-         [](TweenService& t, GameObject& o) { t.moveTo(o, {{"x", 2}, {"time", 1}, {"easetype", Ease::linear}}); },
-         0.5f, {1, 1, 3}},
-        {"speed gives the duration from the distance", {0, 0, 0},
-         [](TweenService& t, GameObject& o) { t.moveTo(o, {{"x", 3.0}, {"speed", 2}, {"easeType", "linear"}}); },
-         0.75f, {1.5f, 0, 0}},
-        {"a whole target vector", {0, 0, 5},
-         [](TweenService& t, GameObject& o) { t.moveTo(o, {{"position", Vec3{2, -2, 0}}, {"time", 1}, {"EASETYPE", Ease::linear}}); },
-         1.0f, {2, -2, 0}},
-        {"a path: equal time per section, from the current position", {0, 0, 0},
+        {"only x: the other axes keep their values",
+         {0, 1, 3},
          [](TweenService& t, GameObject& o) {
-             t.moveTo(o, {{"path", std::vector<Vec3>{{1, 0, 0}, {1, 1, 0}}}, {"time", 2}, {"easetype", Ease::linear}});
+             t.moveTo(o, {{"x", 2}, {"time", 1}, {"easetype", Ease::linear}});
          },
-         1.0f, {1, 0, 0}},
-        {"a path ends on its last point", {0, 0, 0},
+         0.5f,
+         {1, 1, 3}},
+        {"speed gives the duration from the distance",
+         {0, 0, 0},
          [](TweenService& t, GameObject& o) {
-             t.moveTo(o, {{"path", std::vector<Vec3>{{1, 0, 0}, {1, 1, 0}}}, {"time", 2}, {"easetype", Ease::linear}});
+             t.moveTo(o, {{"x", 3.0}, {"speed", 2}, {"easeType", "linear"}});
          },
-         2.5f, {1, 1, 0}},
-        {"finishes exactly on the target", {0, 0, 0},
-         [](TweenService& t, GameObject& o) { t.moveTo(o, {{"x", -0.42}, {"time", 1}, {"easetype", Ease::easeOutElastic}}); },
-         1.5f, {-0.42f, 0, 0}},
+         0.75f,
+         {1.5f, 0, 0}},
+        {"a whole target vector",
+         {0, 0, 5},
+         [](TweenService& t, GameObject& o) {
+             t.moveTo(o, {{"position", Vec3{2, -2, 0}}, {"time", 1}, {"EASETYPE", Ease::linear}});
+         },
+         1.0f,
+         {2, -2, 0}},
+        {"a path: equal time per section, from the current position",
+         {0, 0, 0},
+         [](TweenService& t, GameObject& o) {
+             t.moveTo(o, {{"path", std::vector<Vec3>{{1, 0, 0}, {1, 1, 0}}},
+                          {"time", 2},
+                          {"easetype", Ease::linear}});
+         },
+         1.0f,
+         {1, 0, 0}},
+        {"a path ends on its last point",
+         {0, 0, 0},
+         [](TweenService& t, GameObject& o) {
+             t.moveTo(o, {{"path", std::vector<Vec3>{{1, 0, 0}, {1, 1, 0}}},
+                          {"time", 2},
+                          {"easetype", Ease::linear}});
+         },
+         2.5f,
+         {1, 1, 0}},
+        {"finishes exactly on the target",
+         {0, 0, 0},
+         [](TweenService& t, GameObject& o) {
+             t.moveTo(o, {{"x", -0.42}, {"time", 1}, {"easetype", Ease::easeOutElastic}});
+         },
+         1.5f,
+         {-0.42f, 0, 0}},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +118,9 @@ TEST_F(TweenTest, IsLocalMovesInTheParentsSpace) {
 TEST_F(TweenTest, PingPongGoesThereAndBackWithTheCurveMirroredInTime) {
     GameObject& obj = make("a");
     frames(1);
-    tweens.scaleTo(obj, {{"x", 2}, {"time", 1}, {"easetype", Ease::easeOutSine}, {"looptype", LoopType::pingPong}});
+    tweens.scaleTo(
+        obj,
+        {{"x", 2}, {"time", 1}, {"easetype", Ease::easeOutSine}, {"looptype", LoopType::pingPong}});
     frames(1);
     stepTween(0.25f - kDt);
     const float forward = obj.transform().localScale().x;
@@ -153,7 +179,10 @@ TEST_F(TweenTest, StopLeavesValuesWhereTheyAre) {
 TEST_F(TweenTest, RemoveFirstEndsTheEarliestRequestEvenWhenPaused) {
     GameObject& obj = make("a");
     frames(1);
-    tweens.scaleTo(obj, {{"x", 1.1}, {"y", 1.1}, {"time", 0.5}, {"easetype", Ease::easeOutElastic},
+    tweens.scaleTo(obj, {{"x", 1.1},
+                         {"y", 1.1},
+                         {"time", 0.5},
+                         {"easetype", Ease::easeOutElastic},
                          {"loopType", LoopType::pingPong}});
     frames(10);
     tweens.pause(obj);

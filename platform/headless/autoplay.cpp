@@ -10,13 +10,18 @@ namespace {
 std::map<int, Autoplayer::Recipe> recipes() {
     using A = Autoplayer;
     auto washed = [](const std::string& dirt, float at) {
-        return [dirt, at](A& p) { return !p.engine().scene().tryFind(dirt) || p.alpha(dirt) <= at; };
+        return
+            [dirt, at](A& p) { return !p.engine().scene().tryFind(dirt) || p.alpha(dirt) <= at; };
     };
     return {
         {0, {A::waitUntilEnabled("playbtn"), A::waitFor(0.3), A::tap("playbtn")}},
-        {2, {A::waitUntilResting("cloth"), A::grab("cloth"), A::rubOver("dust", washed("dust", 0)), A::letGo()}},
-        {3, {A::waitUntilResting("botel"), A::grab("botel"), A::rubOver("dusttire2", washed("dusttire2", 0.5f)),
-             A::rubOver("dusttire1", washed("dusttire1", 0.5f)), A::letGo()}},
+        {2,
+         {A::waitUntilResting("cloth"), A::grab("cloth"), A::rubOver("dust", washed("dust", 0)),
+          A::letGo()}},
+        {3,
+         {A::waitUntilResting("botel"), A::grab("botel"),
+          A::rubOver("dusttire2", washed("dusttire2", 0.5f)),
+          A::rubOver("dusttire1", washed("dusttire1", 0.5f)), A::letGo()}},
         {13, {A::waitUntilEnabled("replaybtn"), A::waitFor(0.5), A::tap("replaybtn")}},
     };
 }
@@ -50,9 +55,13 @@ void Autoplayer::feed() {
     }
 }
 
-Vec3 Autoplayer::where(const std::string& name) const { return engine_.scene().find(name).transform().position(); }
+Vec3 Autoplayer::where(const std::string& name) const {
+    return engine_.scene().find(name).transform().position();
+}
 
-float Autoplayer::alpha(const std::string& name) const { return engine_.scene().find(name).sprite().color.a; }
+float Autoplayer::alpha(const std::string& name) const {
+    return engine_.scene().find(name).sprite().color.a;
+}
 
 bool Autoplayer::visible(const std::string& name) const {
     const Sprite& s = engine_.scene().find(name).sprite();
@@ -70,9 +79,13 @@ void Autoplayer::pressOn(const std::string& name) {
     engine_.pointer().down(engine_.camera().worldToScreen(where(name)));
 }
 
-void Autoplayer::moveTo(Vec3 world) { engine_.pointer().move(engine_.camera().worldToScreen(world)); }
+void Autoplayer::moveTo(Vec3 world) {
+    engine_.pointer().move(engine_.camera().worldToScreen(world));
+}
 
-void Autoplayer::release() { engine_.pointer().up(); }
+void Autoplayer::release() {
+    engine_.pointer().up();
+}
 
 Autoplayer::Step Autoplayer::waitFor(double seconds) {
     return [seconds](Autoplayer& p) { return p.sinceStep() >= seconds; };
@@ -84,7 +97,9 @@ Autoplayer::Step Autoplayer::waitUntilEnabled(const std::string& button) {
 
 Autoplayer::Step Autoplayer::waitUntilResting(const std::string& tool, double seconds) {
     // A tool that has slid in and stopped; the first look at it starts the clock.
-    return [tool, seconds](Autoplayer& p) { return p.sinceStep() > 0.5 && p.restingFor(tool, seconds); };
+    return [tool, seconds](Autoplayer& p) {
+        return p.sinceStep() > 0.5 && p.restingFor(tool, seconds);
+    };
 }
 
 Autoplayer::Step Autoplayer::tap(const std::string& name) {
@@ -102,8 +117,8 @@ Autoplayer::Step Autoplayer::grab(const std::string& tool) {
     };
 }
 
-Autoplayer::Step Autoplayer::rubOver(const std::string& target, std::function<bool(Autoplayer&)> done,
-                                     double limit) {
+Autoplayer::Step Autoplayer::rubOver(const std::string& target,
+                                     std::function<bool(Autoplayer&)> done, double limit) {
     return [target, done, limit](Autoplayer& p) {
         if (done(p) || p.sinceStep() > limit) return true;
         // Small strokes across the target, a few a second, as a child rubs.

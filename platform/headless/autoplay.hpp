@@ -13,7 +13,7 @@
 namespace tw {
 
 class Autoplayer {
-public:
+  public:
     // One step of a recipe: called every frame until it returns true.
     using Step = std::function<bool(Autoplayer&)>;
     using Recipe = std::vector<Step>;
@@ -41,10 +41,11 @@ public:
     static Step tap(const std::string& name);
     static Step grab(const std::string& tool);
     // Rubs back and forth over `target` until `done` holds (or `limit` seconds pass).
-    static Step rubOver(const std::string& target, std::function<bool(Autoplayer&)> done, double limit = 40);
+    static Step rubOver(const std::string& target, std::function<bool(Autoplayer&)> done,
+                        double limit = 40);
     static Step letGo();
 
-private:
+  private:
     void begin(int scene);
     Engine& engine_;
     std::map<int, Recipe> recipes_;

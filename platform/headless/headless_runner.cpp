@@ -63,7 +63,7 @@ std::string readFile(const std::string& path) {
 
 // Feeds scripted events to the engine's pointer on the frame they are due.
 class ScriptPlayer {
-public:
+  public:
     ScriptPlayer(Engine& engine, std::vector<InputEvent> events, std::string file)
         : engine_(engine), events_(std::move(events)), file_(std::move(file)) {}
 
@@ -77,10 +77,18 @@ public:
         while (next_ < events_.size() && events_[next_].time <= upcoming + 1e-9) {
             const InputEvent& e = events_[next_++];
             switch (e.kind) {
-                case InputEvent::Kind::Press: pointer.down(screen({e.point.x, e.point.y, 0})); break;
-                case InputEvent::Kind::Move: pointer.move(screen({e.point.x, e.point.y, 0})); break;
-                case InputEvent::Kind::Release: pointer.up(); break;
-                case InputEvent::Kind::PressOn: pointer.down(screen(at(e))); break;
+                case InputEvent::Kind::Press:
+                    pointer.down(screen({e.point.x, e.point.y, 0}));
+                    break;
+                case InputEvent::Kind::Move:
+                    pointer.move(screen({e.point.x, e.point.y, 0}));
+                    break;
+                case InputEvent::Kind::Release:
+                    pointer.up();
+                    break;
+                case InputEvent::Kind::PressOn:
+                    pointer.down(screen(at(e)));
+                    break;
                 case InputEvent::Kind::MoveOn:
                     pointer.move(screen(at(e) + Vec3{e.point.x, e.point.y, 0}));
                     break;
@@ -92,7 +100,7 @@ public:
         }
     }
 
-private:
+  private:
     Vec2 screen(Vec3 world) const { return engine_.camera().worldToScreen(world); }
     Vec3 at(const InputEvent& e) const {
         GameObject* obj = engine_.scene().tryFind(e.target);
@@ -115,7 +123,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     std::vector<InputEvent> events;
     std::ofstream traceFile;
     try {
-        if (options.fps <= 0 || options.fps > 1000) throw InputScriptError("--fps must lie in 1..1000");
+        if (options.fps <= 0 || options.fps > 1000)
+            throw InputScriptError("--fps must lie in 1..1000");
         if (!options.inputFile.empty())
             events = parseInputScript(readFile(options.inputFile), options.inputFile);
     } catch (const InputScriptError& e) {

@@ -18,7 +18,7 @@ class Engine;
 // Watches a headless run, for instance to draw what the player would see at chosen times. The
 // runner knows nothing of what it does, so the runner itself needs no window or drawing library.
 class RunObserver {
-public:
+  public:
     virtual ~RunObserver() = default;
     // Before the boot: the place to size the camera's screen and hand the engine its platform
     // services.
@@ -41,8 +41,8 @@ struct RunOptions {
     std::string inputFile;
     std::string traceFile;  // "-" for standard output
     std::optional<std::string> truck;
-    std::string settingsFile;  // empty: settings.json in dataDir, if there
-    std::filesystem::path dataDir;  // holds scenes/ and assets/
+    std::string settingsFile;         // empty: settings.json in dataDir, if there
+    std::filesystem::path dataDir;    // holds scenes/ and assets/
     RunObserver* observer = nullptr;  // not owned; may be null
     bool autoplay = false;            // the built-in player plays
 };

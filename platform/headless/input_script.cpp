@@ -16,9 +16,12 @@ struct Grammar {
 };
 
 constexpr Grammar kGrammar[] = {
-    {"press", InputEvent::Kind::Press, false, 2},   {"move", InputEvent::Kind::Move, false, 2},
-    {"release", InputEvent::Kind::Release, false, 0}, {"press-on", InputEvent::Kind::PressOn, true, 0},
-    {"move-on", InputEvent::Kind::MoveOn, true, 2}, {"tap", InputEvent::Kind::Tap, true, 0},
+    {"press", InputEvent::Kind::Press, false, 2},
+    {"move", InputEvent::Kind::Move, false, 2},
+    {"release", InputEvent::Kind::Release, false, 0},
+    {"press-on", InputEvent::Kind::PressOn, true, 0},
+    {"move-on", InputEvent::Kind::MoveOn, true, 2},
+    {"tap", InputEvent::Kind::Tap, true, 0},
 };
 
 bool readNumber(std::istringstream& in, double& out) {
@@ -48,18 +51,21 @@ std::vector<InputEvent> parseInputScript(const std::string& text, const std::str
         std::istringstream timeIn(first);
         InputEvent e;
         e.line = number;
-        if (!readNumber(timeIn, e.time) || e.time < 0) throw fail("expected a time in seconds, got \"" + first + "\"");
+        if (!readNumber(timeIn, e.time) || e.time < 0)
+            throw fail("expected a time in seconds, got \"" + first + "\"");
         std::string word;
         if (!(in >> word)) throw fail("expected an event after the time");
         const Grammar* g = std::find_if(std::begin(kGrammar), std::end(kGrammar),
                                         [&](const Grammar& x) { return word == x.word; });
         if (g == std::end(kGrammar))
-            throw fail("unknown event \"" + word + "\" (press, move, release, press-on, move-on, tap)");
+            throw fail("unknown event \"" + word +
+                       "\" (press, move, release, press-on, move-on, tap)");
         e.kind = g->kind;
         if (g->target && !(in >> e.target)) throw fail(word + " needs an object name");
         double values[2] = {0, 0};
         for (int i = 0; i < g->numbers; ++i)
-            if (!readNumber(in, values[i])) throw fail(word + " needs " + std::to_string(g->numbers) + " numbers");
+            if (!readNumber(in, values[i]))
+                throw fail(word + " needs " + std::to_string(g->numbers) + " numbers");
         e.point = {static_cast<float>(values[0]), static_cast<float>(values[1])};
         std::string extra;
         if (in >> extra) throw fail("unexpected \"" + extra + "\" after the event");

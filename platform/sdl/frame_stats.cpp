@@ -21,7 +21,8 @@ void FrameStats::frame(Clock::time_point begin, Clock::time_point presented, boo
 }
 
 void FrameStats::windowShown(Clock::time_point presented) {
-    if (windowShownMs_ < 0) windowShownMs_ = std::chrono::duration<double, std::milli>(presented - started_).count();
+    if (windowShownMs_ < 0)
+        windowShownMs_ = std::chrono::duration<double, std::milli>(presented - started_).count();
 }
 
 void FrameStats::print(std::ostream& out) const {

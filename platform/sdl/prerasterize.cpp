@@ -44,8 +44,8 @@ int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cach
     auto warm = [&](const std::string& image, Vec2 asked, Vec2 scale) {
         if (image.empty() || (limit > 0 && made >= limit)) return;
         const Vec2 world = pictureWorldSize(asked, image, cache);
-        const PixelSize px =
-            PixelSize::of({world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
+        const PixelSize px = PixelSize::of(
+            {world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
         if (cache.has(image, px)) return;
         if (limit <= 0) {
             wanted.emplace_back(image, px);

@@ -80,10 +80,9 @@ SDL_Surface* rasterize(const std::string& svg, PixelSize size) {
     if (!surface || (surface->w <= size.w && surface->h <= size.h)) return surface;
     // SDL_image rounds the surface size up, so 100 units asked at 60 px can come back 61 px
     // wide with an empty last column: keep exactly the asked-for pixels.
-    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, std::min(surface->w, size.w),
-                                                        std::min(surface->h, size.h),
-                                                        surface->format->BitsPerPixel,
-                                                        surface->format->format);
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(
+        0, std::min(surface->w, size.w), std::min(surface->h, size.h),
+        surface->format->BitsPerPixel, surface->format->format);
     if (exact) {
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(surface, nullptr, exact, nullptr);
@@ -135,8 +134,10 @@ int RasterCache::warm(const std::vector<std::pair<std::string, PixelSize>>& want
     std::set<std::tuple<std::string, int, int>> queued;
     for (const auto& [image, size] : wanted) {
         if (has(image, size) || !queued.insert({image, size.w, size.h}).second) continue;
-        if (const std::string* svg = source(image)) jobs.push_back({image, size, svg});
-        else textures_.emplace(std::make_tuple(image, size.w, size.h), nullptr);
+        if (const std::string* svg = source(image))
+            jobs.push_back({image, size, svg});
+        else
+            textures_.emplace(std::make_tuple(image, size.w, size.h), nullptr);
     }
     // The big pictures first, spread over the cores; textures are made here, on the thread that
     // owns the renderer.
@@ -151,8 +152,8 @@ int RasterCache::warm(const std::vector<std::pair<std::string, PixelSize>>& want
             jobs[i].seconds = secondsSince(begin);
         }
     };
-    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
-                                                static_cast<unsigned>(jobs.size()));
+    const unsigned helpers = std::min<unsigned>(
+        std::max(1u, std::thread::hardware_concurrency()) - 1, static_cast<unsigned>(jobs.size()));
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < helpers; ++i) threads.emplace_back(work);
     work();

@@ -29,7 +29,9 @@ struct PixelSize {
 // The scale a picture is rasterized at: its own, but never below 1. A picture scaled down (a door
 // folding away, a button growing in from nothing) keeps the one raster of its full size and the
 // GPU shrinks it, so an opening animation costs no rasterizing at all.
-inline float rasterScale(float scale) { return std::max(1.0f, std::fabs(scale)); }
+inline float rasterScale(float scale) {
+    return std::max(1.0f, std::fabs(scale));
+}
 
 class RasterCache {
   public:
@@ -57,7 +59,8 @@ class RasterCache {
 
   private:
     const std::string* source(const std::string& image);
-    SDL_Texture* upload(const std::string& image, PixelSize size, SDL_Surface* surface, double seconds);
+    SDL_Texture* upload(const std::string& image, PixelSize size, SDL_Surface* surface,
+                        double seconds);
     static double secondsSince(unsigned long long begin);
     void complain(const std::string& image, const std::string& why);
 

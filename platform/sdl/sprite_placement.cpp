@@ -23,8 +23,10 @@ Placement place(const Transform& t, Vec2 worldSize, const Camera& camera) {
     const float ppu = camera.pixelsPerUnit();
     Placement out;
     out.center = camera.worldToScreen(t.position());
-    out.size = {std::fabs(worldSize.x * scale.x) * ppu * narrow, std::fabs(worldSize.y * scale.y) * ppu};
-    out.unshrunk = {worldSize.x * rasterScale(scale.x) * ppu, worldSize.y * rasterScale(scale.y) * ppu};
+    out.size = {std::fabs(worldSize.x * scale.x) * ppu * narrow,
+                std::fabs(worldSize.y * scale.y) * ppu};
+    out.unshrunk = {worldSize.x * rasterScale(scale.x) * ppu,
+                    worldSize.y * rasterScale(scale.y) * ppu};
     out.flipX = scale.x < 0;
     out.flipY = scale.y < 0;
     out.angle = -angle;
