@@ -35,6 +35,21 @@ TEST_F(Renderer, AWarmedSceneDrawsWithoutRasterizing) {
     EXPECT_EQ(renderer.rasters().rasterizations(), 2);
 }
 
+TEST_F(Renderer, TheNextScenesArtIsRasterizedInTheBackgroundAndCollectedLater) {
+    const sdl::PictureList wanted =
+        sdl::picturesToRasterize(*catalog.find(1), engine.camera(), renderer.rasters());
+    ASSERT_EQ(wanted.size(), 2u);  // objects sharing a picture ask for it once
+    renderer.rasters().warmInBackground(wanted);
+    EXPECT_EQ(renderer.rasters().rasterizations(), 0);  // nothing made on this thread yet
+    for (int i = 0; i < 500 && renderer.rasters().rasterizations() < 2; ++i) {
+        SDL_Delay(2);
+        renderer.rasters().collect();
+    }
+    EXPECT_EQ(renderer.rasters().rasterizations(), 2);
+    EXPECT_TRUE(renderer.rasters().has("box.svg", {30, 30}));
+    EXPECT_EQ(warm(), 0);  // the scene finds it all ready
+}
+
 TEST_F(Renderer, ANewScreenSizeRasterizesAtTheNewScale) {
     bootScene(engine, catalog, 1);
     renderer.draw(engine, nullptr);

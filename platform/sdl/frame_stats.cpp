@@ -5,7 +5,8 @@
 
 namespace tw::sdl {
 
-void FrameStats::frame(Clock::time_point begin, Clock::time_point presented, bool loadedScene) {
+void FrameStats::frame(Clock::time_point begin, Clock::time_point drawn,
+                       Clock::time_point presented, bool loadedScene) {
     auto ms = [](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
@@ -16,7 +17,12 @@ void FrameStats::frame(Clock::time_point begin, Clock::time_point presented, boo
         longestMs_ = took;
         longestAt_ = frames_;
     }
-    if (loadedScene || lastLoaded_) longestLoadMs_ = std::max(longestLoadMs_, took);
+    const double work = ms(drawn - begin);
+    longestWorkMs_ = std::max(longestWorkMs_, work);
+    if (loadedScene || lastLoaded_) {
+        longestLoadMs_ = std::max(longestLoadMs_, took);
+        longestLoadWorkMs_ = std::max(longestLoadWorkMs_, work);
+    }
     lastLoaded_ = loadedScene;
 }
 
@@ -29,7 +35,9 @@ void FrameStats::print(std::ostream& out) const {
     out << "frames: " << frames_ << "\nwindow shown: " << windowShownMs_
         << " ms after start\nfirst scene frame shown: " << firstShownMs_
         << " ms after start\nlongest frame: " << longestMs_ << " ms (frame " << longestAt_
-        << ")\nlongest frame at a scene change: " << longestLoadMs_ << " ms\n";
+        << ")\nlongest frame at a scene change: " << longestLoadMs_
+        << " ms\nlongest work of a frame (before the wait for the display): " << longestWorkMs_
+        << " ms, at a scene change: " << longestLoadWorkMs_ << " ms\n";
 }
 
 }  // namespace tw::sdl

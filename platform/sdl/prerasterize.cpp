@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,25 +36,21 @@ Vec2 worldScale(const ObjectData& o, const std::map<std::string, const ObjectDat
 
 }  // namespace
 
-int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache, TextCache* text,
-                 int limit) {
+namespace {
+
+// Calls `picture(image, pixel size)` for every picture of the scene and `words(text, height)`
+// for every text, at the sizes they will have at the camera's scale.
+template <class Picture, class Words>
+void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cache,
+                 Picture&& picture, Words&& words) {
     std::map<std::string, const ObjectData*> byName;
     for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
     const float ppu = camera.pixelsPerUnit();
-    int made = 0;
-    std::vector<std::pair<std::string, PixelSize>> wanted;  // the whole scene, made at once
     auto warm = [&](const std::string& image, Vec2 asked, Vec2 scale) {
-        if (image.empty() || (limit > 0 && made >= limit)) return;
+        if (image.empty()) return;
         const Vec2 world = pictureWorldSize(asked, image, cache);
-        const PixelSize px = PixelSize::of(
-            {world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
-        if (cache.has(image, px)) return;
-        if (limit <= 0) {
-            wanted.emplace_back(image, px);
-            return;
-        }
-        cache.texture(image, px);
-        ++made;
+        picture(image, PixelSize::of({world.x * rasterScale(scale.x) * ppu,
+                                      world.y * rasterScale(scale.y) * ppu}));
     };
     for (const ObjectData& o : scene.objects) {
         const Vec2 scale = worldScale(o, byName);
@@ -70,11 +68,33 @@ int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cach
                 std::fmax(o.particles->settings.sizeStart, o.particles->settings.sizeEnd);
             warm(o.particles->settings.image, {big, big}, {1, 1});
         }
-        if (o.text && text && !o.text->text.empty())
-            text->texture(o.text->text, o.text->size * std::fabs(scale.y) * ppu);
+        if (o.text && !o.text->text.empty())
+            words(o.text->text, o.text->size * std::fabs(scale.y) * ppu);
     }
-    if (!wanted.empty()) made += cache.warm(wanted);
-    return made;
+}
+
+}  // namespace
+
+PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache) {
+    PictureList wanted;
+    std::set<std::tuple<std::string, int, int>> seen;  // many objects share a picture
+    eachPicture(
+        scene, camera, cache,
+        [&](const std::string& image, PixelSize px) {
+            if (!cache.has(image, px) && seen.insert({image, px.w, px.h}).second)
+                wanted.emplace_back(image, px);
+        },
+        [](const std::string&, float) {});
+    return wanted;
+}
+
+int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
+                 TextCache* text) {
+    if (text)
+        eachPicture(
+            scene, camera, cache, [](const std::string&, PixelSize) {},
+            [&](const std::string& words, float height) { text->texture(words, height); });
+    return cache.warm(picturesToRasterize(scene, camera, cache));
 }
 
 }  // namespace tw::sdl

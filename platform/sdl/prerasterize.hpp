@@ -6,6 +6,7 @@
 
 #include "engine/camera.hpp"
 #include "engine/math.hpp"
+#include "platform/sdl/raster_cache.hpp"
 
 namespace tw {
 struct SceneData;
@@ -13,15 +14,18 @@ struct SceneData;
 
 namespace tw::sdl {
 
-class RasterCache;
 class TextCache;
 
 // A picture's world size at scale 1: the size asked for when non-zero, else the image's own.
 Vec2 pictureWorldSize(Vec2 asked, const std::string& image, RasterCache& cache);
 
-// Returns how many pictures were rasterized now (0 when all were cached already); stops after
-// `limit` new ones when that is positive, so the work can be spread over frames.
+// Every picture of the scene that is not cached yet, at the pixel size it will have at the
+// camera's current scale.
+PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache);
+
+// Rasterizes all of them now, side by side on the machine's cores, and the scene's text;
+// returns how many pictures were made (0 when all were cached already).
 int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
-                 TextCache* text = nullptr, int limit = 0);
+                 TextCache* text = nullptr);
 
 }  // namespace tw::sdl

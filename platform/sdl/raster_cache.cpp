@@ -26,10 +26,12 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir)
     : renderer_(renderer), artDir_(std::move(artDir)) {}
 
 RasterCache::~RasterCache() {
+    finishBackground();
     clear();
 }
 
 void RasterCache::clear() {
+    finishBackground();
     for (auto& [key, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
     textures_.clear();
@@ -122,14 +124,7 @@ SDL_Texture* RasterCache::texture(const std::string& image, PixelSize size) {
     return upload(image, size, surface, secondsSince(begin));
 }
 
-int RasterCache::warm(const std::vector<std::pair<std::string, PixelSize>>& wanted) {
-    struct Job {
-        std::string image;
-        PixelSize size;
-        const std::string* svg;
-        SDL_Surface* surface = nullptr;
-        double seconds = 0;
-    };
+std::vector<RasterCache::Job> RasterCache::jobsFor(const PictureList& wanted) {
     std::vector<Job> jobs;
     std::set<std::tuple<std::string, int, int>> queued;
     for (const auto& [image, size] : wanted) {
@@ -139,11 +134,16 @@ int RasterCache::warm(const std::vector<std::pair<std::string, PixelSize>>& want
         else
             textures_.emplace(std::make_tuple(image, size.w, size.h), nullptr);
     }
-    // The big pictures first, spread over the cores; textures are made here, on the thread that
-    // owns the renderer.
+    // The big pictures first, so the cores finish together.
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return static_cast<long>(a.size.w) * a.size.h > static_cast<long>(b.size.w) * b.size.h;
     });
+    return jobs;
+}
+
+int RasterCache::warm(const PictureList& wanted) {
+    finishBackground();  // what the worker has begun is not done twice
+    std::vector<Job> jobs = jobsFor(wanted);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next++) < jobs.size();) {
@@ -152,14 +152,50 @@ int RasterCache::warm(const std::vector<std::pair<std::string, PixelSize>>& want
             jobs[i].seconds = secondsSince(begin);
         }
     };
-    const unsigned helpers = std::min<unsigned>(
-        std::max(1u, std::thread::hardware_concurrency()) - 1, static_cast<unsigned>(jobs.size()));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto helpers = std::min<std::size_t>(cores, jobs.size());
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < helpers; ++i) threads.emplace_back(work);
+    for (std::size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
     work();
     for (std::thread& t : threads) t.join();
+    // Textures are made here, on the thread that owns the renderer.
     for (Job& j : jobs) upload(j.image, j.size, j.surface, j.seconds);
     return static_cast<int>(jobs.size());
+}
+
+void RasterCache::warmInBackground(const PictureList& wanted) {
+    finishBackground();
+    std::vector<Job> jobs = jobsFor(wanted);
+    if (jobs.empty()) return;
+    worker_ = std::thread([this, jobs = std::move(jobs)]() mutable {
+        for (Job& j : jobs) {
+            const Uint64 begin = SDL_GetPerformanceCounter();
+            j.surface = rasterize(*j.svg, j.size);
+            j.seconds = secondsSince(begin);
+            const std::lock_guard lock(doneMutex_);
+            done_.push_back(std::move(j));
+        }
+    });
+}
+
+void RasterCache::collect() {
+    std::vector<Job> ready;
+    {
+        const std::lock_guard lock(doneMutex_);
+        ready.swap(done_);
+    }
+    for (Job& j : ready) {
+        if (has(j.image, j.size)) {  // made in the meantime, in the foreground
+            SDL_FreeSurface(j.surface);
+            continue;
+        }
+        upload(j.image, j.size, j.surface, j.seconds);
+    }
+}
+
+void RasterCache::finishBackground() {
+    if (worker_.joinable()) worker_.join();
+    collect();
 }
 
 double RasterCache::secondsSince(unsigned long long begin) {

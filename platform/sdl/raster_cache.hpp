@@ -8,9 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -33,6 +35,8 @@ inline float rasterScale(float scale) {
     return std::max(1.0f, std::fabs(scale));
 }
 
+using PictureList = std::vector<std::pair<std::string, PixelSize>>;
+
 class RasterCache {
   public:
     static constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit
@@ -49,7 +53,13 @@ class RasterCache {
     bool has(const std::string& image, PixelSize size) const;
     // Rasterizes every missing one of these at once, side by side on the machine's cores;
     // returns how many were made.
-    int warm(const std::vector<std::pair<std::string, PixelSize>>& wanted);
+    int warm(const PictureList& wanted);
+    // Starts rasterizing these on a worker thread, for a scene that is still to come; each
+    // becomes a texture on a later collect(). A warm-up still running is finished first.
+    void warmInBackground(const PictureList& wanted);
+    // Makes textures of what the worker has finished; once a frame, on the renderer's thread.
+    void collect();
+    bool warmingInBackground() const { return worker_.joinable(); }
     // The window changed size: every texture goes, the SVG text stays.
     void clear();
 
@@ -59,6 +69,15 @@ class RasterCache {
 
   private:
     const std::string* source(const std::string& image);
+    struct Job {
+        std::string image;
+        PixelSize size;
+        const std::string* svg = nullptr;
+        SDL_Surface* surface = nullptr;
+        double seconds = 0;
+    };
+    std::vector<Job> jobsFor(const PictureList& wanted);
+    void finishBackground();
     SDL_Texture* upload(const std::string& image, PixelSize size, SDL_Surface* surface,
                         double seconds);
     static double secondsSince(unsigned long long begin);
@@ -70,6 +89,9 @@ class RasterCache {
     std::map<std::string, std::optional<Vec2>> natural_;
     std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
     std::set<std::string> complained_;
+    std::thread worker_;
+    std::mutex doneMutex_;
+    std::vector<Job> done_;  // finished by the worker, waiting for collect()
     int rasterizations_ = 0;
     double rasterSeconds_ = 0;
 };

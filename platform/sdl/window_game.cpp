@@ -94,8 +94,9 @@ class WindowGame {
             }
             renderer_.draw(engine_, &particles_);
             drawCard(begin);
+            const auto drawn = FrameStats::Clock::now();
             SDL_RenderPresent(window_.renderer);
-            stats_.frame(begin, FrameStats::Clock::now(), loaded_);
+            stats_.frame(begin, drawn, FrameStats::Clock::now(), loaded_);
             if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt) running_ = false;
         }
         if (options_.stats) {
@@ -125,15 +126,16 @@ class WindowGame {
         fitted_ = true;
     }
 
-    // While a scene plays, the art of the scene after it is made ready, one picture a frame.
+    // While a scene plays, the art of the scene after it is rasterized on a worker thread, so
+    // the change of scene finds it ready and the frames meanwhile keep their pace.
     void warmNextScene() {
+        renderer_.rasters().collect();
         const int next = engine_.sceneIndex() + 1;
         if (next == warmed_) return;
-        const SceneData* data = catalog_.find(next);
-        const int made = data ? prerasterize(*data, engine_.camera(), renderer_.rasters(),
-                                             &renderer_.text(), /*limit=*/1)
-                              : 0;
-        if (made == 0) warmed_ = next;  // all of it is ready
+        warmed_ = next;
+        if (const SceneData* data = catalog_.find(next))
+            renderer_.rasters().warmInBackground(
+                picturesToRasterize(*data, engine_.camera(), renderer_.rasters()));
     }
 
     void events(float dt) {
