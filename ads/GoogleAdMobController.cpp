@@ -6,20 +6,26 @@
 
 namespace {
 
-const bool registered = tw::registerBehaviour<GoogleAdMobController>({
-    {"LoadAllAds", &GoogleAdMobController::LoadAllAds},
-    {"RequestBannerAd", &GoogleAdMobController::RequestBannerAd},
-    {"DestroyBannerAd", &GoogleAdMobController::DestroyBannerAd},
-    {"RequestAndLoadInterstitialAd", &GoogleAdMobController::RequestAndLoadInterstitialAd},
-    {"ShowInterstitialAd", &GoogleAdMobController::ShowInterstitialAd},
-    {"DestroyInterstitialAd", &GoogleAdMobController::DestroyInterstitialAd},
-    {"RequestAndLoadRewardedAd", &GoogleAdMobController::RequestAndLoadRewardedAd},
-    {"RequestAndLoadRewardedInterstitialAd",
-     &GoogleAdMobController::RequestAndLoadRewardedInterstitialAd},
-    {"ShowVoxaORAdmobInterstitial", &GoogleAdMobController::ShowVoxaORAdmobInterstitial},
-    {"ShowAdmobORVoxaInterstitial", &GoogleAdMobController::ShowAdmobORVoxaInterstitial},
-    {"ShowVoxaInterstitial", &GoogleAdMobController::ShowVoxaInterstitial},
-});
+const bool registered = tw::registerBehaviour<GoogleAdMobController>(
+    {
+        {"LoadAllAds", &GoogleAdMobController::LoadAllAds},
+        {"RequestBannerAd", &GoogleAdMobController::RequestBannerAd},
+        {"DestroyBannerAd", &GoogleAdMobController::DestroyBannerAd},
+        {"RequestAndLoadInterstitialAd", &GoogleAdMobController::RequestAndLoadInterstitialAd},
+        {"ShowInterstitialAd", &GoogleAdMobController::ShowInterstitialAd},
+        {"DestroyInterstitialAd", &GoogleAdMobController::DestroyInterstitialAd},
+        {"RequestAndLoadRewardedAd", &GoogleAdMobController::RequestAndLoadRewardedAd},
+        {"RequestAndLoadRewardedInterstitialAd",
+         &GoogleAdMobController::RequestAndLoadRewardedInterstitialAd},
+        {"ShowVoxaORAdmobInterstitial", &GoogleAdMobController::ShowVoxaORAdmobInterstitial},
+        {"ShowAdmobORVoxaInterstitial", &GoogleAdMobController::ShowAdmobORVoxaInterstitial},
+        {"ShowVoxaInterstitial", &GoogleAdMobController::ShowVoxaInterstitial},
+    },
+    {
+        {"ShowRewardedAd", &GoogleAdMobController::ShowRewardedAd},
+        {"ShowRewardedInterstitialAd", &GoogleAdMobController::ShowRewardedInterstitialAd},
+        {"ShowVoxaRewarded", &GoogleAdMobController::ShowVoxaRewarded},
+    });
 
 const std::string kHundredCoins = "100 coins";
 

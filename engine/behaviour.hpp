@@ -96,6 +96,9 @@ class Behaviour {
 struct BehaviourType {
     std::function<std::unique_ptr<Behaviour>()> make;
     std::map<std::string, std::function<void(Behaviour&)>, std::less<>> methods;
+    // Button methods that take the button's text argument (a reward label, say).
+    std::map<std::string, std::function<void(Behaviour&, const std::string&)>, std::less<>>
+        textMethods;
 };
 
 class BehaviourRegistry {
@@ -109,13 +112,20 @@ class BehaviourRegistry {
     std::map<std::string, BehaviourType, std::less<>> types_;
 };
 
-// Registers T under its class name, with the public methods that buttons may call.
+// Registers T under its class name, with the public methods that buttons may call: without an
+// argument, and with the button's text argument.
 template <class T>
-bool registerBehaviour(std::initializer_list<std::pair<const char*, void (T::*)()>> methods = {}) {
+bool registerBehaviour(
+    std::initializer_list<std::pair<const char*, void (T::*)()>> methods = {},
+    std::initializer_list<std::pair<const char*, void (T::*)(const std::string&)>> textMethods =
+        {}) {
     BehaviourType type;
     type.make = [] { return std::make_unique<T>(); };
     for (auto [name, fn] : methods)
         type.methods.emplace(name, [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); });
+    for (auto [name, fn] : textMethods)
+        type.textMethods.emplace(
+            name, [fn](Behaviour& b, const std::string& text) { (static_cast<T&>(b).*fn)(text); });
     BehaviourRegistry::instance().add(T::kTypeName, std::move(type));
     return true;
 }

@@ -68,9 +68,13 @@ void Button::press() {
     Behaviour* b = target.findBehaviour(behaviour);
     const BehaviourType* type = BehaviourRegistry::instance().find(behaviour);
     if (!b || !type) return;
+    if (argument) {
+        auto call = type->textMethods.find(method);
+        if (call != type->textMethods.end()) engine.run(*b, [&] { call->second(*b, *argument); });
+        return;
+    }
     auto call = type->methods.find(method);
-    if (call == type->methods.end()) return;
-    engine.run(*b, [&] { call->second(*b); });
+    if (call != type->methods.end()) engine.run(*b, [&] { call->second(*b); });
 }
 
 void SpriteAnimator::play() {

@@ -2,6 +2,7 @@
 // The optional parts an object can carry. Each knows its object so that the actions that reach
 // the machine (sound, particles, buttons) go through the engine and show in the trace.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ struct Button : Component {
     std::string targetObject;  // empty: this object
     std::string behaviour;
     std::string method;
+    std::optional<std::string> argument;  // given to a method that takes text
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Calls the wired method, only while enabled.

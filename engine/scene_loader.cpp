@@ -196,15 +196,19 @@ ParticleEmitter readParticles(const Reader& r, const AssetIndex& assets) {
 }
 
 Button readButton(const Reader& r) {
-    r.allow({"target", "behaviour", "method", "enabled"});
+    r.allow({"target", "behaviour", "method", "argument", "enabled"});
     Button b;
     b.targetObject = r.str("target");
     b.behaviour = r.requiredStr("behaviour");
     b.method = r.requiredStr("method");
+    if (r.has("argument")) b.argument = r.str("argument");
     const BehaviourType* type = BehaviourRegistry::instance().find(b.behaviour);
     if (!type) r.fail("behaviour", "names unknown behaviour " + b.behaviour);
-    if (!type->methods.count(b.method))
-        r.fail("method", b.behaviour + " has no button method " + b.method);
+    if (b.argument && !type->textMethods.count(b.method))
+        r.fail("method", b.behaviour + " has no button method " + b.method + " taking text");
+    if (!b.argument && !type->methods.count(b.method))
+        r.fail("method", b.behaviour + " has no button method " + b.method +
+                             (type->textMethods.count(b.method) ? " without an argument" : ""));
     b.enabled_ = r.flag("enabled", true);
     return b;
 }

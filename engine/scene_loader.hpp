@@ -15,7 +15,8 @@
 //       "audio": { "clip": "rubbing.ogg", "loop": true, "playOnStart": false, "volume": 1,
 //                  "music": false },
 //       "particles": { "playOnStart": false, "rate": 30, ... },
-//       "button": { "target": "menu", "behaviour": "Mainmenu", "method": "play", "enabled": true },
+//       "button": { "target": "menu", "behaviour": "Mainmenu", "method": "play", "enabled": true,
+//                   "argument": "100 coins" (only for a method that takes text) },
 //       "animator": { "frames": ["a.svg", "b.svg"], "fps": 12, "loop": false, "playOnStart": false
 //       }, "text": { "text": "Hello", "color": [r, g, b, a], "size": 0.5 }, "image": { "texture":
 //       "icon.svg", "color": [r, g, b, a], "size": [w, h] }, "behaviours": [ "removedust", {

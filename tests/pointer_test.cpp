@@ -15,8 +15,10 @@ class PointerLog : public Behaviour {
 class Clicker : public Behaviour {
     TW_BEHAVIOUR(Clicker)
     void play() { log("play pressed"); }
+    void reward(const std::string& label) { log("reward " + label); }
 };
-const bool registered = registerBehaviour<Clicker>({{"play", &Clicker::play}});
+const bool registered =
+    registerBehaviour<Clicker>({{"play", &Clicker::play}}, {{"reward", &Clicker::reward}});
 
 class PointerTest : public EngineFixture {
   protected:
@@ -92,6 +94,19 @@ TEST_F(PointerTest, AToolkitButtonFiresOnlyWhileEnabled) {
     frames(1);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"play pressed"}));
     EXPECT_EQ(traced("button"), (std::vector<std::string>{"playbtn disabled", "playbtn enabled"}));
+}
+
+TEST_F(PointerTest, AButtonCanHandItsTextToTheMethod) {
+    GameObject& btn = makeCollider("rewardbtn", {0, 0, 0}, {1, 1}, false);
+    btn.add<Clicker>();
+    Button& button = btn.addComponent<Button>();
+    button.behaviour = "Clicker";
+    button.method = "reward";
+    button.argument = "100 coins";
+    frames(1);
+    pressAt({0, 0, 0});
+    frames(1);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"reward 100 coins"}));
 }
 
 TEST_F(PointerTest, ACardOverTheGameLetsGoOfTheHeldObjectAndStopsTime) {

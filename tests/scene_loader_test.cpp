@@ -70,6 +70,8 @@ TEST_F(SceneLoaderTest, ABrokenFileIsRejectedWithFileObjectAndField) {
         {R"({"objects": [{"name": "a", "body": {}}]})", "field \"body\": needs a collider"},
         {R"({"objects": [{"name": "a", "button": {"behaviour": "StayCounter", "method": "explode"}}]})",
          "field \"method\": StayCounter has no button method explode"},
+        {R"({"objects": [{"name": "a", "button": {"behaviour": "StayCounter", "method": "reset", "argument": "x"}}]})",
+         "field \"method\": StayCounter has no button method reset taking text"},
         {R"({"objects": [{"name": "a", "parent": "ghost"}]})",
          "object \"a\": field \"parent\": no object named ghost"},
         {R"({"objects": [], "paths": {"p": [[1]]}})", "field \"paths\": p has a point that is not"},
