@@ -24,7 +24,7 @@ const char* kUsage =
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
     "                      [--settings FILE] [--screenshot-at T:FILE.png ...] [--size WxH]\n"
     "                      [--autoplay]\n"
-    "In the window: Escape quits, F11 toggles full screen, M mutes. --stats prints frame\n"
+    "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. --stats prints frame\n"
     "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
     "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n";
 

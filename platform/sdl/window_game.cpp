@@ -201,7 +201,9 @@ class WindowGame {
     }
 
     void key(SDL_Keycode k) {
-        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) running_ = false;
+        // Back quits from the menu; in the middle of a repair a stray press of it loses nothing
+        // (the window's close button still quits).
+        if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && engine_.sceneIndex() == 0) running_ = false;
         if (k == SDLK_m) audio_.setMuted(!audio_.muted());
         if (k == SDLK_F11) {
             const bool full =
