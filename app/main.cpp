@@ -24,7 +24,8 @@ const char* kUsage =
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
     "                      [--settings FILE] [--screenshot-at T:FILE.png ...] [--size WxH]\n"
     "                      [--autoplay]\n"
-    "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. --stats prints frame\n"
+    "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. "
+    "--stats prints frame\n"
     "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
     "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n";
 
@@ -42,10 +43,23 @@ bool parseSeconds(const char* text, double& out) {
     return end && !*end && out >= 0 && out < 1e6;
 }
 
+// When the process started. A launcher that measures start-up (bench/startup.sh) puts its clock
+// reading in TW_LAUNCHED_AT (Unix time in ns), so that loading the program and its libraries
+// counts too; otherwise the count starts here.
+std::chrono::steady_clock::time_point processStart() {
+    const auto now = std::chrono::steady_clock::now();
+    const char* launched = std::getenv("TW_LAUNCHED_AT");
+    if (!launched) return now;
+    const auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    const auto ago = real - std::chrono::nanoseconds(std::strtoll(launched, nullptr, 10));
+    return (ago.count() >= 0 && ago < std::chrono::minutes(1)) ? now - ago : now;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = processStart();
     tw::RunOptions options;
     tw::sdl::WindowOptions window;
     window.started = started;

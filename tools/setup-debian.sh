@@ -8,6 +8,10 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# bench/startup.sh: a virtual display with Mesa's software GL, window resizing, /usr/bin/time
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(xvfb libgl1-mesa-dri libglx-mesa0 xdotool time)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

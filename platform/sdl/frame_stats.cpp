@@ -1,43 +1,97 @@
 #include "platform/sdl/frame_stats.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <ostream>
+#include <string>
 
 namespace tw::sdl {
 
+namespace {
+
+double msBetween(FrameStats::Clock::time_point a, FrameStats::Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The nearest-rank percentile of sorted values: the smallest value that at least p% of them
+// do not exceed.
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(p / 100 * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+}  // namespace
+
 void FrameStats::frame(Clock::time_point begin, Clock::time_point drawn,
-                       Clock::time_point presented, bool loadedScene) {
-    auto ms = [](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-    };
-    const double took = ms(presented - begin);
-    if (firstShownMs_ < 0) firstShownMs_ = ms(presented - started_);
-    ++frames_;
-    if (took > longestMs_) {
-        longestMs_ = took;
-        longestAt_ = frames_;
-    }
-    const double work = ms(drawn - begin);
+                       Clock::time_point presented, int loadedScene) {
+    const double took = msBetween(begin, presented);
+    const double work = msBetween(begin, drawn);
+    if (firstShownMs_ < 0) firstShownMs_ = msBetween(started_, presented);
+    frameMs_.push_back(took);
     longestWorkMs_ = std::max(longestWorkMs_, work);
-    if (loadedScene || lastLoaded_) {
-        longestLoadMs_ = std::max(longestLoadMs_, took);
-        longestLoadWorkMs_ = std::max(longestLoadWorkMs_, work);
+    if (loadedScene >= 0) {
+        changes_.push_back({loadedScene, static_cast<long>(frameMs_.size()),
+                            msBetween(started_, begin), took, work});
+    } else if (lastLoaded_) {
+        changes_.back().longestMs = std::max(changes_.back().longestMs, took);
+        changes_.back().longestWorkMs = std::max(changes_.back().longestWorkMs, work);
     }
-    lastLoaded_ = loadedScene;
+    lastLoaded_ = loadedScene >= 0;
 }
 
 void FrameStats::windowShown(Clock::time_point presented) {
-    if (windowShownMs_ < 0)
-        windowShownMs_ = std::chrono::duration<double, std::milli>(presented - started_).count();
+    if (windowShownMs_ < 0) windowShownMs_ = msBetween(started_, presented);
+}
+
+FrameStats::Summary FrameStats::summary() const {
+    Summary s;
+    s.frames = static_cast<long>(frameMs_.size());
+    if (frameMs_.empty()) return s;
+    const auto longest = std::max_element(frameMs_.begin(), frameMs_.end());
+    s.longestMs = *longest;
+    s.longestAt = static_cast<long>(longest - frameMs_.begin()) + 1;
+    std::vector<double> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    s.medianMs = percentile(sorted, 50);
+    s.p99Ms = percentile(sorted, 99);
+    return s;
 }
 
 void FrameStats::print(std::ostream& out) const {
-    out << "frames: " << frames_ << "\nwindow shown: " << windowShownMs_
+    const Summary s = summary();
+    out << "frames: " << s.frames << "\nwindow shown: " << windowShownMs_
         << " ms after start\nfirst scene frame shown: " << firstShownMs_
-        << " ms after start\nlongest frame: " << longestMs_ << " ms (frame " << longestAt_
-        << ")\nlongest frame at a scene change: " << longestLoadMs_
-        << " ms\nlongest work of a frame (before the wait for the display): " << longestWorkMs_
-        << " ms, at a scene change: " << longestLoadWorkMs_ << " ms\n";
+        << " ms after start\nframe median: " << s.medianMs << " ms, 99th percentile: " << s.p99Ms
+        << " ms, longest: " << s.longestMs << " ms (frame " << s.longestAt << ")\n"
+        << "longest work of a frame (before the wait for the display): " << longestWorkMs_
+        << " ms\n";
+    double longestChange = 0;
+    for (const SceneChange& c : changes_) {
+        out << "scene change to " << c.scene << " at " << std::lround(c.atMs) << " ms (frame "
+            << c.frame << "): longest frame " << c.longestMs << " ms, work " << c.longestWorkMs
+            << " ms\n";
+        longestChange = std::max(longestChange, c.longestMs);
+    }
+    out << "longest frame at a scene change: " << longestChange << " ms\n";
+    const MemoryUse m = memoryUse();
+    out << "memory: " << static_cast<double>(m.rssKiB) / 1024 << " MiB resident, peak "
+        << static_cast<double>(m.peakKiB) / 1024 << " MiB\n";
+}
+
+MemoryUse memoryUse() {
+    MemoryUse m;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        auto field = [&](const char* name, long& to) {
+            if (line.rfind(name, 0) == 0) to = std::stol(line.substr(std::string(name).size()));
+        };
+        field("VmRSS:", m.rssKiB);
+        field("VmHWM:", m.peakKiB);
+    }
+    return m;
 }
 
 }  // namespace tw::sdl

@@ -1,8 +1,10 @@
 #pragma once
-// Frame timings of a windowed run, for measuring: when the first frame was shown, the longest
-// frame, and the longest frame among those that loaded a scene or followed a load.
+// Frame timings of a windowed run, for measuring (--stats): when the window and the first scene
+// frame were shown, the median, 99th percentile and longest frame, the longest frame at each
+// scene change (the frame that loaded the scene and the one after it), and the memory held.
 #include <chrono>
 #include <iosfwd>
+#include <vector>
 
 namespace tw::sdl {
 
@@ -11,19 +13,41 @@ class FrameStats {
     using Clock = std::chrono::steady_clock;
     explicit FrameStats(Clock::time_point started) : started_(started) {}
     // One frame: from the top of the loop, its work done when `drawn` (before the present,
-    // which waits for the display), on screen at `presented`.
+    // which waits for the display), on screen at `presented`. `loadedScene` is the index of the
+    // scene the frame loaded, or -1.
     void frame(Clock::time_point begin, Clock::time_point drawn, Clock::time_point presented,
-               bool loadedScene);
+               int loadedScene);
     // The window's first picture (the plain colour shown before the art is ready).
     void windowShown(Clock::time_point presented);
     void print(std::ostream& out) const;
 
+    struct Summary {
+        long frames = 0;
+        double medianMs = 0, p99Ms = 0, longestMs = 0;
+        long longestAt = 0;  // 1-based frame number
+    };
+    Summary summary() const;
+    struct SceneChange {
+        int scene = -1;
+        long frame = 0;        // the frame that loaded it
+        double atMs = 0;       // after start, when that frame began
+        double longestMs = 0;  // of that frame and the next
+        double longestWorkMs = 0;
+    };
+    const std::vector<SceneChange>& sceneChanges() const { return changes_; }
+
   private:
     Clock::time_point started_;
-    double windowShownMs_ = -1, firstShownMs_ = -1, longestMs_ = 0, longestLoadMs_ = 0;
-    double longestWorkMs_ = 0, longestLoadWorkMs_ = 0;
-    long frames_ = 0, longestAt_ = 0;
+    double windowShownMs_ = -1, firstShownMs_ = -1, longestWorkMs_ = 0;
+    std::vector<double> frameMs_;
+    std::vector<SceneChange> changes_;
     bool lastLoaded_ = false;
 };
+
+// The process's resident memory now and at its peak, in KiB (0 where the system does not say).
+struct MemoryUse {
+    long rssKiB = 0, peakKiB = 0;
+};
+MemoryUse memoryUse();
 
 }  // namespace tw::sdl

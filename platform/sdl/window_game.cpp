@@ -69,7 +69,7 @@ class WindowGame {
         bootScene(engine_, catalog_, options_.scene, [this](int index) {
             if (const SceneData* data = catalog_.find(index))
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
-            loaded_ = true;
+            loadedScene_ = index;
         });
         auto last = FrameStats::Clock::now();
         const auto quitAt = last + std::chrono::duration_cast<FrameStats::Clock::duration>(
@@ -79,16 +79,16 @@ class WindowGame {
             const float real = std::chrono::duration<float>(begin - last).count();
             last = begin;
             const float dt = std::clamp(real, 0.0f, kLongestFrame);
-            loaded_ = false;
             events(dt);
             if (!lifecycle_.away()) {
                 if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
                 engine_.frame(dt);
                 particles_.advance(engine_);
                 audio_.sweep(engine_);
-                if (!loaded_) warmNextScene();
+                if (loadedScene_ < 0) warmNextScene();
             }
             if (minimised_) {
+                loadedScene_ = -1;
                 SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
                 continue;
             }
@@ -96,7 +96,8 @@ class WindowGame {
             drawCard(begin);
             const auto drawn = FrameStats::Clock::now();
             SDL_RenderPresent(window_.renderer);
-            stats_.frame(begin, drawn, FrameStats::Clock::now(), loaded_);
+            stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
+            loadedScene_ = -1;
             if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt) running_ = false;
         }
         if (options_.stats) {
@@ -228,8 +229,8 @@ class WindowGame {
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
     bool closeShown_ = false;
-    int warmed_ = -1;
-    bool running_ = true, loaded_ = false, fitted_ = false, minimised_ = false;
+    int warmed_ = -1, loadedScene_ = -1;
+    bool running_ = true, fitted_ = false, minimised_ = false;
 };
 
 }  // namespace

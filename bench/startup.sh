@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Start-up, memory and pacing of the release game, as medians of interleaved runs, next to a
+# bare SDL2 program doing the same first steps (bench/peer_sdl.c). Windowed runs go to a
+# private Xvfb display with Mesa's software GL, so any machine gives comparable figures.
+#
+#   bash bench/startup.sh [--runs 5] [--demo-seconds 300] [--demo-runs N] [--no-build]
+#
+# Rows:
+#   headless start to exit    `--headless --scene 0 --seconds 1`, wall time and peak RSS
+#   window shown / first full frame at 1280x720 and 1920x1080, from --stats, counted from the
+#                             moment the process was launched (TW_LAUNCHED_AT); peak RSS of a
+#                             3 s run
+#   demo at 1080p             `--autoplay` for --demo-seconds through every scene change, with
+#                             the window resized to 1600x900 at a third of the run and back at
+#                             two thirds: RSS at the end, median / 99th percentile / longest
+#                             frame, longest frame at a scene change
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=5
+demo_seconds=300
+demo_runs=""
+build=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --demo-seconds) demo_seconds="$2"; shift 2 ;;
+    --demo-runs) demo_runs="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+demo_runs="${demo_runs:-$runs}"
+
+bash tools/setup-debian.sh --bench
+if [ "$build" = 1 ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$(nproc)" --target truck-workshop truck-workshop-headless \
+    >/dev/null
+fi
+game=build/release/app/truck-workshop
+headless=(build/release/app/truck-workshop-headless)
+[ -x "${headless[0]}" ] || headless=("$game" --headless)
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+peer="$work/peer_sdl"
+# shellcheck disable=SC2046
+cc -O2 bench/peer_sdl.c $(pkg-config --cflags --libs sdl2) -o "$peer"
+
+# A display of our own.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+
+launched() { date +%s%N; }
+# Peak RSS in MiB of the command that wrote `time -f %M` to $1.
+peak() { awk '{printf "%.1f", $1 / 1024}' "$1"; }
+# The number after "label" in the --stats output $2.
+stat() { grep -m1 "^$1" "$2" | sed -E "s/^$1 *//; s/ .*//"; }
+record() { echo "$2" >>"$work/$1"; }
+
+headless_run() {  # name, command...
+  local name="$1"; shift
+  local t0 t1
+  t0=$(launched)
+  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
+  t1=$(launched)
+  record "$name.ms" "$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')"
+  record "$name.rss" "$(peak "$work/rss")"
+}
+
+window_run() {  # name, size
+  local name="$1" size="$2"
+  TW_LAUNCHED_AT=$(launched) /usr/bin/time -f %M -o "$work/rss" \
+    "$game" --stats --quit-after 3 --size "$size" 2>"$work/out" >/dev/null
+  record "$name.window" "$(stat 'window shown:' "$work/out")"
+  record "$name.first" "$(stat 'first scene frame shown:' "$work/out")"
+  record "$name.rss" "$(peak "$work/rss")"
+}
+
+peer_window_run() {  # name, size
+  TW_LAUNCHED_AT=$(launched) /usr/bin/time -f %M -o "$work/rss" "$peer" "$2" 2>"$work/out"
+  record "$1.window" "$(stat 'window shown:' "$work/out")"
+  record "$1.rss" "$(peak "$work/rss")"
+}
+
+for round in $(seq "$runs"); do
+  echo "round $round of $runs" >&2
+  headless_run ours.headless "${headless[@]}" --scene 0 --seconds 1
+  headless_run peer.headless "$peer" --headless
+  window_run ours.720 1280x720
+  peer_window_run peer.720 1280x720
+  window_run ours.1080 1920x1080
+  peer_window_run peer.1080 1920x1080
+done
+
+demo_run() {
+  "$game" --autoplay --stats --quit-after "$demo_seconds" --size 1920x1080 \
+    2>"$work/demo" >/dev/null &
+  local pid=$!
+  local third
+  third=$(awk -v s="$demo_seconds" 'BEGIN {print s / 3}')
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "Truck Workshop" 2>/dev/null | head -1) && [ -n "$id" ] && break
+    sleep 0.1
+  done
+  sleep "$third"
+  [ -n "$id" ] && xdotool windowsize "$id" 1600 900 2>/dev/null || true
+  sleep "$third"
+  [ -n "$id" ] && xdotool windowsize "$id" 1920 1080 2>/dev/null || true
+  wait "$pid"
+  record demo.rss "$(grep -m1 '^memory:' "$work/demo" | sed -E 's/^memory: *//; s/ .*//')"
+  record demo.median "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/^frame median: *//; s/ .*//')"
+  record demo.p99 "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*percentile: *//; s/ .*//')"
+  record demo.longest "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*longest: *//; s/ .*//')"
+  record demo.change "$(grep '^scene change to' "$work/demo" | tail -n +2 |
+    sed -E 's/.*longest frame *//; s/ .*//' | sort -g | tail -1)"
+  record demo.first "$(grep -m1 '^scene change to' "$work/demo" | sed -E 's/.*longest frame *//; s/ .*//')"
+  cp "$work/demo" "$work/demo.last"
+}
+for round in $(seq "$demo_runs"); do
+  echo "demo $round of $demo_runs ($demo_seconds s)" >&2
+  demo_run
+done
+
+median() {
+  [ -s "$work/$1" ] || { echo "-"; return; }
+  sort -g "$work/$1" | awk '{v[NR] = $1} END {
+    if (NR % 2) m = v[(NR + 1) / 2]; else m = (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.1f", m }'
+}
+
+cat <<EOF
+
+Medians of $runs interleaved runs ($demo_runs demo runs of $demo_seconds s); $(nproc) cores.
+renderer: $(grep -m1 '^renderer:' "$work/demo.last" 2>/dev/null | sed 's/renderer: //' || echo '?')
+
+| Figure | Ours | bare SDL2 |
+|---|---|---|
+| headless start to exit | $(median ours.headless.ms) ms, $(median ours.headless.rss) MiB | $(median peer.headless.ms) ms, $(median peer.headless.rss) MiB |
+| 1280x720: window shown / first full frame | $(median ours.720.window) / $(median ours.720.first) ms | $(median peer.720.window) ms (window) |
+| 1920x1080: window shown / first full frame | $(median ours.1080.window) / $(median ours.1080.first) ms | $(median peer.1080.window) ms |
+| peak RSS at 1280x720 / 1920x1080 | $(median ours.720.rss) / $(median ours.1080.rss) MiB | $(median peer.720.rss) / $(median peer.1080.rss) MiB |
+| RSS after $demo_seconds s of demo at 1080p | $(median demo.rss) MiB | - |
+| 1080p demo frames: median / 99th percentile / longest | $(median demo.median) / $(median demo.p99) / $(median demo.longest) ms | - |
+| longest frame, 1080p demo (the first scene frame; a scene change) | $(median demo.first) ms; $(median demo.change) ms | - |
+EOF
