@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene_check.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/window_game.hpp"
@@ -20,10 +21,12 @@ namespace {
 const char* kUsage =
     "usage: truck-workshop [--scene N] [--size WxH] [--fullscreen] [--record FILE]\n"
     "                      [--data DIR] [--settings FILE] [--stats] [--quit-after S]\n"
+    "       truck-workshop --check-scenes [--data DIR]\n"
     "       truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
     "                      [--settings FILE] [--screenshot-at T:FILE.png ...] [--size WxH]\n"
     "                      [--autoplay]\n"
+    "--check-scenes reads every scene file and checks it against what the game's code looks up.\n"
     "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. "
     "--stats prints frame\n"
     "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
@@ -56,6 +59,21 @@ std::chrono::steady_clock::time_point processStart() {
     return (ago.count() >= 0 && ago < std::chrono::minutes(1)) ? now - ago : now;
 }
 
+// Every scene file, loaded and held to the game's contract; one line per problem.
+int checkScenes(const std::filesystem::path& dataDir) {
+    try {
+        const tw::SceneCatalog catalog = tw::loadCatalog(dataDir);
+        const auto problems = tw::checkScenes(catalog);
+        for (const std::string& p : problems) std::cerr << p << "\n";
+        if (!problems.empty()) return 2;
+        std::cout << catalog.scenes().size() << " scene files keep the contract\n";
+        return 0;
+    } catch (const tw::SceneFileError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +85,7 @@ int main(int argc, char** argv) {
     options.dataDir = TW_DATA_DIR;
     if (const char* dir = std::getenv("TW_DATA_DIR")) options.dataDir = dir;
     bool headless = false;
+    bool checkOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -121,6 +140,8 @@ int main(int argc, char** argv) {
             if (!parseSeconds(v, window.quitAfter)) bad(v);
         } else if (arg == "--settings")
             options.settingsFile = value();
+        else if (arg == "--check-scenes")
+            checkOnly = true;
         else if (arg == "--autoplay")
             options.autoplay = true;
         else if (arg == "--help" || arg == "-h") {
@@ -131,6 +152,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (checkOnly) return checkScenes(options.dataDir);
     if (!headless) {
         window.scene = options.scene;
         window.dataDir = options.dataDir;

@@ -5,6 +5,7 @@
 
 class Drag : public tw::Behaviour {
     TW_BEHAVIOUR(Drag)
+    TW_NEEDS("mousedown", "mouseup")
     tw::Vec3 screenPoint{};  // its z is the depth of the pointer conversion; stays 0
     tw::Vec3 offset{};
     ActionEvent ActionDownEvent, ActionMoveEvent, ActionUpEvent;

@@ -3,6 +3,9 @@
 #include <map>
 #include <vector>
 
+#include "engine/game_info.hpp"
+#include "flow/scene_table.hpp"
+
 namespace drag {
 
 namespace {
@@ -15,18 +18,26 @@ struct IndicatorRule {
 // Scene index -> the indicators that point at the held tool's targets.
 const std::map<int, IndicatorRule>& indicatorTable() {
     static const std::map<int, IndicatorRule> table = {
-        {2, {{"dustind"}}},
-        {3, {{"tire1ind", "tire2ind"}}},
-        {4, {{"tire1ind", "tire2ind"}}},
-        {5, {{"rightcrackind", "leftcrackind"}}},
-        {6, {{"mirrorind"}}},
-        {7, {{"mirrorind"}}},
-        {8, {{"chargeind"}, "charger"}},
-        {9, {{"mfind"}}},
-        {10, {{"tire1ind", "tire2ind"}}},
+        {scenes::dustWiping, {{"dustind"}}},
+        {scenes::tireWashing, {{"tire1ind", "tire2ind"}}},
+        {scenes::clothCleaning, {{"tire1ind", "tire2ind"}}},
+        {scenes::crackDrilling, {{"rightcrackind", "leftcrackind"}}},
+        {scenes::mirrorRemoval, {{"mirrorind"}}},
+        {scenes::mirrorFitting, {{"mirrorind"}}},
+        {scenes::batteryCharging, {{"chargeind"}, "charger"}},
+        {scenes::batteryLid, {{"mfind"}}},
+        {scenes::tireInflation, {{"tire1ind", "tire2ind"}}},
     };
     return table;
 }
+
+// Each scene of the table must hold its indicators; the scene check holds it to that.
+const bool declared = [] {
+    for (const auto& [scene, rule] : indicatorTable())
+        tw::GameInfo::instance().addSceneNeeds(
+            scene, {"the drag indicators", {rule.names.begin(), rule.names.end()}});
+    return true;
+}();
 
 }  // namespace
 

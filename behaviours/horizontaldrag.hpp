@@ -6,11 +6,12 @@
 
 #include "behaviours/action_event.hpp"
 #include "engine/engine.hpp"
+#include "flow/scene_table.hpp"
 
 class horizontaldrag : public tw::Behaviour {
     TW_BEHAVIOUR(horizontaldrag)
-    static constexpr int kMirrorScene = 7;
-    static constexpr int kPaintScene = 12;
+    static constexpr int kMirrorScene = scenes::mirrorFitting;
+    static constexpr int kPaintScene = scenes::paint;
     static constexpr float kPaintSideX = 1.196f;
 
     tw::Vec3 screenPoint{};

@@ -2,6 +2,7 @@
 // Behaviours: small classes attached to one object, driven by the engine's hooks. Types are
 // registered by class name so that scene files can attach them and buttons can call their
 // public methods by name.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,8 +94,17 @@ class Behaviour {
         return std::make_unique<Type>(*this);                 \
     }
 
+// Put inside a behaviour class, after TW_BEHAVIOUR: the named objects its code looks up in its
+// scene. The scene check holds every scene file that attaches the behaviour to this list.
+#define TW_NEEDS(...) static constexpr auto kNeeds = std::to_array<std::string_view>({__VA_ARGS__});
+// The behaviours it adds to objects at run time (a tool's Drag, say): their needs are the
+// scene's needs too.
+#define TW_ADDS(...) static constexpr auto kAdds = std::to_array<std::string_view>({__VA_ARGS__});
+
 struct BehaviourType {
     std::function<std::unique_ptr<Behaviour>()> make;
+    std::vector<std::string> needs;  // named objects looked up in its scene (TW_NEEDS)
+    std::vector<std::string> adds;   // behaviours it adds at run time (TW_ADDS)
     std::map<std::string, std::function<void(Behaviour&)>, std::less<>> methods;
     // Button methods that take the button's text argument (a reward label, say).
     std::map<std::string, std::function<void(Behaviour&, const std::string&)>, std::less<>>
@@ -121,6 +131,8 @@ bool registerBehaviour(
         {}) {
     BehaviourType type;
     type.make = [] { return std::make_unique<T>(); };
+    if constexpr (requires { T::kNeeds; }) type.needs.assign(T::kNeeds.begin(), T::kNeeds.end());
+    if constexpr (requires { T::kAdds; }) type.adds.assign(T::kAdds.begin(), T::kAdds.end());
     for (auto [name, fn] : methods)
         type.methods.emplace(name, [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); });
     for (auto [name, fn] : textMethods)

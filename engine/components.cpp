@@ -64,8 +64,10 @@ void Button::setEnabled(bool on) {
 void Button::press() {
     if (!enabled_) return;
     Engine& engine = owner->engine();
-    GameObject& target = targetObject.empty() ? *owner : engine.scene().find(targetObject);
-    Behaviour* b = target.findBehaviour(behaviour);
+    // A target the scene lacks ends the press quietly, as a missing object ends any hook.
+    GameObject* target = targetObject.empty() ? owner : engine.scene().tryFind(targetObject);
+    if (!target) return;
+    Behaviour* b = target->findBehaviour(behaviour);
     const BehaviourType* type = BehaviourRegistry::instance().find(behaviour);
     if (!b || !type) return;
     if (argument) {

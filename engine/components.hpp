@@ -91,9 +91,10 @@ struct ParticleEmitter : Component {
     float clock = 0;
     void play();
     void stop();
+    // A burst that does not loop stops by itself after its duration, traced like any stop.
     void step(float dt) {
         clock += dt;
-        if (!settings.loop && clock >= settings.duration) playing = false;
+        if (!settings.loop && clock >= settings.duration) stop();
     }
 };
 

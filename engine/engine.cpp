@@ -169,8 +169,10 @@ void Engine::loadNow(int index) {
     unloadScene();
     scene_.index_ = index;
     trace_.emit(time_, "scene", std::to_string(index));
-    if (builder_ && !builder_(*this, index))
-        writeLog("no scene with index " + std::to_string(index));
+    if (builder_ && !builder_(*this, index)) {
+        failures_.push_back("no scene with index " + std::to_string(index));
+        writeLog(failures_.back());
+    }
 }
 
 void Engine::writeLog(std::string_view line) {
@@ -202,6 +204,7 @@ void Engine::reportBug(const Behaviour* where, std::exception_ptr error) {
     }
     line += what;
     std::fprintf(stderr, "%s\n", line.c_str());
+    failures_.push_back(line);
     writeLog(line);
     if (abortOnBug) std::abort();
 }

@@ -80,6 +80,9 @@ class Engine {
     // abortOnBug is set (debug builds).
     void reportBug(const Behaviour* where, std::exception_ptr error);
     bool abortOnBug;
+    // What went wrong in this run that a player would not see but a test or tool must: each
+    // bug reported and each load of a scene index that has no scene, as its log line.
+    const std::vector<std::string>& failures() const { return failures_; }
 
     // Runs a hook under the failure rule: a missing object ends it quietly.
     template <class F>
@@ -126,6 +129,7 @@ class Engine {
     PlatformServices* platform_ = &headless_;
     SceneBuilder builder_;
     std::vector<Behaviour*> pendingStart_;
+    std::vector<std::string> failures_;
     double time_ = 0;
     std::uint64_t frame_ = 0;
     int pendingLoad_ = -1;

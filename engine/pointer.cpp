@@ -54,7 +54,6 @@ void Pointer::forget(const GameObject& obj) {
 }
 
 void Pointer::process() {
-    const bool heldBefore = pressed_ != nullptr;
     pressedThisFrame_ = false;
     std::vector<Event> events;
     events.swap(queue_);
@@ -86,7 +85,6 @@ void Pointer::process() {
                 break;
         }
     }
-    (void)heldBefore;
     if (pressed_ && !pressedThisFrame_) engine_.deliverPointer(PointerHook::Drag, *pressed_);
 }
 

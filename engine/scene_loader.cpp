@@ -408,10 +408,15 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         names.insert(data.objects.back().name);
         ++i;
     }
-    for (const ObjectData& o : data.objects)
+    for (const ObjectData& o : data.objects) {
         if (!o.parent.empty() && !names.count(o.parent))
             throw SceneFileError(file + ": object \"" + o.name +
                                  "\": field \"parent\": no object named " + o.parent);
+        if (o.button && !o.button->targetObject.empty() && !names.count(o.button->targetObject))
+            throw SceneFileError(file + ": object \"" + o.name +
+                                 "\": \"button\": field \"target\": no object named " +
+                                 o.button->targetObject);
+    }
     return data;
 }
 

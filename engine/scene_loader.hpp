@@ -86,6 +86,7 @@ class SceneCatalog {
                                       const AssetIndex& assets);
     void add(int index, SceneData data) { scenes_[index] = std::move(data); }
     const SceneData* find(int index) const;
+    const std::map<int, SceneData>& scenes() const { return scenes_; }
     // Builds the scene into the engine (after its unload); false if there is no such index.
     bool build(Engine& engine, int index) const;
 

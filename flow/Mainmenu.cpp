@@ -1,6 +1,8 @@
 #include "flow/Mainmenu.hpp"
 
 #include "behaviours/button_effects.hpp"
+#include "engine/autoplay.hpp"
+#include "flow/scene_table.hpp"
 #include "flow/store_link.hpp"
 
 using tw::Ease;
@@ -8,10 +10,14 @@ using tw::Ease;
 namespace {
 const bool registered = tw::registerBehaviour<Mainmenu>(
     {{"play", &Mainmenu::play}, {"ratebtnaction", &Mainmenu::ratebtnaction}});
-}
+
+using A = tw::Autoplayer;
+const bool played = tw::registerAutoplay(
+    scenes::menu, {A::waitUntilEnabled("playbtn"), A::waitFor(0.3), A::tap("playbtn")});
+}  // namespace
 
 void Mainmenu::play() {
-    loadScene(1);
+    loadScene(scenes::loading);
 }
 
 void Mainmenu::ratebtnaction() {

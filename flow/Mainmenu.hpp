@@ -5,6 +5,9 @@
 
 class Mainmenu : public tw::Behaviour {
     TW_BEHAVIOUR(Mainmenu)
+    TW_NEEDS("door1", "door2", "dooropen", "trucksound", "truck", "menu", "playbtn", "ratebtn",
+             "btnappear")
+    TW_ADDS("ButtonEffect")
     void start() override { truckcomes(); }
     void play();
     void ratebtnaction();

@@ -4,7 +4,9 @@
 
 #include "ads/GoogleAdMobController.hpp"
 #include "behaviours/button_effects.hpp"
+#include "engine/autoplay.hpp"
 #include "flow/gamamanger.hpp"
+#include "flow/scene_table.hpp"
 #include "flow/store_link.hpp"
 #include "flow/visibility.hpp"
 
@@ -16,6 +18,11 @@ const bool registered =
     tw::registerBehaviour<endscene>({{"home", &endscene::home},
                                      {"replay", &endscene::replay},
                                      {"ratebtnaction", &endscene::ratebtnaction}});
+
+// The built-in player plays on: replay.
+using A = tw::Autoplayer;
+const bool played = tw::registerAutoplay(
+    scenes::end, {A::waitUntilEnabled("replaybtn"), A::waitFor(0.5), A::tap("replaybtn")});
 
 const char* const kButtons[] = {"homebtn", "replaybtn", "ratebtn"};
 
@@ -53,10 +60,10 @@ void endscene::update() {
 }
 
 void endscene::home() {
-    loadScene(0);
+    loadScene(scenes::menu);
 }
 void endscene::replay() {
-    loadScene(1);
+    loadScene(scenes::loading);
 }
 void endscene::ratebtnaction() {
     engine().openUrl(storeAddress(engine().settings()));

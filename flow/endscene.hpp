@@ -8,6 +8,9 @@
 
 class endscene : public tw::Behaviour {
     TW_BEHAVIOUR(endscene)
+    TW_NEEDS("cloudsone", "clouds", "bussound", "btnappear", "homebtn", "replaybtn", "ratebtn",
+             "pinktruck", "redtruck", "greentruck", "plaintruck")
+    TW_ADDS("ButtonEffect")
     float starttime = 0;
     float elapsedtime = 0;
     float maxtime = 5;

@@ -1,10 +1,14 @@
 #include "flow/loading.hpp"
 
 #include "ads/GoogleAdMobController.hpp"
+#include "engine/autoplay.hpp"
+#include "flow/scene_table.hpp"
 
 namespace {
 const bool registered = tw::registerBehaviour<loading>();
-}
+// Nothing to touch: the player watches (and closes the ad card, which the runner does).
+const bool played = tw::registerAutoplay(scenes::loading, {});
+}  // namespace
 
 void loading::start() {
     // The controller comes with the menu scene; without one there is no ad, and the chain must
@@ -15,5 +19,5 @@ void loading::start() {
 
 tw::Sequence loading::loadscene() {
     co_await wait(3);
-    loadScene(2);
+    loadScene(scenes::dustWiping);
 }

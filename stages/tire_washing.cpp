@@ -1,90 +1,95 @@
-#include "stages/tire_washing.hpp"
+// Scene 3, tire washing: the spray bottle slides in; washing tire 2 down to half its dirt
+// unlocks tire 1, and washing tire 1 sends the bottle away and loads the cloth cleaning. No
+// completion cue here.
+#include "stages/stage_kit.hpp"
 
-#include "behaviours/Drag.hpp"
-#include "behaviours/button_effects.hpp"
-
-using tw::Ease;
+using namespace stage;
 
 namespace {
-
-const bool registered = tw::registerBehaviour<spraywater>() &&
-                        tw::registerBehaviour<removetire2dust>() &&
-                        tw::registerBehaviour<removedusttire1>();
-
 constexpr float kWashed = 0.5f;  // a tire counts as washed at half its dirt
 constexpr float kPerEvent = 0.004f;
-
-// Hides the tire's indicator, sprays, and fades the dirt; true once the dirt is washed.
-bool wash(tw::Behaviour& b, const char* indicator) {
-    tw::Scene& scene = b.scene();
-    scene.find(indicator).sprite().color = {1, 1, 1, 0};
-    scene.find("waterParticles").particles().play();
-    tw::Sprite& dirt = b.object().sprite();
-    const float alpha = dirt.color.a;
-    if (alpha > kWashed) {
-        dirt.color = {1, 1, 1, alpha - kPerEvent};
-        return false;
-    }
-    return true;
-}
-
-// Leaving a tire: water off, its indicator back.
-void leave(tw::Behaviour& b, const char* indicator) {
-    tw::Scene& scene = b.scene();
-    scene.find("watersound").audio().stop();
-    scene.find(indicator).sprite().color = {1, 1, 1, 1};
-    scene.find("waterParticles").particles().stop();
-}
-
 }  // namespace
 
-tw::Sequence spraywater::botelcomes() {
-    tweens().moveTo(find("botel"),
-                    {{"x", -2.81f}, {"time", 1.0f}, {"easetype", Ease::easeOutElastic}});
-    co_await wait(0.5f);
-    find("itemcome").audio().play();
-    co_await wait(0.5f);
-    find("botel").add<Drag>();
-    find("botel").add<ScaleBtnEffect>();
-}
+// The stage director: brings the bottle in.
+class spraywater : public tw::Behaviour {
+    TW_BEHAVIOUR(spraywater)
+    TW_NEEDS("botel", "itemcome")
+    TW_ADDS("Drag", "ScaleBtnEffect")
 
-void removetire2dust::enter(tw::BoxCollider&) {
-    find("watersound").audio().play();
-}
+    void start() override { botelcomes(); }
 
-void removetire2dust::stay(tw::BoxCollider&) {
-    if (!wash(*this, "tire2ind")) return;
-    find("watersound").audio().stop();
-    find("waterParticles").particles().stop();
-    find("dusttire1").collider().setEnabled(true);
-    find("tire1ind").sprite().color = {1, 1, 1, 1};
-    object().collider().setEnabled(false);
-}
+    tw::Sequence botelcomes() {
+        slideIn(find("botel"), -2.81f);
+        co_await wait(0.5f);
+        find("itemcome").audio().play();
+        co_await wait(0.5f);
+        makeDraggable(find("botel"));
+    }
+};
 
-void removetire2dust::exit(tw::BoxCollider&) {
-    leave(*this, "tire2ind");
-}
+// On the dirt of tire 2.
+class removetire2dust : public tw::Behaviour {
+    TW_BEHAVIOUR(removetire2dust)
+    TW_NEEDS("watersound", "tire2ind", "waterParticles", "dusttire1", "tire1ind")
 
-void removedusttire1::enter(tw::BoxCollider&) {
-    find("watersound").audio().play();
-}
+    void enter(tw::BoxCollider&) override { find("watersound").audio().play(); }
 
-void removedusttire1::stay(tw::BoxCollider&) {
-    if (!wash(*this, "tire1ind")) return;
-    object().collider().setEnabled(false);
-    find("watersound").audio().stop();
-    find("waterParticles").particles().stop();
-    loadnext();
-}
+    void stay(tw::BoxCollider&) override {
+        setAlpha(find("tire2ind"), 0);
+        find("waterParticles").particles().play();
+        if (fadeStep(object(), kPerEvent, kWashed)) return;
+        find("watersound").audio().stop();
+        find("waterParticles").particles().stop();
+        find("dusttire1").collider().setEnabled(true);
+        setAlpha(find("tire1ind"), 1);
+        object().collider().setEnabled(false);
+    }
 
-void removedusttire1::exit(tw::BoxCollider&) {
-    leave(*this, "tire1ind");
-}
+    void exit(tw::BoxCollider&) override {
+        find("watersound").audio().stop();
+        setAlpha(find("tire2ind"), 1);
+        find("waterParticles").particles().stop();
+    }
+};
 
-tw::Sequence removedusttire1::loadnext() {
-    find("tire1ind").sprite().color = {1, 1, 1, 0};
-    find("botel").remove<Drag>();
-    tweens().moveTo(find("botel"), {{"x", 5.3f}, {"time", 0.5f}, {"easetype", Ease::linear}});
-    co_await wait(0.5f);
-    loadScene(4);
-}
+// On "dusttire1", the dirt of tire 1.
+class removedusttire1 : public tw::Behaviour {
+    TW_BEHAVIOUR(removedusttire1)
+    TW_NEEDS("watersound", "tire1ind", "waterParticles", "botel")
+
+    void enter(tw::BoxCollider&) override { find("watersound").audio().play(); }
+
+    void stay(tw::BoxCollider&) override {
+        setAlpha(find("tire1ind"), 0);
+        find("waterParticles").particles().play();
+        if (fadeStep(object(), kPerEvent, kWashed)) return;
+        object().collider().setEnabled(false);
+        find("watersound").audio().stop();
+        find("waterParticles").particles().stop();
+        loadnext();
+    }
+
+    void exit(tw::BoxCollider&) override {
+        find("watersound").audio().stop();
+        setAlpha(find("tire1ind"), 1);
+        find("waterParticles").particles().stop();
+    }
+
+    tw::Sequence loadnext() {
+        setAlpha(find("tire1ind"), 0);
+        find("botel").remove<Drag>();
+        sendAway(find("botel"), 5.3f);
+        co_await wait(0.5f);
+        loadScene(scenes::clothCleaning);
+    }
+};
+
+namespace {
+const bool registered =
+    tw::registerBehaviour<spraywater>() && tw::registerBehaviour<removetire2dust>() &&
+    tw::registerBehaviour<removedusttire1>() &&
+    tw::registerAutoplay(scenes::tireWashing,
+                         {A::waitUntilResting("botel"), A::grab("botel"),
+                          A::rubOver("dusttire2", A::fadedTo("dusttire2", kWashed)),
+                          A::rubOver("dusttire1", A::fadedTo("dusttire1", kWashed)), A::letGo()});
+}  // namespace

@@ -88,10 +88,12 @@ TEST_F(BehaviourTest, AMissingObjectEndsOnlyTheHookThatLookedItUp) {
 }
 
 TEST_F(BehaviourTest, AnyOtherExceptionIsReportedWithTheBehavioursName) {
+    expectFailures = true;
     make("gadget").add<Buggy>();
     frames(1);
     ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines().back(), "error: Buggy on gadget: boom");
+    EXPECT_EQ(engine.failures(), std::vector<std::string>{"error: Buggy on gadget: boom"});
 }
 
 TEST_F(BehaviourTest, RemovingABehaviourTheObjectLacksDoesNothing) {

@@ -19,8 +19,18 @@ class EngineFixture : public ::testing::Test {
         engine.trace().sink = [this](const std::string& line) { trace.push_back(line); };
     }
 
-    // Objects end while the test's own members (fakes, recorders) are still alive.
-    void TearDown() override { engine.shutdown(); }
+    // Objects end while the test's own members (fakes, recorders) are still alive. A bug in a
+    // behaviour or a load of a missing scene fails every test that did not ask for one.
+    void TearDown() override {
+        engine.shutdown();
+        if (expectFailures) return;
+        std::vector<std::string> failures;
+        for (const std::string& f : engine.failures())
+            if (!acceptable(f)) failures.push_back(f);
+        EXPECT_EQ(failures, std::vector<std::string>{}) << "the run went wrong";
+    }
+    // A failure that a fixture knows to be no fault of the code under test.
+    virtual bool acceptable(const std::string& /*failure*/) const { return false; }
 
     // As the headless runner does, a card over the game closes itself after a set number of
     // frames (time stands still meanwhile).
@@ -71,6 +81,7 @@ class EngineFixture : public ::testing::Test {
     }
 
     Engine engine;
+    bool expectFailures = false;  // set by a test that provokes a bug on purpose
     std::vector<std::string> trace;
     int cardFrames_ = 0;
 };

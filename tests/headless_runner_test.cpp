@@ -11,20 +11,17 @@
 
 #include "game_fixture_behaviours.hpp"
 #include "platform/headless/input_script.hpp"
+#include "temp_dir.hpp"
 
 namespace tw::test {
 namespace {
 
 const std::filesystem::path kFixtures = TW_TEST_FIXTURES;
 
-// In a folder of this process's own: ctest runs the tests side by side.
+// Input scripts live for the whole test program and go with it.
 std::string writeTemp(const std::string& name, const std::string& text) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tw_tests_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / name;
-    std::ofstream(path) << text;
-    return path.string();
+    static const TempDir dir("runner");
+    return dir.write(name, text);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -72,6 +72,8 @@ TEST_F(SceneLoaderTest, ABrokenFileIsRejectedWithFileObjectAndField) {
          "field \"method\": StayCounter has no button method explode"},
         {R"({"objects": [{"name": "a", "button": {"behaviour": "StayCounter", "method": "reset", "argument": "x"}}]})",
          "field \"method\": StayCounter has no button method reset taking text"},
+        {R"({"objects": [{"name": "a", "button": {"target": "ghost", "behaviour": "StayCounter", "method": "reset"}}]})",
+         "object \"a\": \"button\": field \"target\": no object named ghost"},
         {R"({"objects": [{"name": "a", "parent": "ghost"}]})",
          "object \"a\": field \"parent\": no object named ghost"},
         {R"({"objects": [], "paths": {"p": [[1]]}})", "field \"paths\": p has a point that is not"},

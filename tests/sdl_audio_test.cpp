@@ -11,16 +11,14 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/sdl_platform.hpp"
+#include "temp_dir.hpp"
 
 namespace tw::test {
 namespace {
 
 // One second of a quiet square wave as a 16-bit mono WAV file.
-std::filesystem::path writeBeep() {
-    // One folder per process: ctest runs the tests of this file side by side.
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tw_sdl_sounds_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+std::filesystem::path writeBeep(const TempDir& folder) {
+    const std::filesystem::path& dir = folder.path();
     std::ofstream out(dir / "beep.wav", std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -47,7 +45,7 @@ class Audio : public ::testing::Test {
     Audio() {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Init(SDL_INIT_AUDIO);
-        audio = std::make_unique<sdl::Audio>(writeBeep());
+        audio = std::make_unique<sdl::Audio>(writeBeep(sounds));
         sound = std::make_unique<sdl::SdlPlatform>(audio.get(), particles);
         engine.setPlatform(sound.get());
     }
@@ -65,6 +63,7 @@ class Audio : public ::testing::Test {
         a.music = music;
         return a;
     }
+    TempDir sounds{"sounds"};
     Engine engine;
     std::unique_ptr<sdl::Audio> audio;
     sdl::ParticleWorld particles;

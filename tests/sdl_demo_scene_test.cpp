@@ -1,4 +1,4 @@
-// The demo scene (scenes/90_demo.json) loads against the game's real art and its wheels turn.
+// The demo scene (fixtures/demo_scene.json) loads against the game's real art and its wheels turn.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,12 +13,12 @@ namespace {
 
 TEST(DemoScene, LoadsAndItsWheelsTurnTheWayTheirTruckFaces) {
     const std::filesystem::path data = TW_GAME_DATA;
-    std::ifstream in(data / "scenes" / "90_demo.json");
+    std::ifstream in(std::filesystem::path(TW_TEST_FIXTURES) / "demo_scene.json");
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();
     const SceneData scene =
-        parseScene(text.str(), "90_demo.json", AssetIndex::scan(data / "assets"));
+        parseScene(text.str(), "demo_scene.json", AssetIndex::scan(data / "assets"));
     Engine engine;
     instantiateScene(engine, scene);
     for (int i = 0; i < 31; ++i) engine.frame(1.0f / 60);  // a third of a 1.5 s lap

@@ -41,10 +41,7 @@ TEST_F(Renderer, TheNextScenesArtIsRasterizedInTheBackgroundAndCollectedLater) {
     ASSERT_EQ(wanted.size(), 2u);  // objects sharing a picture ask for it once
     renderer.rasters().warmInBackground(wanted);
     EXPECT_EQ(renderer.rasters().rasterizations(), 0);  // nothing made on this thread yet
-    for (int i = 0; i < 500 && renderer.rasters().rasterizations() < 2; ++i) {
-        SDL_Delay(2);
-        renderer.rasters().collect();
-    }
+    renderer.rasters().finishBackground();
     EXPECT_EQ(renderer.rasters().rasterizations(), 2);
     EXPECT_TRUE(renderer.rasters().has("box.svg", {30, 30}));
     EXPECT_EQ(warm(), 0);  // the scene finds it all ready

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sdl_test_support.hpp"
+#include "temp_dir.hpp"
 
 namespace tw::test {
 namespace {
@@ -30,10 +31,11 @@ class Screenshot : public OffscreenSdl {
         std::remove(png.c_str());
         return std::system(cmd.c_str());
     }
+    TempDir folder{"shots"};
 };
 
 TEST_F(Screenshot, ShowsEachSpriteWithItsTintMirrorAndOrder) {
-    const std::string png = (std::filesystem::temp_directory_path() / "tw_probe.png").string();
+    const std::string png = (folder / "probe.png").string();
     ASSERT_EQ(shoot("--screenshot-at 0:" + png, png), 0);
     SDL_Surface* shot = IMG_Load(png.c_str());
     ASSERT_NE(shot, nullptr) << IMG_GetError();
@@ -57,15 +59,13 @@ TEST_F(Screenshot, ShowsEachSpriteWithItsTintMirrorAndOrder) {
 }
 
 TEST_F(Screenshot, TakesEveryRequestedTimeAndRejectsBadRequests) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string a = (dir / "tw_shot_a.png").string(), b = (dir / "tw_shot_b.png").string();
-    std::remove(b.c_str());
+    const std::string a = (folder / "a.png").string(), b = (folder / "b.png").string();
     // The run goes on past --seconds 0 until the last shot is taken.
     EXPECT_EQ(shoot("--screenshot-at 0.5:" + b + " --screenshot-at 0:" + a, a), 0);
     EXPECT_TRUE(std::filesystem::exists(a));
     EXPECT_TRUE(std::filesystem::exists(b));
     EXPECT_NE(shoot("--screenshot-at 1.5", a), 0);
-    EXPECT_NE(shoot("--screenshot-at 1:" + (dir / "no_such_dir" / "x.png").string(), a), 0);
+    EXPECT_NE(shoot("--screenshot-at 1:" + (folder / "no_such_dir" / "x.png").string(), a), 0);
 }
 
 }  // namespace

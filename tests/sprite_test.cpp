@@ -79,7 +79,7 @@ TEST_F(SpriteTest, ABurstStopsAfterItsDurationAndPlaysAgainWhileALoopGoesOn) {
     burst.particles().play();
     EXPECT_EQ(traced("particles"),
               (std::vector<std::string>{"taskparticles play", "waterParticles play",
-                                        "taskparticles play"}));
+                                        "taskparticles stop", "taskparticles play"}));
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/autoplay.hpp"
 #include "engine/engine.hpp"
+#include "engine/game_info.hpp"
 #include "engine/scene_loader.hpp"
-#include "flow/gamamanger.hpp"
-#include "platform/headless/autoplay.hpp"
 #include "platform/headless/input_script.hpp"
 
 namespace tw {
@@ -29,9 +29,8 @@ GameData prepareRun(const std::filesystem::path& dataDir, const std::string& set
         throw RunError(e.what());
     }
     if (truck) {
-        if (*truck != "pink" && *truck != "red" && *truck != "green")
-            throw RunError("--truck must be pink, red or green, not " + *truck);
-        gamamanger::settruck(*truck);
+        if (auto refused = GameInfo::instance().applyPreset("truck", *truck))
+            throw RunError("--truck " + *refused);
     }
     if (scene != 0 && !data.catalog.find(scene))
         throw RunError("no scene file for scene index " + std::to_string(scene));
@@ -190,6 +189,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return 2;
     }
     if (trace) trace->flush();
+    // A bug or a load of a missing scene is a failed run, though the game went on.
+    if (const auto& failures = engine.failures(); !failures.empty()) {
+        err << "the run failed: " << failures.front();
+        if (failures.size() > 1) err << " (and " << failures.size() - 1 << " more)";
+        err << "\n";
+        return 1;
+    }
     return 0;
 }
 

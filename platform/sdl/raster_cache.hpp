@@ -60,6 +60,8 @@ class RasterCache {
     // Makes textures of what the worker has finished; once a frame, on the renderer's thread.
     void collect();
     bool warmingInBackground() const { return worker_.joinable(); }
+    // Waits for a warm-up still running and collects what it made.
+    void finishBackground();
     // The window changed size: every texture goes, the SVG text stays.
     void clear();
 
@@ -77,7 +79,6 @@ class RasterCache {
         double seconds = 0;
     };
     std::vector<Job> jobsFor(const PictureList& wanted);
-    void finishBackground();
     SDL_Texture* upload(const std::string& image, PixelSize size, SDL_Surface* surface,
                         double seconds);
     static double secondsSince(unsigned long long begin);

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <iostream>
-#include <memory>
 #include <optional>
 
+#include "engine/autoplay.hpp"
 #include "engine/engine.hpp"
+#include "engine/game_info.hpp"
 #include "engine/scene_loader.hpp"
 #include "engine/settings.hpp"
-#include "flow/gamamanger.hpp"
-#include "platform/headless/autoplay.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/frame_stats.hpp"
@@ -131,7 +130,7 @@ class WindowGame {
     // the change of scene finds it ready and the frames meanwhile keep their pace.
     void warmNextScene() {
         renderer_.rasters().collect();
-        const int next = engine_.sceneIndex() + 1;
+        const int next = GameInfo::instance().likelyNext(engine_.sceneIndex()).value_or(-1);
         if (next == warmed_) return;
         warmed_ = next;
         if (const SceneData* data = catalog_.find(next))

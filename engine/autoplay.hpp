@@ -1,8 +1,9 @@
 #pragma once
 // The built-in player: plays each scene through the pointer alone, as a person would, reading
 // only what a person can see (where things are, whether a button is lit, whether a tool has come
-// to rest, how much dirt is left). One small recipe per scene index; a scene without a recipe
-// is watched. In the windowed game it is the demo mode.
+// to rest, how much dirt is left). One small recipe per scene index, registered by the file of
+// that scene's behaviours (registerAutoplay); a scene without a recipe is watched. In the
+// windowed game it is the demo mode.
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +20,8 @@ class Autoplayer {
     using Recipe = std::vector<Step>;
 
     explicit Autoplayer(Engine& engine);
+    // Every registered recipe, by scene index.
+    static const std::map<int, Recipe>& recipes();
 
     // Before each frame.
     void feed();
@@ -44,16 +47,20 @@ class Autoplayer {
     static Step rubOver(const std::string& target, std::function<bool(Autoplayer&)> done,
                         double limit = 40);
     static Step letGo();
+    // True once the named sprite has faded to `level` or is gone (for rubOver's `done`).
+    static std::function<bool(Autoplayer&)> fadedTo(const std::string& name, float level);
 
   private:
     void begin(int scene);
     Engine& engine_;
-    std::map<int, Recipe> recipes_;
     int scene_ = -1;
     std::size_t step_ = 0;
     double stepStart_ = 0;
     bool pendingRelease_ = false;
     std::map<std::string, std::pair<Vec3, double>> lastSeen_;  // position and since when
 };
+
+// Registers the recipe of one scene index; call it from a namespace-scope initialiser.
+bool registerAutoplay(int scene, Autoplayer::Recipe recipe);
 
 }  // namespace tw

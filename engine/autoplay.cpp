@@ -1,4 +1,4 @@
-#include "platform/headless/autoplay.hpp"
+#include "engine/autoplay.hpp"
 
 #include <cmath>
 
@@ -6,29 +6,23 @@ namespace tw {
 
 namespace {
 
-// The recipes, by scene index.
-std::map<int, Autoplayer::Recipe> recipes() {
-    using A = Autoplayer;
-    auto washed = [](const std::string& dirt, float at) {
-        return
-            [dirt, at](A& p) { return !p.engine().scene().tryFind(dirt) || p.alpha(dirt) <= at; };
-    };
-    return {
-        {0, {A::waitUntilEnabled("playbtn"), A::waitFor(0.3), A::tap("playbtn")}},
-        {2,
-         {A::waitUntilResting("cloth"), A::grab("cloth"), A::rubOver("dust", washed("dust", 0)),
-          A::letGo()}},
-        {3,
-         {A::waitUntilResting("botel"), A::grab("botel"),
-          A::rubOver("dusttire2", washed("dusttire2", 0.5f)),
-          A::rubOver("dusttire1", washed("dusttire1", 0.5f)), A::letGo()}},
-        {13, {A::waitUntilEnabled("replaybtn"), A::waitFor(0.5), A::tap("replaybtn")}},
-    };
+std::map<int, Autoplayer::Recipe>& registry() {
+    static std::map<int, Autoplayer::Recipe> recipes;
+    return recipes;
 }
 
 }  // namespace
 
-Autoplayer::Autoplayer(Engine& engine) : engine_(engine), recipes_(recipes()) {}
+bool registerAutoplay(int scene, Autoplayer::Recipe recipe) {
+    registry()[scene] = std::move(recipe);
+    return true;
+}
+
+const std::map<int, Autoplayer::Recipe>& Autoplayer::recipes() {
+    return registry();
+}
+
+Autoplayer::Autoplayer(Engine& engine) : engine_(engine) {}
 
 void Autoplayer::begin(int scene) {
     scene_ = scene;
@@ -43,8 +37,8 @@ void Autoplayer::feed() {
         pendingRelease_ = false;
     }
     if (engine_.sceneIndex() != scene_) begin(engine_.sceneIndex());
-    auto it = recipes_.find(scene_);
-    if (it == recipes_.end() || step_ >= it->second.size()) return;
+    auto it = registry().find(scene_);
+    if (it == registry().end() || step_ >= it->second.size()) return;
     try {
         if (it->second[step_](*this)) {
             ++step_;
@@ -126,6 +120,12 @@ Autoplayer::Step Autoplayer::rubOver(const std::string& target,
         const float stroke = 0.25f * static_cast<float>(std::sin(t * 2 * 3.14159265 * 3));
         p.moveTo(p.where(target) + Vec3{stroke, 0.05f * stroke, 0});
         return false;
+    };
+}
+
+std::function<bool(Autoplayer&)> Autoplayer::fadedTo(const std::string& name, float level) {
+    return [name, level](Autoplayer& p) {
+        return !p.engine().scene().tryFind(name) || p.alpha(name) <= level;
     };
 }
 

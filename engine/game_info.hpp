@@ -1,0 +1,53 @@
+#pragma once
+// What the game's own files tell the engine and the front ends about the game, registered when
+// the program starts (as behaviours are): the scene table, the run-state presets that a run may
+// be started with, and the named objects that a scene must hold beyond its behaviours' own
+// needs. The front ends and the tools read only this, so they know no game names.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+struct SceneEntry {
+    int index = 0;
+    std::string name;       // what the scene is, for people: "dust wiping"
+    std::vector<int> next;  // the scene indices it may load, in the order a player meets them
+    bool inChain = true;    // false for a scene that only a developer's --scene reaches
+};
+
+class GameInfo {
+  public:
+    static GameInfo& instance();
+
+    // --- the scene table ---
+    void addScene(SceneEntry entry);
+    const SceneEntry* scene(int index) const;
+    const std::map<int, SceneEntry>& scenes() const { return scenes_; }
+    // The scene most likely to follow `index` (the first of its next ones), if any.
+    std::optional<int> likelyNext(int index) const;
+
+    // --- run-state presets (--truck red, say) ---
+    // `apply` stores the value, or returns a message saying what values it takes.
+    using Preset = std::function<std::optional<std::string>(const std::string& value)>;
+    void addPreset(const std::string& name, Preset apply);
+    // A message when the preset is unknown or the value is refused.
+    std::optional<std::string> applyPreset(const std::string& name, const std::string& value) const;
+
+    // --- named objects a scene must hold for a reason other than its own behaviours ---
+    struct ExtraNeeds {
+        std::string who;  // what looks them up, for the check's message
+        std::vector<std::string> names;
+    };
+    void addSceneNeeds(int index, ExtraNeeds needs);
+    const std::multimap<int, ExtraNeeds>& sceneNeeds() const { return sceneNeeds_; }
+
+  private:
+    std::map<int, SceneEntry> scenes_;
+    std::map<std::string, Preset> presets_;
+    std::multimap<int, ExtraNeeds> sceneNeeds_;
+};
+
+}  // namespace tw

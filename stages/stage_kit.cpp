@@ -1,0 +1,35 @@
+#include "stages/stage_kit.hpp"
+
+namespace stage {
+
+void slideIn(tw::GameObject& tool, float x) {
+    tool.engine().tweens().moveTo(tool,
+                                  {{"x", x}, {"time", 1.0f}, {"easetype", Ease::easeOutElastic}});
+}
+
+void makeDraggable(tw::GameObject& tool) {
+    tool.add<Drag>();
+    tool.add<ScaleBtnEffect>();
+}
+
+void sendAway(tw::GameObject& tool, float x, float time) {
+    tool.engine().tweens().moveTo(tool, {{"x", x}, {"time", time}, {"easetype", Ease::linear}});
+}
+
+void completionCue(tw::Scene& scene) {
+    scene.find("excellent").audio().play();
+    scene.find("taskparticles").particles().play();
+}
+
+void setAlpha(tw::GameObject& obj, float a) {
+    obj.sprite().color = {1, 1, 1, a};
+}
+
+bool fadeStep(tw::GameObject& obj, float step, float floor) {
+    const float alpha = obj.sprite().color.a;
+    if (alpha <= floor) return false;
+    setAlpha(obj, alpha - step);
+    return true;
+}
+
+}  // namespace stage

@@ -1,0 +1,34 @@
+#pragma once
+// The vocabulary every repair stage shares, so that a stage's file reads like its script: a
+// tool slides in and becomes draggable, a tool leaves, the completion cue plays, a tint is
+// written as white with an alpha, and dirt fades one step at a time down to a floor.
+//
+// Each helper looks its objects up as the stage does, so a missing named object ends the
+// calling step quietly, as everywhere else.
+#include "behaviours/Drag.hpp"
+#include "behaviours/button_effects.hpp"
+#include "engine/autoplay.hpp"
+#include "engine/engine.hpp"
+#include "flow/scene_table.hpp"
+
+namespace stage {
+
+using tw::Ease;
+using A = tw::Autoplayer;  // for the built-in player's recipe in each stage file
+
+// Tool arrival, first step: the move tween {"x": x, "time": 1, "easetype": easeOutElastic}.
+void slideIn(tw::GameObject& tool, float x);
+// Tool arrival, last step: the tool can be dragged (Drag) and pulses (ScaleBtnEffect).
+void makeDraggable(tw::GameObject& tool);
+// A tool leaving: the move tween {"x": x, "time": time, "easetype": linear}.
+void sendAway(tw::GameObject& tool, float x, float time = 0.5f);
+// The completion cue: the audio of "excellent" and the particles of "taskparticles".
+void completionCue(tw::Scene& scene);
+// The tint colour r 1, g 1, b 1 with alpha `a` (kept as written, unclamped).
+void setAlpha(tw::GameObject& obj, float a);
+// One fading step: while the sprite's alpha stands above `floor`, writes it `step` lower (r, g,
+// b become 1) and returns true; at or below the floor it leaves it and returns false: the work
+// is done.
+bool fadeStep(tw::GameObject& obj, float step, float floor = 0);
+
+}  // namespace stage
