@@ -364,7 +364,8 @@ AssetIndex AssetIndex::scan(const std::filesystem::path& assetsDir) {
         if (!std::filesystem::is_directory(dir, ec)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
             if (entry.is_regular_file())
-                set->insert(std::filesystem::relative(entry.path(), dir).generic_string());
+                // Lexically: relative() would resolve every link of both paths, file by file.
+                set->insert(entry.path().lexically_relative(dir).generic_string());
     }
     return index;
 }

@@ -140,24 +140,43 @@ std::string shell(const std::string& command, int& code) {
     return out;
 }
 
+// Both ways in: truck-workshop --headless, and the headless runner's own executable.
 TEST(GameExecutable, HeadlessPrintsTheTraceOfAnySceneFile) {
-    int code = 0;
-    const std::string exe = TW_GAME_EXE;
     const std::string data = (kFixtures / "plain").string();
-    std::string out =
-        shell(exe + " --headless --scene 4 --seconds 0.5 --trace - --data " + data, code);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(lines(out), (std::vector<std::string>{"0.000 scene 0", "0.000 audio music play",
-                                                    "0.000 scene 4", "0.000 audio hello play"}));
     const std::string bad = writeTemp("tw_bad_input.txt", "0.1 press 1 2\n0.2 wiggle\n");
-    out = shell(exe + " --headless --scene 4 --seconds 1 --input " + bad + " --data " + data, code);
+    for (const std::string& exe :
+         {std::string(TW_GAME_EXE) + " --headless", std::string(TW_HEADLESS_EXE)}) {
+        SCOPED_TRACE(exe);
+        int code = 0;
+        std::string out = shell(exe + " --scene 4 --seconds 0.5 --trace - --data " + data, code);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(lines(out),
+                  (std::vector<std::string>{"0.000 scene 0", "0.000 audio music play",
+                                            "0.000 scene 4", "0.000 audio hello play"}));
+        out = shell(exe + " --scene 4 --seconds 1 --input " + bad + " --data " + data, code);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(out.find("tw_bad_input.txt:2: unknown event \"wiggle\""), std::string::npos)
+            << out;
+        out = shell(exe + " --scene 9 --seconds 1 --data " + data, code);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(out.find("no scene file for scene index 9"), std::string::npos) << out;
+        out = shell(exe + " --fps 0 --data " + data, code);
+        EXPECT_EQ(code, 2);
+    }
+}
+
+TEST(GameExecutable, TheHeadlessOneLoadsNoWindowSoundOrImageLibrary) {
+    int code = 0;
+    const std::string needed = shell("readelf -d " + std::string(TW_HEADLESS_EXE), code);
+    ASSERT_EQ(code, 0) << needed;
+    EXPECT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
+    for (const char* lib : {"libSDL2", "libGL", "libX11", "libasound", "libpng"})
+        EXPECT_EQ(needed.find(lib), std::string::npos) << lib << " in\n" << needed;
+
+    // An option of the window is refused rather than ignored.
+    const std::string out = shell(std::string(TW_HEADLESS_EXE) + " --stats", code);
     EXPECT_EQ(code, 2);
-    EXPECT_NE(out.find("tw_bad_input.txt:2: unknown event \"wiggle\""), std::string::npos) << out;
-    out = shell(exe + " --headless --scene 9 --seconds 1 --data " + data, code);
-    EXPECT_EQ(code, 2);
-    EXPECT_NE(out.find("no scene file for scene index 9"), std::string::npos) << out;
-    out = shell(exe + " --headless --fps 0 --data " + data, code);
-    EXPECT_EQ(code, 2);
+    EXPECT_NE(out.find("--stats is an option of the window"), std::string::npos) << out;
 }
 
 }  // namespace

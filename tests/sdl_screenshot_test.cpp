@@ -24,9 +24,10 @@ const std::array<int, 3> kBlue{0x3a, 0x86, 0xff}, kRed{255, 0, 0}, kGreen{0, 255
 
 class Screenshot : public OffscreenSdl {
   protected:
-    int shoot(const std::string& shots, const std::string& png) {
-        const std::string cmd = std::string(TW_GAME_EXE) +
-                                " --headless --scene 1 --seconds 0 --size 320x180 --data " +
+    // truck-workshop-headless hands a run with shots over to truck-workshop --headless.
+    int shoot(const std::string& shots, const std::string& png,
+              const std::string& exe = std::string(TW_GAME_EXE) + " --headless") {
+        const std::string cmd = exe + " --scene 1 --seconds 0 --size 320x180 --data " +
                                 kShotFixtures.string() + " " + shots + " 2>" + png + ".err";
         std::remove(png.c_str());
         return std::system(cmd.c_str());
@@ -61,10 +62,11 @@ TEST_F(Screenshot, ShowsEachSpriteWithItsTintMirrorAndOrder) {
 TEST_F(Screenshot, TakesEveryRequestedTimeAndRejectsBadRequests) {
     const std::string a = (folder / "a.png").string(), b = (folder / "b.png").string();
     // The run goes on past --seconds 0 until the last shot is taken.
-    EXPECT_EQ(shoot("--screenshot-at 0.5:" + b + " --screenshot-at 0:" + a, a), 0);
+    const std::string headless = TW_HEADLESS_EXE;
+    EXPECT_EQ(shoot("--screenshot-at 0.5:" + b + " --screenshot-at 0:" + a, a, headless), 0);
     EXPECT_TRUE(std::filesystem::exists(a));
     EXPECT_TRUE(std::filesystem::exists(b));
-    EXPECT_NE(shoot("--screenshot-at 1.5", a), 0);
+    EXPECT_NE(shoot("--screenshot-at 1.5", a, headless), 0);
     EXPECT_NE(shoot("--screenshot-at 1:" + (folder / "no_such_dir" / "x.png").string(), a), 0);
 }
 

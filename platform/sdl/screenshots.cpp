@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/engine.hpp"
 #include "platform/sdl/overlay_view.hpp"
@@ -13,29 +12,6 @@
 #include "platform/sdl/sdl_platform.hpp"
 
 namespace tw::sdl {
-
-std::optional<ShotRequest> parseShotRequest(const std::string& text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return std::nullopt;
-    const std::string number = text.substr(0, colon);
-    char* end = nullptr;
-    const double t = std::strtod(number.c_str(), &end);
-    if (*end || !(t >= 0 && t < 1e6)) return std::nullopt;
-    return ShotRequest{t, text.substr(colon + 1)};
-}
-
-std::optional<std::pair<int, int>> parseScreenSize(const std::string& text) {
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos) return std::nullopt;
-    auto side = [](const std::string& s) -> int {
-        char* end = nullptr;
-        const long v = std::strtol(s.c_str(), &end, 10);
-        return (s.empty() || *end || v < 16 || v > 8192) ? 0 : static_cast<int>(v);
-    };
-    const int w = side(text.substr(0, x)), h = side(text.substr(x + 1));
-    if (!w || !h) return std::nullopt;
-    return std::make_pair(w, h);
-}
 
 struct ScreenshotTaker::Session {
     Session(int w, int h, const std::filesystem::path& dataDir)

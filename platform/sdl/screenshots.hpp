@@ -16,11 +16,6 @@ struct ShotRequest {
     std::string file;
 };
 
-// "T:FILE.png"; nothing when the text is not of that form.
-std::optional<ShotRequest> parseShotRequest(const std::string& text);
-// "WxH"; nothing unless both lie in 16..8192.
-std::optional<std::pair<int, int>> parseScreenSize(const std::string& text);
-
 class ScreenshotTaker : public RunObserver {
   public:
     // `fps` is the run's frame rate: a shot is taken on the frame nearest its time.

@@ -1,0 +1,49 @@
+// truck-workshop-headless: the game's test interface alone (see DESIGN.md), for tests and
+// tools. It links no window, sound or image library, so it starts as fast as a program can; a
+// run that asks for --screenshot-at needs the drawing libraries and is handed to truck-workshop
+// beside it, with the same arguments.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.hpp"
+
+namespace {
+
+std::filesystem::path fullGame(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) self = argv0;
+    return self.parent_path() / "truck-workshop";
+}
+
+int handOver(int argc, char** argv) {
+    const std::string game = fullGame(argv[0]).string();
+    std::vector<std::string> args{game, "--headless"};
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    std::vector<char*> raw;
+    for (std::string& a : args) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(game.c_str(), raw.data());
+    std::cerr << "--screenshot-at needs " << game << ", which cannot be started\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tw::app::CommandLine line;
+    if (auto code = tw::app::parseCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
+    if (line.checkScenes) return tw::app::checkScenes(line.run.dataDir, std::cout, std::cerr);
+    if (!line.windowOnly.empty()) {
+        std::cerr << line.windowOnly.front()
+                  << " is an option of the window: run truck-workshop without --headless\n"
+                  << tw::app::kUsage;
+        return 2;
+    }
+    if (!line.shots.empty()) return handOver(argc, argv);
+    return tw::runHeadless(line.run, std::cout, std::cerr);
+}
