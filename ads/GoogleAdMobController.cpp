@@ -1,6 +1,9 @@
 #include "ads/GoogleAdMobController.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <version>
 
 #include "engine/engine.hpp"
 
@@ -32,8 +35,17 @@ const std::string kHundredCoins = "100 coins";
 // A double as plain text: the shortest form that reads back the same ("100", "2.5").
 std::string amountText(double amount) {
     char text[32];
+#if defined(__cpp_lib_to_chars)
     const auto end = std::to_chars(text, text + sizeof text, amount).ptr;
     return std::string(text, end);
+#else
+    // libc++ 13 (the web build's) has no to_chars for doubles: the fewest digits that read back.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, amount);
+        if (std::strtod(text, nullptr) == amount) break;
+    }
+    return text;
+#endif
 }
 
 void takeSetting(std::string& field, const std::string& setting) {

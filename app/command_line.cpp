@@ -15,6 +15,7 @@ namespace tw::app {
 const char* const kUsage =
     "usage: truck-workshop [--scene N] [--size WxH] [--fullscreen] [--record FILE]\n"
     "                      [--data DIR] [--settings FILE] [--stats] [--quit-after S]\n"
+    "                      [--trace FILE|-] [--autoplay]\n"
     "       truck-workshop --check-scenes [--data DIR]\n"
     "       truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
@@ -179,6 +180,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
     window.settingsFile = options.settingsFile;
     window.truck = options.truck;
     window.autoplay = options.autoplay;
+    window.traceFile = options.traceFile;
     return std::nullopt;
 }
 

@@ -133,11 +133,15 @@ bool registerBehaviour(
     type.make = [] { return std::make_unique<T>(); };
     if constexpr (requires { T::kNeeds; }) type.needs.assign(T::kNeeds.begin(), T::kNeeds.end());
     if constexpr (requires { T::kAdds; }) type.adds.assign(T::kAdds.begin(), T::kAdds.end());
-    for (auto [name, fn] : methods)
-        type.methods.emplace(name, [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); });
-    for (auto [name, fn] : textMethods)
-        type.textMethods.emplace(
-            name, [fn](Behaviour& b, const std::string& text) { (static_cast<T&>(b).*fn)(text); });
+    // Plain pairs rather than structured bindings: clang 14 cannot capture a binding.
+    for (const auto& method : methods)
+        type.methods.emplace(method.first,
+                             [fn = method.second](Behaviour& b) { (static_cast<T&>(b).*fn)(); });
+    for (const auto& method : textMethods)
+        type.textMethods.emplace(method.first,
+                                 [fn = method.second](Behaviour& b, const std::string& text) {
+                                     (static_cast<T&>(b).*fn)(text);
+                                 });
     BehaviourRegistry::instance().add(T::kTypeName, std::move(type));
     return true;
 }

@@ -282,7 +282,10 @@ BehaviourData readBehaviour(const Reader& owner, const json& j) {
 // Sets a behaviour's public fields; the same code checks a file and builds its scene.
 void applyFields(Behaviour& b, const BehaviourData& data, const std::string& context) {
     auto fields = b.fields();
-    for (const auto& [name, value] : data.fields) {
+    for (const auto& field : data.fields) {
+        // Named references, not a structured binding: clang 14 cannot capture a binding.
+        const std::string& name = field.first;
+        const auto& value = field.second;
         auto it = std::find_if(fields.begin(), fields.end(),
                                [&](const Field& f) { return f.name == name; });
         if (it == fields.end())

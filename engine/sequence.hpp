@@ -7,13 +7,29 @@
 // on which game time has passed its wait (counted from the frame of the wait), after every
 // update of that frame. A sequence belongs to the behaviour whose method it is and ends when
 // that behaviour is removed or its object or scene ends.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include <experimental/coroutine>  // libc++ 13 (the web build's) keeps them here
+#endif
 #include <cstdint>
 #include <exception>
 #include <type_traits>
 #include <vector>
 
 namespace tw {
+
+namespace coro {
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+#endif
+}  // namespace coro
 
 class Behaviour;
 
@@ -30,14 +46,14 @@ class Sequence {
         promise_type(Self& self, Args&...) : owner(&self) {}
 
         Sequence get_return_object();
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_never initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         // A missing named object ends the sequence quietly; anything else is a bug and goes to
         // whoever resumed the step.
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 };
 
 struct Wait {

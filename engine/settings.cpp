@@ -98,8 +98,9 @@ Settings Settings::parse(const std::string& text, const std::string& file) {
         auto it = rules().find(key);
         if (it == rules().end())
             throw SettingsError(file + ": field \"" + key + "\": unknown setting");
+        const std::string& name = key;  // clang 14 cannot capture a structured binding
         it->second.read(s, value, [&](const char* problem) {
-            throw SettingsError(file + ": field \"" + key + "\": " + problem);
+            throw SettingsError(file + ": field \"" + name + "\": " + problem);
         });
     }
     return s;

@@ -152,7 +152,7 @@ int RasterCache::warm(const PictureList& wanted) {
             jobs[i].seconds = secondsSince(begin);
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = kRasterThreads ? std::max(1u, std::thread::hardware_concurrency()) : 1;
     const auto helpers = std::min<std::size_t>(cores, jobs.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
@@ -167,6 +167,11 @@ void RasterCache::warmInBackground(const PictureList& wanted) {
     finishBackground();
     std::vector<Job> jobs = jobsFor(wanted);
     if (jobs.empty()) return;
+    if constexpr (!kRasterThreads) {
+        // Smallest first from the back of the queue: the frame budget fits more of them.
+        queued_ = std::move(jobs);
+        return;
+    }
     worker_ = std::thread([this, jobs = std::move(jobs)]() mutable {
         for (Job& j : jobs) {
             const Uint64 begin = SDL_GetPerformanceCounter();
@@ -179,6 +184,18 @@ void RasterCache::warmInBackground(const PictureList& wanted) {
 }
 
 void RasterCache::collect() {
+    // Without a worker, a few milliseconds of the queue each frame (at least one picture).
+    constexpr double kFrameBudget = 0.004;
+    for (double spent = 0; !queued_.empty() && spent < kFrameBudget;) {
+        Job j = std::move(queued_.back());
+        queued_.pop_back();
+        if (has(j.image, j.size)) continue;
+        const Uint64 begin = SDL_GetPerformanceCounter();
+        SDL_Surface* surface = rasterize(*j.svg, j.size);
+        const double seconds = secondsSince(begin);
+        upload(j.image, j.size, surface, seconds);
+        spent += seconds;
+    }
     std::vector<Job> ready;
     {
         const std::lock_guard lock(doneMutex_);
@@ -195,6 +212,7 @@ void RasterCache::collect() {
 
 void RasterCache::finishBackground() {
     if (worker_.joinable()) worker_.join();
+    queued_.clear();  // a warm() that follows makes what it needs of them at once
     collect();
 }
 

@@ -37,6 +37,13 @@ inline float rasterScale(float scale) {
 
 using PictureList = std::vector<std::pair<std::string, PixelSize>>;
 
+// Whether this build can start threads; the browser build without -pthread cannot.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kRasterThreads = false;
+#else
+inline constexpr bool kRasterThreads = true;
+#endif
+
 class RasterCache {
   public:
     static constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit
@@ -56,10 +63,12 @@ class RasterCache {
     int warm(const PictureList& wanted);
     // Starts rasterizing these on a worker thread, for a scene that is still to come; each
     // becomes a texture on a later collect(). A warm-up still running is finished first.
+    // Where there are no threads (the browser build), the pictures wait in a queue instead and
+    // collect() rasterizes a few milliseconds' worth of them each frame.
     void warmInBackground(const PictureList& wanted);
     // Makes textures of what the worker has finished; once a frame, on the renderer's thread.
     void collect();
-    bool warmingInBackground() const { return worker_.joinable(); }
+    bool warmingInBackground() const { return worker_.joinable() || !queued_.empty(); }
     // Waits for a warm-up still running and collects what it made.
     void finishBackground();
     // The window changed size: every texture goes, the SVG text stays.
@@ -91,6 +100,7 @@ class RasterCache {
     std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
     std::set<std::string> complained_;
     std::thread worker_;
+    std::vector<Job> queued_;  // without threads: still to rasterize, a few each frame
     std::mutex doneMutex_;
     std::vector<Job> done_;  // finished by the worker, waiting for collect()
     int rasterizations_ = 0;

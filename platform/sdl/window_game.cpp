@@ -3,8 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <optional>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/autoplay.hpp"
 #include "engine/engine.hpp"
@@ -55,12 +61,25 @@ class WindowGame {
         engine_.setPlatform(&platform_);
         if (!o.recordFile.empty()) recorder_.emplace(o.recordFile, o.scene);
         if (o.autoplay) autoplayer_.emplace(engine_);
+        if (o.traceFile == "-") {
+            engine_.trace().sink = [](const std::string& line) { std::cout << line << std::endl; };
+        } else if (!o.traceFile.empty()) {
+            traceOut_.open(o.traceFile);
+            if (!traceOut_) throw std::runtime_error(o.traceFile + ": cannot be written");
+            engine_.trace().sink = [this](const std::string& line) { traceOut_ << line << "\n"; };
+        }
     }
 
     void run() {
+        begin();
+        while (running_) step();
+        finish();
+    }
+
+    // The window shows at once in the workshop's wall colour; the first scene follows as soon
+    // as its art is rasterized.
+    void begin() {
         fitScreen();
-        // The window shows at once in the workshop's wall colour; the first scene follows as
-        // soon as its art is rasterized.
         SDL_SetRenderDrawColor(window_.renderer, 0xF6, 0xDF, 0xC0, 0xFF);
         SDL_RenderClear(window_.renderer);
         SDL_RenderPresent(window_.renderer);
@@ -70,35 +89,42 @@ class WindowGame {
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
             loadedScene_ = index;
         });
-        auto last = FrameStats::Clock::now();
-        const auto quitAt = last + std::chrono::duration_cast<FrameStats::Clock::duration>(
-                                       std::chrono::duration<double>(options_.quitAfter));
-        while (running_) {
-            const auto begin = FrameStats::Clock::now();
-            const float real = std::chrono::duration<float>(begin - last).count();
-            last = begin;
-            const float dt = std::clamp(real, 0.0f, kLongestFrame);
-            events(dt);
-            if (!lifecycle_.away()) {
-                if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
-                engine_.frame(dt);
-                particles_.advance(engine_);
-                audio_.sweep(engine_);
-                if (loadedScene_ < 0) warmNextScene();
-            }
-            if (minimised_) {
-                loadedScene_ = -1;
-                SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
-                continue;
-            }
-            renderer_.draw(engine_, &particles_);
-            drawCard(begin);
-            const auto drawn = FrameStats::Clock::now();
-            SDL_RenderPresent(window_.renderer);
-            stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
-            loadedScene_ = -1;
-            if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt) running_ = false;
+        last_ = FrameStats::Clock::now();
+        quitAt_ = last_ + std::chrono::duration_cast<FrameStats::Clock::duration>(
+                              std::chrono::duration<double>(options_.quitAfter));
+    }
+
+    // One frame: events, the engine's frame at the real frame time, drawing.
+    void step() {
+        const auto begin = FrameStats::Clock::now();
+        const float real = std::chrono::duration<float>(begin - last_).count();
+        last_ = begin;
+        const float dt = std::clamp(real, 0.0f, kLongestFrame);
+        events(dt);
+        if (!lifecycle_.away()) {
+            if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
+            engine_.frame(dt);
+            particles_.advance(engine_);
+            audio_.sweep(engine_);
+            if (loadedScene_ < 0) warmNextScene();
         }
+        if (minimised_) {
+            loadedScene_ = -1;
+            SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
+            return;
+        }
+        renderer_.draw(engine_, &particles_);
+        drawCard(begin);
+        const auto drawn = FrameStats::Clock::now();
+        SDL_RenderPresent(window_.renderer);
+        stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
+        loadedScene_ = -1;
+        if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;
+    }
+
+    bool running() const { return running_; }
+
+    void finish() {
         if (options_.stats) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(window_.renderer, &info);
@@ -215,6 +241,7 @@ class WindowGame {
     const WindowOptions& options_;
     Window& window_;
     const SceneCatalog& catalog_;
+    std::ofstream traceOut_;  // before the engine: its shutdown still traces
     Engine engine_;
     Audio audio_;
     ParticleWorld particles_;
@@ -225,12 +252,44 @@ class WindowGame {
     std::optional<InputRecorder> recorder_;
     std::optional<Autoplayer> autoplayer_;
     FrameStats stats_;
+    FrameStats::Clock::time_point last_, quitAt_;
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
     bool closeShown_ = false;
     int warmed_ = -1, loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false;
 };
+
+#ifdef __EMSCRIPTEN__
+
+// In the browser the page owns the loop: everything the frames use lives on the heap for as
+// long as the page does, and the browser calls one frame per display refresh.
+struct BrowserRun {
+    BrowserRun(const WindowOptions& o, GameData d) : options(o), data(std::move(d)) {}
+    WindowOptions options;
+    GameData data;
+    SdlContext sdl{SdlContext::Mode::Window};
+    Window window;
+    std::optional<WindowGame> game;
+    bool firstFrameTold = false;
+};
+
+void browserFrame(void* arg) {
+    auto* run = static_cast<BrowserRun*>(arg);
+    run->game->step();
+    if (!run->firstFrameTold) {  // the page takes its loading picture away
+        run->firstFrameTold = true;
+        EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+    }
+    if (!run->game->running()) {
+        run->game->finish();
+        emscripten_cancel_main_loop();
+    }
+}
+
+#endif
 
 }  // namespace
 
@@ -242,6 +301,30 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    try {
+        auto* run = new BrowserRun(o, std::move(data));  // lives as long as the page
+        // The page sizes the canvas; the window takes its size, at the screen's pixel ratio.
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+        const int w = std::max(1, static_cast<int>(cssW)), h = std::max(1, static_cast<int>(cssH));
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        run->window.window =
+            SDL_CreateWindow("Truck Workshop", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w,
+                             h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!run->window.window) throw SdlError("cannot open the window");
+        run->window.renderer = SDL_CreateRenderer(
+            run->window.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!run->window.renderer) throw SdlError("cannot draw into the canvas");
+        run->game.emplace(run->options, run->window, run->data.catalog, run->data.settings);
+        run->game->begin();
+        emscripten_set_main_loop_arg(browserFrame, run, 0, 0);
+    } catch (const std::runtime_error& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+#else
     const Settings& settings = data.settings;
     const SceneCatalog& catalog = data.catalog;
     try {
@@ -264,6 +347,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         return 2;
     }
     return 0;
+#endif
 }
 
 }  // namespace tw::sdl

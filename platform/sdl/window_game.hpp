@@ -19,13 +19,15 @@ struct WindowOptions {
     std::string settingsFile;  // empty: settings.json in dataDir, if there
     std::optional<std::string> truck;
     bool autoplay = false;  // the demo mode: the built-in player plays
+    std::string traceFile;  // the run's trace lines, as headless; "-" for standard output
     // For measuring: print frame timings at exit, and quit after this many real seconds.
     bool stats = false;
     double quitAfter = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// Returns the process exit code; problems go to `err`.
+// Returns the process exit code; problems go to `err`. In the browser build it returns once the
+// first frame is set up and the browser calls the frames from then on.
 int runWindowed(const WindowOptions& options, std::ostream& err);
 
 }  // namespace tw::sdl
