@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the game for the browser and serves it on this machine only:
+#   bash tools/web.sh            build, then serve on http://127.0.0.1:8080/
+#   bash tools/web.sh --build    build only (the page lands in build/web/app/)
+#   TW_WEB_PORT=9000 bash tools/web.sh
+# The first run builds the libraries (about ten minutes, once; see tools/web-deps.sh).
+# Page options: ?autoplay (the built-in player plays), ?trace (trace lines to the console).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/web-deps.sh
+source tools/web-env.sh
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)" --target truck-workshop
+[ "${1:-}" = "--build" ] && exit 0
+command -v python3 >/dev/null || { echo "python3 is needed to serve the page" >&2; exit 1; }
+port="${TW_WEB_PORT:-8080}"
+echo "serving build/web/app on http://127.0.0.1:$port/ (Ctrl-C stops)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/app

@@ -1,0 +1,63 @@
+# The browser build (emscripten, the `web` preset): the same engine, game and scene files as the
+# desktop game, with the libraries of tools/web-deps.sh linked from their archives by path (a
+# plain -lSDL2_mixer would make emcc try to download its own port).
+
+if(DEFINED ENV{TW_WEB_CACHE})
+  set(tw_web_default "$ENV{TW_WEB_CACHE}/prefix")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(tw_web_default "$ENV{XDG_CACHE_HOME}/truck-workshop-web/prefix")
+else()
+  set(tw_web_default "$ENV{HOME}/.cache/truck-workshop-web/prefix")
+endif()
+set(TW_WEB_PREFIX "${tw_web_default}" CACHE PATH "The static prefix that tools/web-deps.sh builds")
+if(NOT EXISTS "${TW_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "${TW_WEB_PREFIX} does not hold the web libraries: run tools/web-deps.sh")
+endif()
+list(APPEND CMAKE_PREFIX_PATH "${TW_WEB_PREFIX}")
+list(APPEND CMAKE_FIND_ROOT_PATH "${TW_WEB_PREFIX}")
+
+# Exceptions are part of the engine's failure rule (a missing object ends a hook quietly);
+# emscripten leaves them out unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# clang 14 finds the coroutine types under std::experimental and says so on every file, and it
+# takes a sequence that starts a new run of itself (how loops are written) for endless recursion.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+target_compile_options(tw_warnings INTERFACE -Wno-infinite-recursion)
+
+add_library(tw_web_sdl INTERFACE)
+target_include_directories(tw_web_sdl INTERFACE "${TW_WEB_PREFIX}/include/SDL2"
+                                                "${TW_WEB_PREFIX}/include")
+# Libraries after their users: the satellites first, then FreeType, then SDL2 itself.
+target_link_libraries(tw_web_sdl INTERFACE
+  "${TW_WEB_PREFIX}/lib/libSDL2_image.a" "${TW_WEB_PREFIX}/lib/libSDL2_mixer.a"
+  "${TW_WEB_PREFIX}/lib/libSDL2_ttf.a" "${TW_WEB_PREFIX}/lib/libfreetype.a"
+  "${TW_WEB_PREFIX}/lib/libSDL2.a")
+
+# The page's files: truck-workshop.js, .wasm and .data (scenes and assets under /data), plus
+# the page itself, copied beside them.
+function(tw_web_app target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+    # What SDL2's own browser code calls into; from a file, where no make or shell
+    # rewrites the dollar signs.
+    "@${CMAKE_SOURCE_DIR}/web/sdl2-js.rsp"
+    "SHELL:--exclude-file *.md"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/data/scenes"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/data/assets/art"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/data/assets/sounds"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/fonts@/data/assets/fonts")
+  # Relinking when the data changes: the packed file is made by the link.
+  file(GLOB_RECURSE data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
+       "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data})
+  foreach(file web/index.html web/page.js web/page.css
+               assets/art/loading_backdrop.svg assets/art/wheel.svg)
+    get_filename_component(name "${file}" NAME)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/${file}"
+              "$<TARGET_FILE_DIR:${target}>/${name}")
+  endforeach()
+endfunction()

@@ -1,0 +1,97 @@
+// The page around the game: hands emscripten its canvas and arguments, shows the loading
+// picture until the game's first frame, starts the sound on the first touch (browsers keep it
+// suspended until then), and holds the game while the tab is hidden.
+//   ?autoplay   the built-in player plays (the demo mode)
+//   ?trace      the game's trace lines go to the console, one console line each
+(function () {
+  'use strict';
+  const params = new URLSearchParams(location.search);
+  const args = [];
+  if (params.has('autoplay')) args.push('--autoplay');
+  if (params.has('trace')) args.push('--trace', '-');
+
+  const loading = document.getElementById('loading');
+  const fill = loading.querySelector('.fill');
+  const problem = loading.querySelector('.problem');
+  let started = false;
+  let lastError = '';
+
+  function progress(done, total) {
+    const percent = total > 0 ? Math.round((100 * done) / total) : 0;
+    fill.style.width = percent + '%';
+    loading.setAttribute('aria-valuenow', String(percent));
+  }
+
+  function fail(text) {
+    problem.textContent = text;
+    problem.hidden = false;
+    loading.classList.remove('done');
+  }
+
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    arguments: args,
+    print: (line) => console.log(line),
+    printErr: (line) => {
+      lastError = line;
+      console.warn(line);
+    },
+    // The data package reports "Downloading data... (loaded/total)".
+    setStatus: (text) => {
+      const m = /\((\d+)\/(\d+)\)/.exec(text || '');
+      if (m) progress(Number(m[1]), Number(m[2]));
+    },
+    // Called by the game after its first frame is drawn.
+    onFirstFrame: () => {
+      started = true;
+      progress(1, 1);
+      const ms = Math.round(performance.now());
+      console.log('page first-frame ' + ms + ' ms');
+      loading.classList.add('done');
+    },
+    onAbort: () => fail('The game stopped: ' + (lastError || 'an error')),
+    postRun: [
+      () => {
+        // main() returns once the frames are handed to the browser; an error returns earlier.
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() => {
+            if (!started) fail(lastError || 'The game could not start.');
+          }),
+        );
+      },
+    ],
+  };
+
+  // Sound: the browser lets an audio context play only after a touch, click or key.
+  let soundWanted = false;
+  function audioContext() {
+    const sdl = window.Module.SDL2;
+    return sdl && sdl.audioContext;
+  }
+  function startSound() {
+    soundWanted = true;
+    const ctx = audioContext();
+    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
+  }
+  for (const type of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'keydown'])
+    window.addEventListener(type, startSound, { capture: true, passive: true });
+
+  // A hidden tab holds everything where it is: no frames, no sound.
+  document.addEventListener('visibilitychange', () => {
+    const ctx = audioContext();
+    if (document.hidden) {
+      if (window.Module.pauseMainLoop) window.Module.pauseMainLoop();
+      if (ctx && ctx.state === 'running') ctx.suspend();
+    } else {
+      if (window.Module.resumeMainLoop) window.Module.resumeMainLoop();
+      if (ctx && soundWanted) ctx.resume();
+    }
+  });
+
+  // No page gestures: no scrolling, pinching, double-tap zoom or long-press menu.
+  const stop = (e) => e.preventDefault();
+  document.addEventListener('touchmove', stop, { passive: false });
+  document.addEventListener('gesturestart', stop, { passive: false });
+  document.addEventListener('dblclick', stop, { passive: false });
+  document.addEventListener('contextmenu', stop);
+})();

@@ -1,0 +1,272 @@
+// The browser test: the web build in headless Chromium, driven over the DevTools protocol with
+// touch events, as a phone would send them. Run by tools/web-test.sh, which builds the page,
+// serves it on loopback and passes its address:
+//   node web/test/browser-test.js URL DATA_DIR OUT_DIR
+// It reads the game's trace lines from the console (the page's ?trace option), takes
+// screenshots of a phone held both ways, and writes what it measured to OUT_DIR/measured.json.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [url, dataDir, outDir] = process.argv.slice(2);
+if (!url || !dataDir || !outDir) {
+  console.error('usage: node browser-test.js URL DATA_DIR OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const chromium = process.env.TW_CHROMIUM || '/usr/bin/chromium';
+const landscape = { width: 844, height: 390 };
+const portrait = { width: 390, height: 844 };
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? (s.length % 2 ? s[s.length >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
+};
+
+// --- checks -------------------------------------------------------------------------------
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  return ok;
+}
+
+// --- where things are on screen -------------------------------------------------------------
+// The camera shows the 16:9 design area (half-height 3) whole, and more on the longer side.
+function worldToScreen([x, y], { width, height }) {
+  const aspect = width / height;
+  const halfHeight = Math.max(3, (3 * 16) / 9 / aspect);
+  const halfWidth = halfHeight * aspect;
+  return { x: ((x / halfWidth + 1) / 2) * width, y: ((1 - y / halfHeight) / 2) * height };
+}
+function objectPosition(sceneFile, name) {
+  const scene = JSON.parse(fs.readFileSync(path.join(dataDir, 'scenes', sceneFile), 'utf8'));
+  const o = scene.objects.find((obj) => obj.name === name);
+  if (!o) throw new Error(`${sceneFile} has no object "${name}"`);
+  if (o.parent) throw new Error(`"${name}" has a parent; the test expects a top-level object`);
+  return o.position || [0, 0, 0];
+}
+// The test card's close box: in the top right corner of a panel 80% of the screen.
+function closeBox({ width, height }) {
+  const side = Math.min(width, height) * 0.12;
+  return { x: width * 0.9 - side * 0.7, y: height * 0.1 + side * 0.7 };
+}
+
+// --- one page of the game -------------------------------------------------------------------
+class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.lines = []; // the game's trace lines, "<seconds> <kind> <details>"
+    this.console = [];
+    this.errors = [];
+    this.firstFrameMs = null;
+    page.on('console', (m) => {
+      const text = m.text();
+      this.console.push(text);
+      const first = /^page first-frame (\d+) ms$/.exec(text);
+      if (first) this.firstFrameMs = Number(first[1]);
+      else if (/^\d+\.\d{3} \S+/.test(text)) this.lines.push(text);
+    });
+    page.on('pageerror', (e) => this.errors.push(e.message));
+  }
+
+  static async open(browser, query, viewport, scale) {
+    const page = await browser.newPage();
+    await page.setViewport({ ...viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+    const game = new GamePage(page);
+    await page.goto(url + query, { waitUntil: 'load' });
+    return game;
+  }
+
+  // Waits for a trace line matching `re` after line `from`; returns its index, or -1.
+  async waitFor(re, timeoutMs, from = 0) {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const i = this.lines.findIndex((l, k) => k >= from && re.test(l));
+      if (i >= 0) return i;
+      if (Date.now() > until || this.errors.length) return -1;
+      await sleep(50);
+    }
+  }
+
+  async waitForFirstFrame(timeoutMs) {
+    const until = Date.now() + timeoutMs;
+    while (this.firstFrameMs === null && Date.now() < until && !this.errors.length) await sleep(50);
+    return this.firstFrameMs;
+  }
+
+  // A finger down and, a tenth of a second later, up: a child's tap.
+  async tap({ x, y }) {
+    await this.page.touchscreen.touchStart(x, y);
+    await sleep(100);
+    await this.page.touchscreen.touchEnd();
+  }
+
+  async rotate(viewport, scale) {
+    await this.page.setViewport({ ...viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+    await sleep(1500); // the resize reaches the game and its art is rasterized again
+  }
+
+  async shot(file) {
+    const where = path.join(outDir, file);
+    await this.page.screenshot({ path: where });
+    return where;
+  }
+
+  // The page's frame rate over `ms`: the intervals between animation frames (the game draws one
+  // frame in each).
+  async frameIntervals(ms) {
+    return this.page.evaluate(
+      (ms) =>
+        new Promise((done) => {
+          const times = [];
+          const frame = (t) => {
+            times.push(t);
+            if (t - times[0] < ms) requestAnimationFrame(frame);
+            else done(times.slice(1).map((v, i) => v - times[i]));
+          };
+          requestAnimationFrame(frame);
+        }),
+      ms,
+    );
+  }
+
+  // Is the canvas drawn at the device's pixel ratio?
+  async canvasScale() {
+    return this.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { width: c.width, height: c.height, css: c.clientWidth, ratio: devicePixelRatio };
+    });
+  }
+
+  // Closes every test card that comes up, from its close box, until `stop()` says so.
+  async closeCardsUntil(stop, timeoutMs) {
+    const until = Date.now() + timeoutMs;
+    let seen = 0;
+    let closed = 0;
+    while (!stop() && Date.now() < until && !this.errors.length) {
+      const i = this.lines.findIndex((l, k) => k >= seen && / ad \S+ show-\S*interstitial$/.test(l));
+      if (i < 0) {
+        await sleep(100);
+        continue;
+      }
+      seen = i + 1;
+      await sleep(3400); // the close box shows after 3 s
+      const vp = this.page.viewport();
+      await this.tap(closeBox(vp));
+      if ((await this.waitFor(/ ad \S+ closed-\S*interstitial$/, 5000, i)) >= 0) closed++;
+    }
+    return closed;
+  }
+}
+
+async function frameRate(game, ms) {
+  const intervals = await game.frameIntervals(ms);
+  const med = median(intervals);
+  return { medianFrameMs: +med.toFixed(1), fps: +(1000 / med).toFixed(1), frames: intervals.length };
+}
+
+// --- the test ---------------------------------------------------------------------------------
+async function main() {
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+  });
+  const measured = { firstFrameMs: [], frameRate: {} };
+  try {
+    // 1. A phone held sideways (844x390, two device pixels to a CSS pixel), by touch.
+    const game = await GamePage.open(browser, '?trace', landscape, 2);
+    const first = await game.waitForFirstFrame(60000);
+    check('the page loads and the game draws its first frame', first !== null, game.errors.join('; '));
+    if (first !== null) measured.firstFrameMs.push(first);
+    const scale = await game.canvasScale();
+    check('the canvas is drawn at the device pixel ratio', scale.width === scale.css * scale.ratio,
+      JSON.stringify(scale));
+
+    const doors = await game.waitFor(/ audio dooropen play$/, 30000);
+    const truck = await game.waitFor(/ audio trucksound play$/, 60000, doors + 1);
+    const ready = await game.waitFor(/ button playbtn enabled$/, 90000, truck + 1);
+    check('the menu opening plays: doors, truck, then the buttons', doors >= 0 && truck > doors && ready > truck,
+      game.lines.slice(-3).join(' | '));
+    await game.shot('menu-844x390.png');
+    measured.frameRate.menu844x390at2x = await frameRate(game, 4000);
+    await game.rotate(portrait, 2);
+    await game.shot('menu-390x844.png');
+    measured.frameRate.menu390x844at2x = await frameRate(game, 4000);
+    await game.rotate(landscape, 2);
+
+    const before = game.lines.length;
+    await game.tap(worldToScreen(objectPosition('00_menu.json', 'playbtn'), landscape));
+    const loading = await game.waitFor(/ scene 1$/, 10000, before);
+    check('a tap on play loads the loading scene', loading >= 0);
+    const card = await game.waitFor(/ ad \S+ show-interstitial$/, 10000, loading);
+    check('the loading scene shows the test ad card', card >= 0);
+    await sleep(3400);
+    await game.shot('card-844x390.png');
+    const beforeClose = game.lines.length;
+    await game.tap(closeBox(landscape));
+    const closed = await game.waitFor(/ ad \S+ closed-interstitial$/, 5000, beforeClose);
+    const dust = await game.waitFor(/ scene 2$/, 30000, beforeClose);
+    check('a tap on the close box closes the card and the dust stage follows', closed >= 0 && dust > closed,
+      game.lines.slice(-3).join(' | '));
+    await game.waitFor(/ audio itemcome play$/, 15000, dust);
+    await sleep(1500);
+    await game.shot('dust-844x390.png');
+    measured.frameRate.dust844x390at2x = await frameRate(game, 4000);
+    await game.rotate(portrait, 2);
+    await game.shot('dust-390x844.png');
+    check('no errors on the page', game.errors.length === 0, game.errors.join('; '));
+    await game.page.close();
+
+    // 2. The built-in player plays the whole chain; the test closes the ad cards as a parent
+    //    would. One CSS pixel to a device pixel, so the software renderer keeps up.
+    const demo = await GamePage.open(browser, '?autoplay&trace', landscape, 1);
+    const demoFirst = await demo.waitForFirstFrame(60000);
+    if (demoFirst !== null) measured.firstFrameMs.push(demoFirst);
+    const sample = frameRate(demo, 6000);
+    let ended = false;
+    const cards = demo.closeCardsUntil(() => ended, 600000);
+    const end = await demo.waitFor(/ scene 13$/, 600000);
+    ended = true;
+    measured.frameRate.autoplay844x390at1x = await sample;
+    measured.cardsClosed = await cards;
+    const scenes = demo.lines.filter((l) => / scene \d+$/.test(l)).map((l) => Number(l.split(' ').pop()));
+    measured.autoplayScenes = scenes;
+    const inOrder = scenes.slice(1).every((s, i) => i === 0 || s === scenes[i] + 1 || s === 13);
+    check('the built-in player plays on to the end scene, scene by scene', end >= 0 && inOrder,
+      scenes.join(' '));
+    if (end >= 0) {
+      measured.autoplayGameSeconds = Number(demo.lines[end].split(' ')[0]);
+      await sleep(4000);
+      await demo.shot('end-844x390.png');
+    }
+    check('no errors on the demo page', demo.errors.length === 0, demo.errors.join('; '));
+    await demo.page.close();
+
+    // 3. Navigation to the first frame, a few more times, for a median.
+    for (let i = 0; i < 3; i++) {
+      const again = await GamePage.open(browser, '', landscape, 2);
+      const ms = await again.waitForFirstFrame(60000);
+      if (ms !== null) measured.firstFrameMs.push(ms);
+      await again.page.close();
+    }
+    measured.firstFrameMedianMs = median(measured.firstFrameMs);
+  } finally {
+    await browser.close();
+  }
+  fs.writeFileSync(path.join(outDir, 'measured.json'), JSON.stringify(measured, null, 2) + '\n');
+  console.log('measured: ' + JSON.stringify(measured));
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
