@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace tw {
+class GameObject;
+}
+
 namespace ads {
 
 // The test device id every request names besides the developer's own device.
@@ -100,9 +104,45 @@ class RewardedInterstitialAd {
 using RewardedInterstitialLoaded =
     std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error)>;
 
+// A loaded native ad: its pictures (image names the game can draw), its texts, and the
+// registration of the scene objects that show them, through which the network counts the ad's
+// view and its clicks. Each register call answers whether the network took the object.
+class NativeAd {
+  public:
+    virtual ~NativeAd() = default;
+    virtual std::string iconTexture() const = 0;
+    virtual std::string adChoicesLogoTexture() const = 0;
+    virtual std::vector<std::string> imageTextures() const = 0;  // may be empty
+    virtual std::string headlineText() const = 0;
+    virtual std::string callToActionText() const = 0;
+    virtual std::string advertiserText() const = 0;
+    virtual bool registerIconImage(tw::GameObject& object) = 0;
+    virtual bool registerAdChoicesLogo(tw::GameObject& object) = 0;
+    virtual bool registerHeadline(tw::GameObject& object) = 0;
+    virtual bool registerCallToAction(tw::GameObject& object) = 0;
+    virtual bool registerAdvertiser(tw::GameObject& object) = 0;
+    // The objects that show the ad's images; the number the network took.
+    virtual std::size_t registerImages(const std::vector<tw::GameObject*>& objects) = 0;
+};
+
+// Loads native ads for one ad unit id; one load, one answer.
+class NativeAdLoader {
+  public:
+    struct Events {
+        std::function<void(std::shared_ptr<NativeAd> ad)> loaded;
+        std::function<void(const std::string& message)> failedToLoad;
+    };
+    virtual ~NativeAdLoader() = default;
+    virtual void loadAd(const AdRequest& request) = 0;
+    Events events;
+};
+
 class PrimaryAdNetwork {
   public:
     virtual ~PrimaryAdNetwork() = default;
+    // Starts the network for the app; the native panel does it when its scene starts.
+    virtual void initialize(const std::string& appId) = 0;
+    virtual std::shared_ptr<NativeAdLoader> createNativeAdLoader(const std::string& adUnitId) = 0;
     // Whether the app pauses while an ad is up on iOS; nothing on the platforms we build for.
     virtual void setiOSAppPauseOnBackground(bool pause) = 0;
     virtual void setRequestConfiguration(const RequestConfiguration& configuration) = 0;

@@ -8,6 +8,7 @@
 //
 // Every event is traced as `ad <network> <event>`, network `primary` or `secondary`:
 //   configure child-directed|not-child-directed      primary: the request configuration is set
+//   initialise <app id>                              primary: the native panel started it
 //   initialise <game id> test|live child-directed|not-child-directed      secondary
 //   load-<kind>        a load starts
 //   loaded-<kind>      it filled (secondary: the placement is ready)
@@ -18,7 +19,11 @@
 //   reward-<kind>      the reward is earned, as the card closes (rewarded kinds)
 //   closed-<kind>      the card was closed
 //   destroy-<kind>     the ad object was destroyed (banner, interstitial)
-// Kinds: banner, interstitial, rewarded, rewarded-interstitial. The secondary network's
+//   view-native        a native ad's registered objects were first seen on screen (once per ad)
+//   click-native       a registered object of a native ad was pressed
+// Kinds: banner, interstitial, rewarded, rewarded-interstitial, native. A filled native test ad
+// shows the test art of assets/art (ad_test_icon.svg, ad_choices.svg, ad_test_image.svg); every
+// fourth comes without an image. The secondary network's
 // placements are its default placement (settings.secondaryInterstitialId, kind interstitial) and
 // its rewarded placement (settings.secondaryRewardedId, kind rewarded); any other placement id
 // stands as its own kind.
@@ -46,6 +51,8 @@ class SimulatedPrimaryNetwork : public PrimaryAdNetwork {
     ~SimulatedPrimaryNetwork() override;
     void setiOSAppPauseOnBackground(bool pause) override;
     void setRequestConfiguration(const RequestConfiguration& configuration) override;
+    void initialize(const std::string& appId) override;
+    std::shared_ptr<NativeAdLoader> createNativeAdLoader(const std::string& adUnitId) override;
     std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
                                              AdPosition position) override;
     std::shared_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;

@@ -1,6 +1,7 @@
 // The simulated primary network; the trace scheme is in simulated_networks.hpp.
 #include "ads/simulated_networks.hpp"
 #include "ads/simulation_support.hpp"
+#include "engine/engine.hpp"
 
 namespace ads {
 
@@ -191,6 +192,84 @@ class SimRewardedInterstitial : public RewardedInterstitialAd, public SimAd {
     std::function<void(const Reward&)> earnedReward_;
 };
 
+// What the network learns from a scene object registered with a native ad: when it is first
+// seen on screen (the ad's view, counted once) and each press on it (a click).
+struct NativeAdSeen {
+    std::shared_ptr<sim::Core> core;
+    bool viewed = false;
+};
+
+class NativeAdAsset : public tw::Behaviour {
+    TW_BEHAVIOUR(NativeAdAsset)
+    std::shared_ptr<NativeAdSeen> ad;  // the ad the object shows now
+
+    void update() override {
+        if (!ad || ad->viewed || !object().activeInHierarchy()) return;
+        ad->viewed = true;
+        ad->core->trace("view-native");
+    }
+    void press() override {
+        if (ad) ad->core->trace("click-native");
+    }
+};
+
+class SimNativeAd : public NativeAd {
+  public:
+    SimNativeAd(std::shared_ptr<sim::Core> core, bool withImage)
+        : seen_(std::make_shared<NativeAdSeen>(NativeAdSeen{std::move(core)})),
+          withImage_(withImage) {}
+    std::string iconTexture() const override { return "ad_test_icon.svg"; }
+    std::string adChoicesLogoTexture() const override { return "ad_choices.svg"; }
+    std::vector<std::string> imageTextures() const override {
+        if (!withImage_) return {};
+        return {"ad_test_image.svg"};
+    }
+    std::string headlineText() const override { return "Test ad: Crayons"; }
+    std::string callToActionText() const override { return "Install"; }
+    std::string advertiserText() const override { return "Sample Advertiser"; }
+    bool registerIconImage(tw::GameObject& o) override { return track(o); }
+    bool registerAdChoicesLogo(tw::GameObject& o) override { return track(o); }
+    bool registerHeadline(tw::GameObject& o) override { return track(o); }
+    bool registerCallToAction(tw::GameObject& o) override { return track(o); }
+    bool registerAdvertiser(tw::GameObject& o) override { return track(o); }
+    std::size_t registerImages(const std::vector<tw::GameObject*>& objects) override {
+        std::size_t taken = 0;
+        for (tw::GameObject* o : objects) taken += o && track(*o);
+        return taken;
+    }
+
+  private:
+    // An object shows one ad at a time: registering it again hands it to the newer ad.
+    bool track(tw::GameObject& o) {
+        if (o.destroyed()) return false;
+        NativeAdAsset* asset = o.get<NativeAdAsset>();
+        if (!asset) asset = &o.add<NativeAdAsset>();
+        asset->ad = seen_;
+        return true;
+    }
+    std::shared_ptr<NativeAdSeen> seen_;
+    bool withImage_;
+};
+
+class SimNativeAdLoader : public NativeAdLoader, public SimAd {
+  public:
+    explicit SimNativeAdLoader(std::shared_ptr<sim::Core> core)
+        : SimAd(std::move(core), "native") {}
+    // The loader is kept by its own load until the answer: the game need not hold it.
+    void loadAd(const AdRequest&) override { beginLoad(true); }
+
+  private:
+    void loadFinished(bool filled) override {
+        if (!filled) {
+            raise(events.failedToLoad, kNoFill);
+            return;
+        }
+        const bool withImage = ++core_->nativeAdsServed % 4 != 0;
+        raise(events.loaded,
+              std::shared_ptr<NativeAd>(std::make_shared<SimNativeAd>(core_, withImage)));
+    }
+};
+
 }  // namespace
 
 SimulatedPrimaryNetwork::SimulatedPrimaryNetwork(tw::Behaviour& host)
@@ -199,6 +278,14 @@ SimulatedPrimaryNetwork::SimulatedPrimaryNetwork(tw::Behaviour& host)
 SimulatedPrimaryNetwork::~SimulatedPrimaryNetwork() = default;
 
 void SimulatedPrimaryNetwork::setiOSAppPauseOnBackground(bool) {}
+
+void SimulatedPrimaryNetwork::initialize(const std::string& appId) {
+    core_->trace("initialise " + (appId.empty() ? std::string("(no app id)") : appId));
+}
+
+std::shared_ptr<NativeAdLoader> SimulatedPrimaryNetwork::createNativeAdLoader(const std::string&) {
+    return std::make_shared<SimNativeAdLoader>(core_);
+}
 
 void SimulatedPrimaryNetwork::setRequestConfiguration(const RequestConfiguration& configuration) {
     core_->trace(configuration.childDirected ? "configure child-directed"

@@ -32,6 +32,7 @@ struct Core {
     float latencySeconds;
     bool childDirected;
     std::mt19937 generator;
+    unsigned nativeAdsServed = 0;  // every fourth native test ad comes without an image
 };
 
 }  // namespace ads::sim

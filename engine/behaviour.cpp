@@ -32,6 +32,19 @@ TweenService& Behaviour::tweens() const {
     return engine().tweens();
 }
 
+Sequence Behaviour::invokeRepeating(std::string method, float first, float every) {
+    std::function<void(Behaviour&)> call;
+    if (const BehaviourType* type = BehaviourRegistry::instance().find(typeName()))
+        if (auto it = type->methods.find(method); it != type->methods.end()) call = it->second;
+    if (!call)
+        throw ProgrammingError(std::string(typeName()) + " has no method " + method + " to invoke");
+    co_await wait(first);
+    for (;;) {
+        engine().run(*this, [&] { call(*this); });
+        co_await wait(every);
+    }
+}
+
 BehaviourRegistry& BehaviourRegistry::instance() {
     static BehaviourRegistry registry;
     return registry;

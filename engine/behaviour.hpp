@@ -72,6 +72,10 @@ class Behaviour {
     double time() const;
     TweenService& tweens() const;
     static Wait wait(float seconds) { return Wait{seconds}; }
+    // Calls the registered button method `method` of this behaviour after `first` seconds and
+    // then every `every` seconds, for as long as the behaviour lives (disabled too, as its
+    // sequences do). A missing object ends only that one call.
+    Sequence invokeRepeating(std::string method, float first, float every);
 
   private:
     friend class GameObject;

@@ -44,6 +44,7 @@ void copyComponent(const GameObject& from, GameObject& to) {
 
 void GameObject::copyInto(GameObject& into) const {
     into.tag_ = tag_;
+    into.active_ = active_;
     into.transform_.setLocalPosition(transform_.position());
     into.transform_.setLocalEulerAngles(transform_.localEulerAngles());
     into.transform_.setLocalScale(transform_.localScale());
@@ -64,6 +65,12 @@ void GameObject::copyInto(GameObject& into) const {
     if (into.findComponent<ParticleEmitter>()) into.particles().playing = false;
     for (const auto& b : behaviours_)
         if (!b->removed_) into.addBehaviour(b->clone());
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->object().active_) return false;
+    return true;
 }
 
 }  // namespace tw

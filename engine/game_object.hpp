@@ -86,6 +86,12 @@ class GameObject {
     // The object (and its children) outlives scene loads.
     void keepAcrossLoads() { persistent_ = true; }
 
+    // An inactive object, and everything under it, is neither drawn nor hit by the pointer (a
+    // panel that is put away, say). Its behaviours, sequences and tweens go on.
+    bool active() const { return active_; }
+    void setActive(bool on) { active_ = on; }
+    bool activeInHierarchy() const;
+
     // Copies components and behaviour fields into `into` (a fresh object).
     void copyInto(GameObject& into) const;
 
@@ -107,6 +113,7 @@ class GameObject {
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     bool destroyed_ = false;
     bool persistent_ = false;
+    bool active_ = true;
     bool created_ = false;                   // awake has run for the object's first behaviours
     std::vector<std::uint32_t> tweenSlots_;  // the object's tweens, earliest request first
 };

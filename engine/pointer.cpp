@@ -28,7 +28,9 @@ GameObject* Pointer::hitTest(Vec3 world) const {
     // Later objects draw over earlier ones of the same order, so they win ties.
     for (const auto& obj : engine_.scene().objects()) {
         const BoxCollider* c = obj->findComponent<BoxCollider>();
-        if (obj->destroyed() || !c || !c->enabled() || !contains(*obj, world)) continue;
+        if (obj->destroyed() || !c || !c->enabled() || !obj->activeInHierarchy() ||
+            !contains(*obj, world))
+            continue;
         const int order = drawOrder(*obj);
         if (!best || order >= bestOrder) {
             best = obj.get();

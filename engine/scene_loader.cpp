@@ -313,12 +313,14 @@ void applyFields(Behaviour& b, const BehaviourData& data, const std::string& con
 }
 
 ObjectData readObject(const Reader& r, const AssetIndex& assets) {
-    r.allow({"name", "tag", "position", "rotation", "scale", "parent", "sprite", "collider", "body",
-             "audio", "particles", "button", "animator", "text", "image", "behaviours"});
+    r.allow({"name", "tag", "active", "position", "rotation", "scale", "parent", "sprite",
+             "collider", "body", "audio", "particles", "button", "animator", "text", "image",
+             "behaviours"});
     ObjectData o;
     o.name = r.requiredStr("name");
     o.tag = r.str("tag");
     o.parent = r.str("parent");
+    o.active = r.flag("active", true);
     o.position = r.vec3("position", {});
     o.rotation = r.vec3("rotation", {});
     o.scale = r.vec3("scale", {1, 1, 1});
@@ -469,6 +471,7 @@ void instantiateScene(Engine& engine, const SceneData& data) {
     for (const ObjectData& o : data.objects) {
         GameObject& obj = scene.createPending(o.name);
         obj.setTag(o.tag);
+        obj.setActive(o.active);
         obj.transform().setLocalPosition(o.position);
         obj.transform().setLocalEulerAngles(o.rotation);
         obj.transform().setLocalScale(o.scale);

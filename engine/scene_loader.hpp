@@ -7,7 +7,7 @@
 //   "paths": { "path": [[x, y, z], ...] },
 //   "objects": [
 //     { "name": "cloth", "tag": "tool", "position": [x, y, z], "rotation": [x, y, z],
-//       "scale": [x, y, z], "parent": "truck",
+//       "scale": [x, y, z], "parent": "truck", "active": true,
 //       "sprite": { "image": "cloth.svg", "color": [r, g, b, a], "order": 5, "visible": true,
 //                   "size": [w, h], "collection": { "name": "image.svg" } },
 //       "collider": { "size": [w, h], "offset": [x, y], "trigger": false, "enabled": true },
@@ -57,6 +57,7 @@ struct BehaviourData {
 
 struct ObjectData {
     std::string name, tag, parent;
+    bool active = true;
     Vec3 position{}, rotation{}, scale{1, 1, 1};
     std::optional<Sprite> sprite;
     std::optional<BoxCollider> collider;

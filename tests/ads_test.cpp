@@ -63,6 +63,14 @@ struct FakePrimary : ads::PrimaryAdNetwork {
     void setRequestConfiguration(const ads::RequestConfiguration& rc) override {
         calls.push_back("primary configure " + describe({rc.testDeviceIds, rc.childDirected}));
     }
+    // The controller never starts the network or asks for native ads: the native panel does.
+    void initialize(const std::string& appId) override {
+        calls.push_back("primary initialize " + appId);
+    }
+    std::shared_ptr<ads::NativeAdLoader> createNativeAdLoader(const std::string& id) override {
+        calls.push_back("primary create-native-loader " + id);
+        return nullptr;
+    }
     std::shared_ptr<ads::BannerView> createBanner(const std::string& id, ads::AdSize size,
                                                   ads::AdPosition position) override {
         calls.push_back("primary create-banner " + id +

@@ -163,7 +163,7 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
     const auto& objects = engine.scene().objects();
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const GameObject& obj = *objects[i];
-        if (obj.destroyed()) continue;
+        if (obj.destroyed() || !obj.activeInHierarchy()) continue;
         const Sprite* s = obj.findComponent<Sprite>();
         if (s && s->rendererOn && !s->image.empty()) world.push_back({s->order, i, false, &obj});
         if (particles && obj.findComponent<ParticleEmitter>()) {
