@@ -24,7 +24,7 @@ const std::filesystem::path kGame = TW_GAME_DATA;
 const std::set<int> kNotYetBuilt = {
     scenes::clothCleaning,   scenes::crackDrilling, scenes::mirrorRemoval, scenes::mirrorFitting,
     scenes::batteryCharging, scenes::batteryLid,    scenes::tireInflation, scenes::wash,
-    scenes::paint,           scenes::taapaFitting,
+    scenes::taapaFitting,
 };
 
 std::string readFile(const std::filesystem::path& path) {

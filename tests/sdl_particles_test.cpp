@@ -1,6 +1,8 @@
 // The particle simulation behind an emitter: burst, rate over the emission time, life and fall.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/engine.hpp"
 #include "platform/sdl/particles.hpp"
 
@@ -71,6 +73,35 @@ TEST(Particles, FlyAlongTheirDirectionAndFallUnderGravity) {
     EXPECT_NEAR(p.position.y, 1 - 0.5 * 4, 0.1);  // half g t squared, stepped
     EXPECT_NEAR(sdl::particleSize(s, p).x, s.sizeStart + (s.sizeEnd - s.sizeStart) * 0.2f, 1e-4);
     EXPECT_NEAR(sdl::particleColor(s, p).a, 0.8f, 1e-4);  // colorEnd alpha 0
+}
+
+TEST(Particles, AnEmitterUnderAMirroredParentSpraysTheOtherWay) {
+    Engine engine;
+    GameObject& gun = engine.scene().create("gun");
+    gun.transform().setPosition({1, 0, 0});
+    GameObject& jet = engine.scene().create("jet");
+    jet.transform().setParent(&gun.transform());
+    jet.transform().setLocalPosition({-0.5f, 0, 0});
+    ParticleEmitter& e = jet.addComponent<ParticleEmitter>();
+    e.settings = settings();
+    e.settings.burst = 1;
+    e.settings.rate = 0;
+    e.settings.speed = 2;
+    e.settings.spread = 0;
+    e.settings.direction = 150;  // to the left and up
+    sdl::ParticleWorld world;
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side);
+        gun.transform().setLocalScale({side, 1, 0});
+        world.play(e);
+        world.advance(engine);
+        engine.frame(kStep);
+        world.advance(engine);
+        const sdl::Particle& p = world.find(e)->particles().back();
+        EXPECT_NEAR(p.position.x, 1 - 0.5f * side + p.velocity.x * kStep, 1e-4);
+        EXPECT_NEAR(p.velocity.x, -side * 2 * std::cos(30 * kDegToRad), 1e-4);
+        EXPECT_GT(p.velocity.y, 0);  // mirrored left to right only
+    }
 }
 
 TEST(Particles, TheWorldForgetsEmittersThatLeftTheScene) {

@@ -14,17 +14,17 @@ void ParticleSim::play() {
     owed_ = 0;
 }
 
-void ParticleSim::emit(const ParticleSettings& s, Vec2 origin) {
+void ParticleSim::emit(const ParticleSettings& s, Vec2 origin, Vec2 facing) {
     std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
     const float heading = (s.direction + unit(random_) * s.spread) * kDegToRad;
     Particle p;
     p.position = origin;
-    p.velocity = {std::cos(heading) * s.speed, std::sin(heading) * s.speed};
+    p.velocity = {std::cos(heading) * s.speed * facing.x, std::sin(heading) * s.speed * facing.y};
     p.lifetime = std::max(s.lifetime, 1e-3f);
     particles_.push_back(p);
 }
 
-void ParticleSim::step(const ParticleSettings& s, Vec2 origin, float dt) {
+void ParticleSim::step(const ParticleSettings& s, Vec2 origin, float dt, Vec2 facing) {
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity.y -= s.gravity * dt;
@@ -34,7 +34,7 @@ void ParticleSim::step(const ParticleSettings& s, Vec2 origin, float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (burstDue_) {
         burstDue_ = false;
-        for (int i = 0; i < s.burst; ++i) emit(s, origin);
+        for (int i = 0; i < s.burst; ++i) emit(s, origin, facing);
     }
     if (!emitting_) return;
     // Emit for the part of this step that lies inside the emission time.
@@ -42,7 +42,7 @@ void ParticleSim::step(const ParticleSettings& s, Vec2 origin, float dt) {
     if (!s.loop) span = std::clamp(s.duration - emitClock_, 0.0f, dt);
     emitClock_ += dt;
     owed_ += s.rate * span;
-    for (; owed_ >= 1; owed_ -= 1) emit(s, origin);
+    for (; owed_ >= 1; owed_ -= 1) emit(s, origin, facing);
     if (!s.loop && emitClock_ >= s.duration - 1e-4f) emitting_ = false;  // float sums fall short
 }
 
@@ -89,11 +89,14 @@ void ParticleWorld::advance(const Engine& engine) {
             it = sims_.erase(it);
             continue;
         }
-        const Vec3 at = found->second->transform().position();
+        const Transform& t = found->second->transform();
+        const Vec3 at = t.position();
+        const Vec2 scale = t.worldScale2D();
+        const Vec2 facing{scale.x < 0 ? -1.0f : 1.0f, scale.y < 0 ? -1.0f : 1.0f};
         float left = std::max(dt, 0.0f);
         do {
             const float slice = std::min(left, 1.0f / 30.0f);
-            it->second.step(it->first->settings, {at.x, at.y}, slice);
+            it->second.step(it->first->settings, {at.x, at.y}, slice, facing);
             left -= slice;
         } while (left > 1e-6f);
         ++it;

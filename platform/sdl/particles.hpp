@@ -2,7 +2,8 @@
 // The particles behind each emitter: a small simulation in world space driven by game time.
 // Emission starts when the engine plays an emitter (a burst at once, then `rate` per second
 // for `duration`, or until stopped when looping); each particle flies from where its emitter
-// was, falls under `gravity`, and blends size and colour from start to end over its life.
+// was (mirrored with its object), falls under `gravity`, and blends size and colour from start to
+// end over its life.
 #include <cstdint>
 #include <map>
 #include <random>
@@ -27,14 +28,15 @@ class ParticleSim {
     explicit ParticleSim(std::uint32_t seed = 1) : random_(seed) {}
     void play();
     void stop() { emitting_ = false; }
-    // Advances by `dt` game seconds, emitting from `origin`.
-    void step(const ParticleSettings& settings, Vec2 origin, float dt);
+    // Advances by `dt` game seconds, emitting from `origin`. `facing` is -1 on an axis along
+    // which the emitter is mirrored (a negative world scale): new particles fly mirrored.
+    void step(const ParticleSettings& settings, Vec2 origin, float dt, Vec2 facing = {1, 1});
     const std::vector<Particle>& particles() const { return particles_; }
     bool emitting() const { return emitting_; }
     bool idle() const { return !emitting_ && particles_.empty() && !burstDue_; }
 
   private:
-    void emit(const ParticleSettings& s, Vec2 origin);
+    void emit(const ParticleSettings& s, Vec2 origin, Vec2 facing);
     std::minstd_rand random_;
     std::vector<Particle> particles_;
     bool emitting_ = false, burstDue_ = false;
