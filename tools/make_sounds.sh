@@ -271,11 +271,30 @@ snd_music_loop() {
      trim "$len" "$len" gain -n "$MUSIC_PEAK"
 }
 
+# ------------------------------------- cloth cleaning and crack drilling ---
+snd_tire_rub() {          # cloth rubbed over a rubber tire: soft strokes with a faint squeak, loop
+  gen tr_wipe   synth 1.25 pinknoise bandpass 1300 0.7q lowpass 4500 tremolo 3 90
+  gen tr_squeak synth 1.25 sine 1500 synth 1.25 sine fmod 1500:1620 tremolo 3 100 lowpass 3000
+  mix tr tr_wipe 0.8 tr_squeak 0.2
+  loop tire_rub tr 1.0 0.25 q
+}
+
+snd_rev_drill() {         # small rotary tool grinding a crack: bright whine, grit and motor, loop
+  gen rd_whine synth 1.2 sawtooth 880 sine mix 1760 lowpass 4000 tremolo 40 10
+  gen rd_grit  synth 1.2 whitenoise bandpass 2500 1q tremolo 17 80 tremolo 29 60
+  gen rd_motor synth 1.2 square 110 lowpass 600
+  mix rd rd_whine 0.45 rd_grit 0.35 rd_motor 0.2
+  loop rev_drill rd 1.0 0.2 q
+}
+STAGE_SOUNDS_45='tire_rub rev_drill'
+
 # ------------------------------------------------------------------ check ---
 LOOP_NAMES='truck_engine rubbing water_spray drill grinder shower mover spray_paint music_loop'
+LOOP_NAMES+=" $STAGE_SOUNDS_45"
 ALL_NAMES="button_appear item_come pickup drop door_open truck_engine rubbing water_spray
   drill grinder charging air_pump shower mover spray_paint mirror_break snap task_done
   excellent music_loop"
+ALL_NAMES+=" $STAGE_SOUNDS_45"
 
 # seam FILE -> "jump maxstep rms_ratio": the step across the wrap point, the
 # largest sample step within 10 ms either side of it, and the RMS ratio of the
@@ -370,6 +389,7 @@ build() {
   done <<<"$EFFECTS"
   snd_truck_engine; snd_grinder; snd_button_appear; snd_item_come; snd_pickup; snd_drop; snd_snap
   snd_door_open; snd_mirror_break; snd_task_done; snd_excellent; snd_music_loop
+  snd_tire_rub; snd_rev_drill
 }
 
 case ${1:-} in

@@ -1,0 +1,107 @@
+// Scene 4, cloth cleaning: the cloth slides in beside the tires; rubbing it over the mud that
+// the washing left fades it, tire 2 first, then tire 1, with a rubbing sound that follows each
+// mud body's sleep state. When tire 1 is clean the cloth leaves, the completion cue plays and
+// the crack drilling follows.
+#include "stages/stage_kit.hpp"
+
+using namespace stage;
+
+namespace {
+constexpr float kPerEvent = 0.002f;
+
+// The rubbing sound of one tire's mud follows its body's sleep state edge by edge: started on
+// the first frame the body is found awake, stopped on the first frame it is found asleep. The
+// two mud objects share the one "dusting" source without knowing of each other, so whichever
+// changes state last decides whether it plays.
+void followSleepState(tw::GameObject& mud, std::int32_t& onetime, std::int32_t& onetimestop) {
+    tw::Engine& engine = mud.engine();
+    if (mud.body().isSleeping()) {
+        if (onetimestop++ == 0) {
+            engine.writeLog("stoping");
+            engine.scene().find("dusting").audio().stop();
+            onetime = 0;
+        }
+    } else if (onetime++ == 0) {
+        engine.writeLog("playing");
+        engine.scene().find("dusting").audio().play();
+        onetimestop = 0;
+    }
+}
+}  // namespace
+
+// The stage director: brings the cloth in.
+class cleanwithcloth : public tw::Behaviour {
+    TW_BEHAVIOUR(cleanwithcloth)
+    TW_NEEDS("cloth", "itemcome")
+    TW_ADDS("Drag", "ScaleBtnEffect")
+
+    void start() override { clothcomes(); }
+
+    tw::Sequence clothcomes() {
+        slideIn(find("cloth"), -3.34f);
+        co_await wait(0.5f);
+        find("itemcome").audio().play();
+        co_await wait(0.5f);
+        makeDraggable(find("cloth"));
+    }
+};
+
+// On the mud of tire 2: cleaning it unlocks tire 1.
+class cleandust3 : public tw::Behaviour {
+    TW_BEHAVIOUR(cleandust3)
+    TW_NEEDS("dusting", "tire2ind", "dusttire1", "tire1ind")
+    std::int32_t onetime = 0;      // frames found awake since the sound last stopped
+    std::int32_t onetimestop = 0;  // frames found sleeping since the sound last started
+
+    void awake() override { object().body().sleep(); }
+    void update() override { followSleepState(object(), onetime, onetimestop); }
+
+    void stay(tw::BoxCollider&) override {
+        setAlpha(find("tire2ind"), 0);  // hidden while the cloth is on the tire
+        if (fadeStep(object(), kPerEvent)) return;
+        find("dusttire1").collider().setEnabled(true);
+        setAlpha(find("tire1ind"), 1);
+        object().collider().setEnabled(false);  // no more events: tire 2 finishes once
+    }
+
+    void exit(tw::BoxCollider&) override { setAlpha(find("tire2ind"), 1); }
+};
+
+// On "dusttire1", the mud of tire 1: cleaning it ends the stage.
+class cleandust1 : public tw::Behaviour {
+    TW_BEHAVIOUR(cleandust1)
+    TW_NEEDS("dusting", "tire1ind", "cloth", "excellent", "taskparticles")
+    std::int32_t onetime = 0;      // frames found awake since the sound last stopped
+    std::int32_t onetimestop = 0;  // frames found sleeping since the sound last started
+
+    void awake() override { object().body().sleep(); }
+    void update() override { followSleepState(object(), onetime, onetimestop); }
+
+    void stay(tw::BoxCollider&) override {
+        setAlpha(find("tire1ind"), 0);
+        if (fadeStep(object(), kPerEvent)) return;
+        object().collider().setEnabled(false);
+        loadnext();
+    }
+
+    void exit(tw::BoxCollider&) override { setAlpha(find("tire1ind"), 1); }
+
+    tw::Sequence loadnext() {
+        find("cloth").remove<Drag>();
+        sendAway(find("cloth"), 5.41f);
+        co_await wait(1);
+        completionCue(scene());
+        co_await wait(3);
+        loadScene(scenes::crackDrilling);
+    }
+};
+
+namespace {
+const bool registered =
+    tw::registerBehaviour<cleanwithcloth>() && tw::registerBehaviour<cleandust3>() &&
+    tw::registerBehaviour<cleandust1>() &&
+    tw::registerAutoplay(scenes::clothCleaning,
+                         {A::waitUntilResting("cloth"), A::grab("cloth"),
+                          A::rubOver("dusttire2", A::fadedTo("dusttire2", 0)),
+                          A::rubOver("dusttire1", A::fadedTo("dusttire1", 0)), A::letGo()});
+}  // namespace
