@@ -1,12 +1,16 @@
 // The built-in player on the real game: from a cold start along the chain of the scene table,
-// and from each stage it plays to the scene that follows.
+// round after round, and from each stage it plays to the scene that follows.
+#include "engine/autoplay.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "engine/game_info.hpp"
+#include "flow/gamamanger.hpp"
 #include "flow/scene_table.hpp"
 #include "platform/headless/headless_runner.hpp"
+#include "stage_fixture.hpp"
 
 namespace tw::test {
 namespace {
@@ -52,6 +56,16 @@ TEST(Autoplay, PlaysFromAColdStartAlongTheChain) {
     const Played played = play(0, 400);
     const std::vector<int> chain = chainFromColdStart(catalog, played.scenes.size());
     EXPECT_EQ(played.scenes, chain);
+    // Once every stage is built, the run goes all the way round and on again.
+    bool built = true;
+    for (const auto& [index, entry] : GameInfo::instance().scenes())
+        built = built && (!entry.inChain || catalog.find(index));
+    if (built) {
+        const auto end = std::find(played.scenes.begin(), played.scenes.end(), scenes::end);
+        ASSERT_NE(end, played.scenes.end()) << "never reached the end scene";
+        ASSERT_NE(end + 1, played.scenes.end()) << "stayed in the end scene";
+        EXPECT_TRUE(end[1] == scenes::menu || end[1] == scenes::loading) << end[1];
+    }
     if (catalog.find(chain.back())) {
         EXPECT_EQ(played.code, 0) << played.err;
     } else {  // the chain runs into a scene still to be built: a failed run, and it says why
@@ -60,6 +74,58 @@ TEST(Autoplay, PlaysFromAColdStartAlongTheChain) {
                   std::string::npos)
             << played.err;
     }
+}
+
+// Round after round from a cold start, the player paints the next colour in turn, and the end
+// scene drives in the truck of the painting just done. Where the chain runs into a stage still
+// to be built, the paint stage stands in for the rest of the way.
+class AutoplayRounds : public StageFixture {
+  protected:
+    void TearDown() override {
+        StageFixture::TearDown();
+        gamamanger::truck.reset();
+    }
+};
+
+TEST_F(AutoplayRounds, EachRoundPaintsTheNextColourAndTheEndSceneShowsIt) {
+    boot(scenes::menu);
+    Autoplayer player(engine);
+    std::vector<std::string> painted, shown;
+    std::vector<int> afterEnd;
+    int last = engine.sceneIndex();
+    double endSince = 0;
+    while (shown.size() < 4 && engine.time() < 4000) {
+        player.feed();
+        frames(1);
+        const int now = engine.sceneIndex();
+        if (now != last) {
+            if (last == scenes::end) afterEnd.push_back(now);
+            if (now == scenes::end) {
+                painted.push_back(gamamanger::gettruck().value_or("none"));
+                endSince = engine.time();
+            }
+            if (!catalog.find(now)) engine.loadScene(scenes::paint);
+            last = now;
+        }
+        // Once the truck has driven in, which one is it?
+        if (now == scenes::end && shown.size() < painted.size() && engine.time() - endSince > 3.5) {
+            std::string seen;
+            for (const char* truck : {"pinktruck", "redtruck", "greentruck", "plaintruck"})
+                if (obj(truck).sprite().rendererOn && std::abs(at(truck).x + 0.3f) < 0.01f)
+                    seen += truck;
+            shown.push_back(seen);
+        }
+    }
+    ASSERT_EQ(shown.size(), 4u) << "the player stopped going round";
+    const std::vector<std::string> turns{"pink", "red", "green"};
+    const auto first = std::find(turns.begin(), turns.end(), painted.front());
+    ASSERT_NE(first, turns.end()) << painted.front();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::string colour = turns[(first - turns.begin() + i) % turns.size()];
+        EXPECT_EQ(painted[i], colour) << "round " << i;
+        EXPECT_EQ(shown[i], colour + "truck") << "round " << i;
+    }
+    for (int next : afterEnd) EXPECT_TRUE(next == scenes::menu || next == scenes::loading) << next;
 }
 
 TEST(Autoplay, EachStageReachesTheSceneAfterIt) {
