@@ -1,6 +1,8 @@
 #include "engine/autoplay.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tw {
 
@@ -81,6 +83,11 @@ void Autoplayer::release() {
     engine_.pointer().up();
 }
 
+Vec3 Autoplayer::pointerWorld() const {
+    const Vec2 s = engine_.pointer().screenPosition();
+    return engine_.camera().screenToWorld({s.x, s.y, 0});
+}
+
 Autoplayer::Step Autoplayer::waitFor(double seconds) {
     return [seconds](Autoplayer& p) { return p.sinceStep() >= seconds; };
 }
@@ -119,6 +126,25 @@ Autoplayer::Step Autoplayer::rubOver(const std::string& target,
         const double t = p.sinceStep();
         const float stroke = 0.25f * static_cast<float>(std::sin(t * 2 * 3.14159265 * 3));
         p.moveTo(p.where(target) + Vec3{stroke, 0.05f * stroke, 0});
+        return false;
+    };
+}
+
+Autoplayer::Step Autoplayer::carry(const std::string& target, std::function<bool(Autoplayer&)> done,
+                                   double seconds, double limit) {
+    struct Stroke {
+        double begun = -1;  // when the step began that this stroke belongs to
+        Vec3 from{};
+    };
+    auto stroke = std::make_shared<Stroke>();
+    return [target, done, seconds, limit, stroke](Autoplayer& p) {
+        // The stroke starts where the hand is when the step begins.
+        if (stroke->begun != p.stepBegan()) *stroke = {p.stepBegan(), p.pointerWorld()};
+        if (done(p) || p.sinceStep() > limit) return true;
+        // Eased in and out, as a hand moves.
+        const double f = std::min(1.0, p.sinceStep() / seconds);
+        const auto k = static_cast<float>(f * f * (3 - 2 * f));
+        p.moveTo(stroke->from + (p.where(target) - stroke->from) * k);
         return false;
     };
 }

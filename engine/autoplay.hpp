@@ -29,6 +29,7 @@ class Autoplayer {
     // --- what recipes are made of ---
     Engine& engine() { return engine_; }
     double sinceStep() const { return engine_.time() - stepStart_; }
+    double stepBegan() const { return stepStart_; }  // game time at which this step began
     Vec3 where(const std::string& name) const;
     bool visible(const std::string& name) const;  // drawn and not faded out
     float alpha(const std::string& name) const;
@@ -37,6 +38,7 @@ class Autoplayer {
     void pressOn(const std::string& name);
     void moveTo(Vec3 world);
     void release();
+    Vec3 pointerWorld() const;
 
     static Step waitFor(double seconds);
     static Step waitUntilEnabled(const std::string& button);
@@ -46,6 +48,10 @@ class Autoplayer {
     // Rubs back and forth over `target` until `done` holds (or `limit` seconds pass).
     static Step rubOver(const std::string& target, std::function<bool(Autoplayer&)> done,
                         double limit = 40);
+    // Carries the held tool to `target` in one steady stroke of `seconds`, then holds it there
+    // until `done` holds (or `limit` seconds pass): a tool taken to where it goes.
+    static Step carry(const std::string& target, std::function<bool(Autoplayer&)> done,
+                      double seconds = 0.8, double limit = 5);
     static Step letGo();
     // True once the named sprite has faded to `level` or is gone (for rubOver's `done`).
     static std::function<bool(Autoplayer&)> fadedTo(const std::string& name, float level);

@@ -131,8 +131,8 @@ TEST_F(AutoplayRounds, EachRoundPaintsTheNextColourAndTheEndSceneShowsIt) {
 TEST(Autoplay, EachStageReachesTheSceneAfterIt) {
     const SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
     for (const auto& [index, entry] : GameInfo::instance().scenes()) {
-        if (!catalog.find(index) || entry.next.empty() || !catalog.find(entry.next.front()))
-            continue;
+        // A next scene still to be built counts as reached: the run says it loaded it.
+        if (!catalog.find(index) || entry.next.empty()) continue;
         SCOPED_TRACE(entry.name);
         const Played played = play(index, 120);
         // A run starts with scene 0's first frame, then the scene asked for.
