@@ -288,13 +288,44 @@ snd_rev_drill() {         # small rotary tool grinding a crack: bright whine, gr
 }
 STAGE_SOUNDS_45='tire_rub rev_drill'
 
+# ----------------------------------------- mirror removal and fitting ---
+snd_screw_drill() {       # cordless screw drill backing bolts out: motor whirr, clutch ratchet, loop
+  # rates are multiples of 1 Hz, so the tonal part repeats every second
+  gen sd_motor   synth 1.2 sawtooth 180 sine mix 360 lowpass 1800 tremolo 6 35 highpass 90
+  gen sd_ratchet synth 1.2 pinknoise bandpass 3200 2q tremolo 24 100 tremolo 12 60
+  gen sd_body    synth 1.2 brownnoise lowpass 400
+  mix sd sd_motor 0.5 sd_ratchet 0.35 sd_body 0.15
+  loop screw_drill sd 1.0 0.2 h
+}
+
+snd_mirror_seat() {       # the new mirror's plate seating on its mount: a soft thunk, two clicks,
+                          # then "Excellent!"
+  gen ms_thunk synth 0.16 sine 190:85 fade l 0.002 0.16 0.15 lowpass 1200
+  gen ms_knock synth 0.05 brownnoise lowpass 700 fade l 0.001 0.05 0.05
+  click ms_c1 2100 1500 0.04
+  click ms_c2 1900 1300 0.05
+  sx "$(w ms_c1)" "$(w ms_c1d)" pad 0.07
+  sx "$(w ms_c2)" "$(w ms_c2d)" pad 0.13
+  bell ms_ring A6 0.30 0.07 0.1
+  mix ms ms_thunk 0.45 ms_knock 0.2 ms_c1d 0.25 ms_c2d 0.22 ms_ring 0.08
+  # Scene 7's completion sound plays at the moment the mirror comes to rest in its mount: the
+  # seat, then the cheerful voice.
+  [[ -s $(w ex) ]] || snd_excellent
+  sx "$(w ex)" "$(w ex_late)" pad 0.22
+  mix mse ms 0.45 ex_late 0.55
+  fx excellent_seated mse
+}
+STAGE_SOUNDS_67='screw_drill excellent_seated'
+
 # ------------------------------------------------------------------ check ---
 LOOP_NAMES='truck_engine rubbing water_spray drill grinder shower mover spray_paint music_loop'
 LOOP_NAMES+=" $STAGE_SOUNDS_45"
+LOOP_NAMES+=" screw_drill"
 ALL_NAMES="button_appear item_come pickup drop door_open truck_engine rubbing water_spray
   drill grinder charging air_pump shower mover spray_paint mirror_break snap task_done
   excellent music_loop"
 ALL_NAMES+=" $STAGE_SOUNDS_45"
+ALL_NAMES+=" $STAGE_SOUNDS_67"
 
 # seam FILE -> "jump maxstep rms_ratio": the step across the wrap point, the
 # largest sample step within 10 ms either side of it, and the RMS ratio of the
@@ -390,6 +421,7 @@ build() {
   snd_truck_engine; snd_grinder; snd_button_appear; snd_item_come; snd_pickup; snd_drop; snd_snap
   snd_door_open; snd_mirror_break; snd_task_done; snd_excellent; snd_music_loop
   snd_tire_rub; snd_rev_drill
+  snd_screw_drill; snd_mirror_seat
 }
 
 case ${1:-} in
