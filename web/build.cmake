@@ -35,7 +35,7 @@ target_link_libraries(tw_web_sdl INTERFACE
   "${TW_WEB_PREFIX}/lib/libSDL2.a")
 
 # The page's files: truck-workshop.js, .wasm and .data (scenes and assets under /data), plus
-# the page itself, copied beside them.
+# the page itself, copied beside them (the target's folder: call this from its CMakeLists).
 function(tw_web_app target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
@@ -53,11 +53,15 @@ function(tw_web_app target)
   file(GLOB_RECURSE data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
        "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data})
+  set(page_files)
   foreach(file web/index.html web/page.js web/page.css
                assets/art/loading_backdrop.svg assets/art/wheel.svg)
     get_filename_component(name "${file}" NAME)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/${file}"
-              "$<TARGET_FILE_DIR:${target}>/${name}")
+    set(copy "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+    add_custom_command(OUTPUT "${copy}" DEPENDS "${CMAKE_SOURCE_DIR}/${file}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/${file}" "${copy}")
+    list(APPEND page_files "${copy}")
   endforeach()
+  add_custom_target(${target}-page ALL DEPENDS ${page_files})
+  add_dependencies(${target} ${target}-page)
 endfunction()

@@ -3,12 +3,15 @@
 // suspended until then), and holds the game while the tab is hidden.
 //   ?autoplay   the built-in player plays (the demo mode)
 //   ?trace      the game's trace lines go to the console, one console line each
+//   ?scene=N    starts in scene N, as a cold start does (for trying one stage)
 (function () {
   'use strict';
   const params = new URLSearchParams(location.search);
   const args = [];
   if (params.has('autoplay')) args.push('--autoplay');
   if (params.has('trace')) args.push('--trace', '-');
+  const scene = params.get('scene');
+  if (scene !== null && /^\d{1,2}$/.test(scene)) args.push('--scene', scene);
 
   const loading = document.getElementById('loading');
   const fill = loading.querySelector('.fill');

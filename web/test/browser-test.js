@@ -223,30 +223,58 @@ async function main() {
     check('no errors on the page', game.errors.length === 0, game.errors.join('; '));
     await game.page.close();
 
-    // 2. The built-in player plays the whole chain; the test closes the ad cards as a parent
-    //    would. One CSS pixel to a device pixel, so the software renderer keeps up.
+    // 2. The built-in player plays the chain; the test closes the ad cards as a parent would.
+    //    One CSS pixel to a device pixel, so that the software renderer keeps up. While stages
+    //    are still missing from the chain, it plays as far as the scene files go, and the end
+    //    scene is visited by itself.
+    const present = new Set(
+      fs.readdirSync(path.join(dataDir, 'scenes')).map((f) => /^(\d+)_.*\.json$/.exec(f)).filter(Boolean)
+        .map((m) => Number(m[1])),
+    );
+    const missing = [...Array(14).keys()].find((i) => !present.has(i));
     const demo = await GamePage.open(browser, '?autoplay&trace', landscape, 1);
     const demoFirst = await demo.waitForFirstFrame(60000);
     if (demoFirst !== null) measured.firstFrameMs.push(demoFirst);
     const sample = frameRate(demo, 6000);
     let ended = false;
     const cards = demo.closeCardsUntil(() => ended, 600000);
-    const end = await demo.waitFor(/ scene 13$/, 600000);
+    const stop = missing === undefined ? / scene 13$/ : new RegExp(` (scene 13|log no scene with index ${missing})$`);
+    const end = await demo.waitFor(stop, 600000);
     ended = true;
     measured.frameRate.autoplay844x390at1x = await sample;
     measured.cardsClosed = await cards;
     const scenes = demo.lines.filter((l) => / scene \d+$/.test(l)).map((l) => Number(l.split(' ').pop()));
     measured.autoplayScenes = scenes;
-    const inOrder = scenes.slice(1).every((s, i) => i === 0 || s === scenes[i] + 1 || s === 13);
-    check('the built-in player plays on to the end scene, scene by scene', end >= 0 && inOrder,
-      scenes.join(' '));
-    if (end >= 0) {
-      measured.autoplayGameSeconds = Number(demo.lines[end].split(' ')[0]);
-      await sleep(4000);
-      await demo.shot('end-844x390.png');
+    const inOrder = scenes.every((s, i) => i === 0 || s === scenes[i - 1] + 1 || s === 13);
+    if (end >= 0) measured.autoplayGameSeconds = Number(demo.lines[end].split(' ')[0]);
+    if (missing === undefined) {
+      check('the built-in player plays on to the end scene, scene by scene', end >= 0 && inOrder, scenes.join(' '));
+      if (end >= 0) {
+        await sleep(4000);
+        await demo.shot('end-844x390.png');
+      }
+    } else {
+      // The chain stops where the load of the missing scene is asked for.
+      check(`the built-in player plays the chain scene by scene up to scene ${missing - 1}, the last one there is`,
+        end >= 0 && inOrder && scenes[scenes.length - 1] === missing, scenes.join(' '));
+      console.log(`note: scene ${missing} has no file yet; the end scene is visited by itself`);
     }
     check('no errors on the demo page', demo.errors.length === 0, demo.errors.join('; '));
     await demo.page.close();
+    if (missing !== undefined) {
+      // A cold start in the end scene: its ad is not loaded yet, so no card; then home by touch.
+      const endPage = await GamePage.open(browser, '?scene=13&trace', landscape, 2);
+      const shown = await endPage.waitFor(/ scene 13$/, 60000);
+      const buttons = await endPage.waitFor(/ button homebtn enabled$/, 30000, shown);
+      await sleep(1000);
+      await endPage.shot('end-844x390.png');
+      const beforeHome = endPage.lines.length;
+      await endPage.tap(worldToScreen(objectPosition('13_end.json', 'homebtn'), landscape));
+      const home = await endPage.waitFor(/ scene 0$/, 10000, beforeHome);
+      check('the end scene shows its buttons, and a tap on home goes back to the menu',
+        shown >= 0 && buttons > shown && home >= 0, endPage.lines.slice(-3).join(' | '));
+      await endPage.page.close();
+    }
 
     // 3. Navigation to the first frame, a few more times, for a median.
     for (let i = 0; i < 3; i++) {
