@@ -74,9 +74,10 @@ TEST_F(TaapaStageTest, ASecondEnterChangesNothing) {
     const double touch = carryToSpot();
     Behaviour* spot = obj("taapaspot").findBehaviour("attachtaapa");
     ASSERT_NE(spot, nullptr);
+    const std::size_t tweens = engine.tweens().count(obj("taapa"));  // the glide, the paused pulse
     spot->enter(obj("taapa").collider());  // it carries no Drag any more: accepted
     frames(1);
-    EXPECT_EQ(engine.tweens().count(obj("taapa")), 1u);
+    EXPECT_EQ(engine.tweens().count(obj("taapa")), tweens);  // no second glide
     runUntil(touch + 4);
     EXPECT_EQ(count("particles", "task_particles play"), 1u);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
