@@ -317,15 +317,29 @@ snd_mirror_seat() {       # the new mirror's plate seating on its mount: a soft 
 }
 STAGE_SOUNDS_67='screw_drill excellent_seated'
 
+# ------------------------------------------- tire inflation and the wash ---
+snd_pump_strokes() {      # the tire pump worked once a second, as its handle strokes: a faint draw
+                          # while it rises, a burst of air as it goes down, loop
+  gen ps_bed synth 1.2 pinknoise highpass 500 lowpass 2500
+  # the handle goes down in the second half of each second (the loop starts 0.2 into the part)
+  gen ps_air synth 0.34 whitenoise highpass 1200 bandpass 3600 1.4q lowpass 8000 \
+      fade h 0.03 0.34 0.2 pad 0.68 0.18
+  mix ps ps_bed 0.1 ps_air 0.9
+  loop air_pump_strokes ps 1.0 0.2 q
+}
+STAGE_SOUNDS_1011='air_pump_strokes'
+
 # ------------------------------------------------------------------ check ---
 LOOP_NAMES='truck_engine rubbing water_spray drill grinder shower mover spray_paint music_loop'
 LOOP_NAMES+=" $STAGE_SOUNDS_45"
 LOOP_NAMES+=" screw_drill"
+LOOP_NAMES+=" $STAGE_SOUNDS_1011"
 ALL_NAMES="button_appear item_come pickup drop door_open truck_engine rubbing water_spray
   drill grinder charging air_pump shower mover spray_paint mirror_break snap task_done
   excellent music_loop"
 ALL_NAMES+=" $STAGE_SOUNDS_45"
 ALL_NAMES+=" $STAGE_SOUNDS_67"
+ALL_NAMES+=" $STAGE_SOUNDS_1011"
 
 # seam FILE -> "jump maxstep rms_ratio": the step across the wrap point, the
 # largest sample step within 10 ms either side of it, and the RMS ratio of the
@@ -422,6 +436,7 @@ build() {
   snd_door_open; snd_mirror_break; snd_task_done; snd_excellent; snd_music_loop
   snd_tire_rub; snd_rev_drill
   snd_screw_drill; snd_mirror_seat
+  snd_pump_strokes
 }
 
 case ${1:-} in
