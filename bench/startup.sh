@@ -4,6 +4,10 @@
 # private Xvfb display with Mesa's software GL, so any machine gives comparable figures.
 #
 #   bash bench/startup.sh [--runs 5] [--demo-seconds 300] [--demo-runs N] [--no-build]
+#                         [--baseline BUILD_DIR]
+#
+# --baseline takes the build folder of another version (its app/truck-workshop), measured in
+# the same rounds, interleaved, for a before/after table.
 #
 # Rows:
 #   headless start to exit    `--headless --scene 0 --seconds 1`, wall time and peak RSS
@@ -21,12 +25,14 @@ runs=5
 demo_seconds=300
 demo_runs=""
 build=1
+baseline=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --demo-seconds) demo_seconds="$2"; shift 2 ;;
     --demo-runs) demo_runs="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
+    --baseline) baseline="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -81,10 +87,10 @@ headless_run() {  # name, command...
   record "$name.rss" "$(peak "$work/rss")"
 }
 
-window_run() {  # name, size
-  local name="$1" size="$2"
+window_run() {  # name, size, game
+  local name="$1" size="$2" exe="${3:-$game}"
   TW_LAUNCHED_AT=$(launched) /usr/bin/time -f %M -o "$work/rss" \
-    "$game" --stats --quit-after 3 --size "$size" 2>"$work/out" >/dev/null
+    "$exe" --stats --quit-after 3 --size "$size" 2>"$work/out" >/dev/null
   record "$name.window" "$(stat 'window shown:' "$work/out")"
   record "$name.first" "$(stat 'first scene frame shown:' "$work/out")"
   record "$name.rss" "$(peak "$work/rss")"
@@ -104,10 +110,16 @@ for round in $(seq "$runs"); do
   peer_window_run peer.720 1280x720
   window_run ours.1080 1920x1080
   peer_window_run peer.1080 1920x1080
+  if [ -n "$baseline" ]; then
+    headless_run base.headless "$baseline/app/truck-workshop" --headless --scene 0 --seconds 1
+    window_run base.720 1280x720 "$baseline/app/truck-workshop"
+    window_run base.1080 1920x1080 "$baseline/app/truck-workshop"
+  fi
 done
 
-demo_run() {
-  "$game" --autoplay --stats --quit-after "$demo_seconds" --size 1920x1080 \
+demo_run() {  # name, game
+  local name="$1" exe="$2"
+  "$exe" --autoplay --stats --quit-after "$demo_seconds" --size 1920x1080 \
     2>"$work/demo" >/dev/null &
   local pid=$!
   local third
@@ -122,18 +134,19 @@ demo_run() {
   sleep "$third"
   [ -n "$id" ] && xdotool windowsize "$id" 1920 1080 2>/dev/null || true
   wait "$pid"
-  record demo.rss "$(grep -m1 '^memory:' "$work/demo" | sed -E 's/^memory: *//; s/ .*//')"
-  record demo.median "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/^frame median: *//; s/ .*//')"
-  record demo.p99 "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*percentile: *//; s/ .*//')"
-  record demo.longest "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*longest: *//; s/ .*//')"
-  record demo.change "$(grep '^scene change to' "$work/demo" | tail -n +2 |
+  record "$name".rss "$(grep -m1 '^memory:' "$work/demo" | sed -E 's/^memory: *//; s/ .*//')"
+  record "$name".median "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/^frame median: *//; s/ .*//')"
+  record "$name".p99 "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*percentile: *//; s/ .*//')"
+  record "$name".longest "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*longest: *//; s/ .*//')"
+  record "$name".change "$(grep '^scene change to' "$work/demo" | tail -n +2 |
     sed -E 's/.*longest frame *//; s/ .*//' | sort -g | tail -1)"
-  record demo.first "$(grep -m1 '^scene change to' "$work/demo" | sed -E 's/.*longest frame *//; s/ .*//')"
+  record "$name".first "$(grep -m1 '^scene change to' "$work/demo" | sed -E 's/.*longest frame *//; s/ .*//')"
   cp "$work/demo" "$work/demo.last"
 }
 for round in $(seq "$demo_runs"); do
   echo "demo $round of $demo_runs ($demo_seconds s)" >&2
-  demo_run
+  demo_run demo "$game"
+  if [ -n "$baseline" ]; then demo_run base.demo "$baseline/app/truck-workshop"; fi
 done
 
 median() {
@@ -143,18 +156,23 @@ median() {
     printf "%.1f", m }'
 }
 
+both() {  # ours, baseline: "ours" or "ours (before: base)"
+  if [ -n "$baseline" ]; then echo "$1 (before: $2)"; else echo "$1"; fi
+}
+
 cat <<EOF
 
 Medians of $runs interleaved runs ($demo_runs demo runs of $demo_seconds s); $(nproc) cores.
 renderer: $(grep -m1 '^renderer:' "$work/demo.last" 2>/dev/null | sed 's/renderer: //' || echo '?')
+${baseline:+Before: $baseline (headless: its truck-workshop --headless)}
 
 | Figure | Ours | bare SDL2 |
 |---|---|---|
-| headless start to exit | $(median ours.headless.ms) ms, $(median ours.headless.rss) MiB | $(median peer.headless.ms) ms, $(median peer.headless.rss) MiB |
-| 1280x720: window shown / first full frame | $(median ours.720.window) / $(median ours.720.first) ms | $(median peer.720.window) ms (window) |
-| 1920x1080: window shown / first full frame | $(median ours.1080.window) / $(median ours.1080.first) ms | $(median peer.1080.window) ms |
-| peak RSS at 1280x720 / 1920x1080 | $(median ours.720.rss) / $(median ours.1080.rss) MiB | $(median peer.720.rss) / $(median peer.1080.rss) MiB |
-| RSS after $demo_seconds s of demo at 1080p | $(median demo.rss) MiB | - |
-| 1080p demo frames: median / 99th percentile / longest | $(median demo.median) / $(median demo.p99) / $(median demo.longest) ms | - |
-| longest frame, 1080p demo (the first scene frame; a scene change) | $(median demo.first) ms; $(median demo.change) ms | - |
+| headless start to exit | $(both "$(median ours.headless.ms) ms, $(median ours.headless.rss) MiB" "$(median base.headless.ms) ms, $(median base.headless.rss) MiB") | $(median peer.headless.ms) ms, $(median peer.headless.rss) MiB |
+| 1280x720: window shown / first full frame | $(both "$(median ours.720.window) / $(median ours.720.first) ms" "$(median base.720.window) / $(median base.720.first)") | $(median peer.720.window) ms (window) |
+| 1920x1080: window shown / first full frame | $(both "$(median ours.1080.window) / $(median ours.1080.first) ms" "$(median base.1080.window) / $(median base.1080.first)") | $(median peer.1080.window) ms |
+| peak RSS at 1280x720 / 1920x1080 | $(both "$(median ours.720.rss) / $(median ours.1080.rss) MiB" "$(median base.720.rss) / $(median base.1080.rss)") | $(median peer.720.rss) / $(median peer.1080.rss) MiB |
+| RSS after $demo_seconds s of demo at 1080p | $(both "$(median demo.rss) MiB" "$(median base.demo.rss)") | - |
+| 1080p demo frames: median / 99th percentile / longest | $(both "$(median demo.median) / $(median demo.p99) / $(median demo.longest) ms" "$(median base.demo.median) / $(median base.demo.p99) / $(median base.demo.longest)") | - |
+| longest frame, 1080p demo (the first scene frame; a scene change) | $(both "$(median demo.first) ms; $(median demo.change) ms" "$(median base.demo.first); $(median base.demo.change)") | - |
 EOF

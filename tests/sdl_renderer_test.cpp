@@ -77,6 +77,68 @@ TEST_F(Renderer, AGrowingSpriteTakesAFewRastersAndEndsSharp) {
     EXPECT_TRUE(renderer.rasters().has("box.svg", {45, 45}));
 }
 
+TEST_F(Renderer, AfterAResizeTheOldRastersStandInUntilTheNewOnesAreMade) {
+    renderer.useStandIns(true);
+    bootScene(engine, catalog, 1);
+    renderer.draw(engine, nullptr);
+    const int before = renderer.rasters().rasterizations();
+    engine.camera().screen = {640, 360};
+    renderer.screenChanged();
+    renderer.rasters().warmInBackground(
+        sdl::picturesToRasterize(*catalog.find(1), engine.camera(), renderer.rasters()),
+        /*urgent=*/true);
+    renderer.draw(engine, nullptr);  // nothing is rasterized on the drawing thread
+    EXPECT_EQ(renderer.rasters().rasterizations(), before);
+    renderer.rasters().finishBackground();
+    EXPECT_TRUE(renderer.rasters().has("box.svg", {60, 60}));
+    EXPECT_TRUE(renderer.rasters().has("halves.svg", {120, 60}));
+    EXPECT_EQ(renderer.rasters().rasterizations(), before + 2);
+
+    // Any size stands in for a growing picture; with none at all, it is made at once.
+    sdl::RasterCache& rasters = renderer.rasters();
+    EXPECT_NE(rasters.textureOrStandIn("box.svg", {7, 7}), nullptr);
+    EXPECT_FALSE(rasters.has("box.svg", {7, 7}));
+    rasters.finishBackground();
+    EXPECT_TRUE(rasters.has("box.svg", {7, 7}));
+    rasters.clear();
+    EXPECT_NE(rasters.textureOrStandIn("box.svg", {9, 9}), nullptr);
+    EXPECT_TRUE(rasters.has("box.svg", {9, 9}));
+    EXPECT_EQ(rasters.textureOrStandIn("missing.svg", {7, 7}), nullptr);
+}
+
+TEST_F(Renderer, RastersNeitherKeptNorDrawnLatelyAreLetGo) {
+    sdl::RasterCache& rasters = renderer.rasters();
+    ASSERT_NE(rasters.texture("box.svg", {30, 30}), nullptr);
+    ASSERT_NE(rasters.texture("box.svg", {45, 45}), nullptr);
+    ASSERT_NE(rasters.texture("halves.svg", {60, 30}), nullptr);
+    EXPECT_EQ(rasters.textureBytes(), (30u * 30 + 45 * 45 + 60 * 30) * 4);
+    for (int i = 0; i < 5; ++i) rasters.nextFrame();
+    rasters.texture("box.svg", {45, 45});  // drawn just now
+    EXPECT_EQ(rasters.evictUnused({{"halves.svg", 60, 30}}, 2), 1);
+    EXPECT_FALSE(rasters.has("box.svg", {30, 30}));
+    EXPECT_TRUE(rasters.has("box.svg", {45, 45}));
+    EXPECT_TRUE(rasters.has("halves.svg", {60, 30}));
+    for (int i = 0; i < 5; ++i) rasters.nextFrame();
+    EXPECT_EQ(rasters.evictUnused({}, 2), 2);
+    EXPECT_EQ(rasters.size(), 0u);
+    EXPECT_NE(rasters.texture("box.svg", {30, 30}), nullptr);  // needed again: made again
+}
+
+TEST_F(Renderer, WorkQueuedBeforeThereIsARendererBecomesTexturesOnceThereIsOne) {
+    auto early = std::make_unique<sdl::RasterCache>(nullptr, kShotFixtures / "assets" / "art");
+    early->warmInBackground({{"box.svg", {30, 30}}, {"halves.svg", {60, 30}}}, /*urgent=*/true);
+    EXPECT_EQ(early->collect(), 0);  // no renderer to make textures with yet
+    sdl::SceneRenderer late(target.renderer, kShotFixtures, std::move(early));
+    late.rasters().finishBackground();
+    EXPECT_EQ(late.rasters().rasterizations(), 2);
+    EXPECT_NE(late.rasters().texture("box.svg", {30, 30}), nullptr);
+    EXPECT_EQ(late.rasters().rasterizations(), 2);
+
+    // A cache that goes while its workers still have pictures queued drops them.
+    sdl::RasterCache busy(target.renderer, kShotFixtures / "assets" / "art");
+    for (int side = 100; side < 400; side += 10) busy.warmInBackground({{"box.svg", {side, side}}});
+}
+
 TEST_F(Renderer, ACardCoversTheGameAndItsCloseButtonShowsWhenAsked) {
     bootScene(engine, catalog, 1);
     const OverlayCard card{"Test ad", "A test card", 3, {}};

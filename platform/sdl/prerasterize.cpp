@@ -75,6 +75,18 @@ void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cach
 
 }  // namespace
 
+PictureList picturesOf(const SceneData& scene, const Camera& camera, RasterCache& cache) {
+    PictureList all;
+    std::set<std::tuple<std::string, int, int>> seen;
+    eachPicture(
+        scene, camera, cache,
+        [&](const std::string& image, PixelSize px) {
+            if (seen.insert({image, px.w, px.h}).second) all.emplace_back(image, px);
+        },
+        [](const std::string&, float) {});
+    return all;
+}
+
 PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache) {
     PictureList wanted;
     std::set<std::tuple<std::string, int, int>> seen;  // many objects share a picture

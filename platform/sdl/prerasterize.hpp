@@ -19,6 +19,10 @@ class TextCache;
 // A picture's world size at scale 1: the size asked for when non-zero, else the image's own.
 Vec2 pictureWorldSize(Vec2 asked, const std::string& image, RasterCache& cache);
 
+// Every picture of the scene, cached or not, at the pixel size it will have at the camera's
+// current scale.
+PictureList picturesOf(const SceneData& scene, const Camera& camera, RasterCache& cache);
+
 // Every picture of the scene that is not cached yet, at the pixel size it will have at the
 // camera's current scale.
 PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache);

@@ -3,10 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -20,55 +23,6 @@ PixelSize PixelSize::of(Vec2 px) {
         return static_cast<int>(std::lround(std::min(v, 4096.0f)));
     };
     return {side(px.x), side(px.y)};
-}
-
-RasterCache::RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir)
-    : renderer_(renderer), artDir_(std::move(artDir)) {}
-
-RasterCache::~RasterCache() {
-    finishBackground();
-    clear();
-}
-
-void RasterCache::clear() {
-    finishBackground();
-    for (auto& [key, texture] : textures_)
-        if (texture) SDL_DestroyTexture(texture);
-    textures_.clear();
-}
-
-void RasterCache::complain(const std::string& image, const std::string& why) {
-    if (complained_.insert(image).second) std::cerr << "art/" << image << ": " << why << "\n";
-}
-
-const std::string* RasterCache::source(const std::string& image) {
-    auto it = sources_.find(image);
-    if (it == sources_.end()) {
-        std::ifstream in(artDir_ / image, std::ios::binary);
-        std::stringstream text;
-        if (in) text << in.rdbuf();
-        it = sources_.emplace(image, text.str()).first;
-        if (!in) complain(image, "cannot be read");
-    }
-    return it->second.empty() ? nullptr : &it->second;
-}
-
-std::optional<Vec2> RasterCache::naturalSize(const std::string& image) {
-    auto it = natural_.find(image);
-    if (it != natural_.end()) return it->second;
-    std::optional<Vec2> size;
-    if (const std::string* svg = source(image)) {
-        if (auto units = svgDeclaredSize(*svg))
-            size = Vec2{units->x / kUnitsPerWorldUnit, units->y / kUnitsPerWorldUnit};
-        else
-            complain(image, "declares no width and height");
-    }
-    natural_.emplace(image, size);
-    return size;
-}
-
-bool RasterCache::has(const std::string& image, PixelSize size) const {
-    return textures_.count({image, size.w, size.h}) != 0;
 }
 
 namespace {
@@ -93,132 +47,370 @@ SDL_Surface* rasterize(const std::string& svg, PixelSize size) {
     return exact;
 }
 
+// The standard clock, not SDL's: workers start before SDL is initialised.
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point begin) {
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
 }  // namespace
 
-SDL_Texture* RasterCache::upload(const std::string& image, PixelSize size, SDL_Surface* surface,
-                                 double seconds) {
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-    if (surface) SDL_FreeSurface(surface);
+// The worker threads and the queue they share with the cache. Each thread holds this too, so a
+// thread still rasterizing when the cache goes finds it alive, drops its picture and ends.
+struct RasterCache::Workers {
+    struct Queued {
+        Job job;
+        bool urgent = false;
+    };
+    std::mutex mutex;
+    std::condition_variable work, done;
+    std::deque<Queued> queue;  // urgent jobs first
+    std::vector<Job> finished;
+    std::map<Key, unsigned long> pending;  // queued, being made or finished -> generation
+    unsigned long generation = 0;
+    unsigned background = 0, backgroundLimit = 1;
+    bool stop = false;
+
+    static void run(const std::shared_ptr<Workers>& self) {
+        Workers& w = *self;
+        std::unique_lock lock(w.mutex);
+        for (;;) {
+            w.work.wait(lock, [&] {
+                return w.stop || (!w.queue.empty() &&
+                                  (w.queue.front().urgent || w.background < w.backgroundLimit));
+            });
+            if (w.stop) return;
+            Queued next = std::move(w.queue.front());
+            w.queue.pop_front();
+            if (!next.urgent) ++w.background;
+            lock.unlock();
+            const auto begin = Clock::now();
+            next.job.surface = rasterize(*next.job.svg, next.job.size);
+            next.job.seconds = secondsSince(begin);
+            lock.lock();
+            if (!next.urgent) --w.background;
+            if (w.stop) {
+                SDL_FreeSurface(next.job.surface);
+                return;
+            }
+            w.finished.push_back(std::move(next.job));
+            w.done.notify_all();
+            w.work.notify_all();  // a background turn may have come free
+        }
+    }
+};
+
+RasterCache::RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir)
+    : renderer_(renderer), artDir_(std::move(artDir)), workers_(std::make_shared<Workers>()) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Work for a scene still to come leaves cores to the frame being drawn (and the GL
+    // driver's own threads); a scene that is waited for gets them all.
+    workers_->backgroundLimit = std::max(1u, cores / 2);
+    for (unsigned i = 0; i < cores; ++i) std::thread(Workers::run, workers_).detach();
+}
+
+RasterCache::~RasterCache() {
+    {
+        const std::lock_guard lock(workers_->mutex);
+        workers_->stop = true;
+        workers_->queue.clear();
+        for (Job& j : workers_->finished) SDL_FreeSurface(j.surface);
+        workers_->finished.clear();
+    }
+    workers_->work.notify_all();
+    for (auto& [key, e] : textures_) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    }
+}
+
+void RasterCache::clear() {
+    {
+        const std::lock_guard lock(workers_->mutex);
+        ++workers_->generation;  // what the workers are making now is dropped when it comes
+        for (const Workers::Queued& q : workers_->queue)
+            workers_->pending.erase({q.job.image, q.job.size.w, q.job.size.h});
+        workers_->queue.clear();
+    }
+    for (auto& [key, e] : textures_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    textures_.clear();
+}
+
+void RasterCache::complain(const std::string& image, const std::string& why) {
+    if (complained_.insert(image).second) std::cerr << "art/" << image << ": " << why << "\n";
+}
+
+std::shared_ptr<const std::string> RasterCache::source(const std::string& image) {
+    auto it = sources_.find(image);
+    if (it == sources_.end()) {
+        std::ifstream in(artDir_ / image, std::ios::binary);
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        std::shared_ptr<const std::string> svg;
+        if (in && !text.str().empty()) svg = std::make_shared<const std::string>(text.str());
+        it = sources_.emplace(image, std::move(svg)).first;
+        if (!in) complain(image, "cannot be read");
+    }
+    return it->second;
+}
+
+std::optional<Vec2> RasterCache::naturalSize(const std::string& image) {
+    auto it = natural_.find(image);
+    if (it != natural_.end()) return it->second;
+    std::optional<Vec2> size;
+    if (const auto svg = source(image)) {
+        if (auto units = svgDeclaredSize(*svg))
+            size = Vec2{units->x / kUnitsPerWorldUnit, units->y / kUnitsPerWorldUnit};
+        else
+            complain(image, "declares no width and height");
+    }
+    natural_.emplace(image, size);
+    return size;
+}
+
+bool RasterCache::has(const std::string& image, PixelSize size) const {
+    return textures_.count({image, size.w, size.h}) != 0;
+}
+
+RasterCache::Entry* RasterCache::find(const Key& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return nullptr;
+    it->second.usedAt = frame_;
+    return &it->second;
+}
+
+std::size_t RasterCache::textureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, e] : textures_)
+        if (e.texture) bytes += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+    return bytes;
+}
+
+std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bool urgent) {
+    std::vector<Key> keys;
+    std::vector<Workers::Queued> fresh;
+    {
+        const std::lock_guard lock(workers_->mutex);
+        for (const auto& [image, size] : wanted) {
+            Key key{image, size.w, size.h};
+            if (textures_.count(key)) continue;
+            auto on = workers_->pending.find(key);
+            if (on != workers_->pending.end() && on->second == workers_->generation) {
+                keys.push_back(key);
+                if (!urgent) continue;
+                // Already queued behind others: it moves to the front.
+                auto queued = std::find_if(
+                    workers_->queue.begin(), workers_->queue.end(),
+                    [&](const auto& q) { return q.job.image == image && q.job.size == size; });
+                if (queued != workers_->queue.end() && !queued->urgent) {
+                    Workers::Queued q = std::move(*queued);
+                    workers_->queue.erase(queued);
+                    q.urgent = true;
+                    fresh.push_back(std::move(q));
+                }
+                continue;
+            }
+            fresh.push_back({Job{image, size, nullptr, nullptr, 0, workers_->generation}, urgent});
+            keys.push_back(key);
+        }
+    }
+    // Reading the files happens outside the lock; an unreadable picture is recorded as such.
+    std::erase_if(fresh, [&](Workers::Queued& q) {
+        if (q.job.svg) return false;
+        q.job.svg = source(q.job.image);
+        if (q.job.svg) return false;
+        textures_.emplace(Key{q.job.image, q.job.size.w, q.job.size.h}, Entry{});
+        std::erase(keys, Key{q.job.image, q.job.size.w, q.job.size.h});
+        return true;
+    });
+    if (fresh.empty()) return keys;
+    {
+        const std::lock_guard lock(workers_->mutex);
+        // The big pictures first, so the cores finish together.
+        std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
+            return static_cast<long>(a.job.size.w) * a.job.size.h >
+                   static_cast<long>(b.job.size.w) * b.job.size.h;
+        });
+        auto front = workers_->queue.begin();
+        while (front != workers_->queue.end() && front->urgent) ++front;
+        for (Workers::Queued& q : fresh) {
+            workers_->pending[{q.job.image, q.job.size.w, q.job.size.h}] = workers_->generation;
+            if (q.urgent)
+                front = std::next(workers_->queue.insert(front, std::move(q)));
+            else
+                workers_->queue.push_back(std::move(q));
+        }
+    }
+    workers_->work.notify_all();
+    return keys;
+}
+
+SDL_Texture* RasterCache::upload(Job& job) {
+    SDL_Texture* texture = nullptr;
+    if (job.surface && renderer_) texture = SDL_CreateTextureFromSurface(renderer_, job.surface);
+    int w = 0, h = 0;
+    if (job.surface) {
+        w = job.surface->w;
+        h = job.surface->h;
+        SDL_FreeSurface(job.surface);
+        job.surface = nullptr;
+    }
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);  // smooth when turned or scaled
     } else {
-        complain(image, std::string("cannot be rasterized: ") + SDL_GetError());
+        complain(job.image, std::string("cannot be rasterized: ") + SDL_GetError());
     }
     ++rasterizations_;
-    rasterSeconds_ += seconds;
-    textures_.emplace(std::make_tuple(image, size.w, size.h), texture);  // a failure is kept too
+    rasterSeconds_ += job.seconds;
+    // A failure is kept too, so it is not tried again every frame.
+    textures_.insert_or_assign(Key{job.image, job.size.w, job.size.h},
+                               Entry{texture, w, h, frame_});
     return texture;
 }
 
-SDL_Texture* RasterCache::texture(const std::string& image, PixelSize size) {
-    const auto key = std::make_tuple(image, size.w, size.h);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    const std::string* svg = source(image);
-    if (!svg) {
-        textures_.emplace(key, nullptr);
-        return nullptr;
+int RasterCache::collect(double budgetMs) {
+    if (!renderer_) return 0;  // textures wait for the renderer
+    std::vector<Job> ready;
+    {
+        const std::lock_guard lock(workers_->mutex);
+        ready.swap(workers_->finished);
     }
-    const Uint64 begin = SDL_GetPerformanceCounter();
-    SDL_Surface* surface = rasterize(*svg, size);
-    return upload(image, size, surface, secondsSince(begin));
+    const auto begin = Clock::now();
+    int made = 0;
+    std::vector<Job> later;
+    for (Job& j : ready) {
+        const Key key{j.image, j.size.w, j.size.h};
+        const bool stale = j.generation != workers_->generation || textures_.count(key);
+        if (!stale && made > 0 && secondsSince(begin) * 1000 >= budgetMs) {
+            later.push_back(std::move(j));
+            continue;
+        }
+        if (stale) {
+            SDL_FreeSurface(j.surface);
+        } else {
+            upload(j);
+            ++made;
+        }
+        const std::lock_guard lock(workers_->mutex);
+        auto on = workers_->pending.find(key);
+        if (on != workers_->pending.end() && on->second == j.generation)
+            workers_->pending.erase(on);
+    }
+    if (!later.empty()) {
+        const std::lock_guard lock(workers_->mutex);
+        workers_->finished.insert(workers_->finished.begin(),
+                                  std::make_move_iterator(later.begin()),
+                                  std::make_move_iterator(later.end()));
+    }
+    return made;
 }
 
-std::vector<RasterCache::Job> RasterCache::jobsFor(const PictureList& wanted) {
-    std::vector<Job> jobs;
-    std::set<std::tuple<std::string, int, int>> queued;
-    for (const auto& [image, size] : wanted) {
-        if (has(image, size) || !queued.insert({image, size.w, size.h}).second) continue;
-        if (const std::string* svg = source(image))
-            jobs.push_back({image, size, svg});
-        else
-            textures_.emplace(std::make_tuple(image, size.w, size.h), nullptr);
+void RasterCache::await(const std::vector<Key>& keys) {
+    std::set<Key> want(keys.begin(), keys.end());
+    for (;;) {
+        collect();
+        std::erase_if(want, [&](const Key& k) { return textures_.count(k) != 0; });
+        if (want.empty()) return;
+        std::optional<Job> mine;
+        {
+            std::unique_lock lock(workers_->mutex);
+            // One still queued is made here, on this thread, beside the workers.
+            auto queued =
+                std::find_if(workers_->queue.begin(), workers_->queue.end(), [&](const auto& q) {
+                    return want.count({q.job.image, q.job.size.w, q.job.size.h}) != 0;
+                });
+            if (queued != workers_->queue.end()) {
+                mine = std::move(queued->job);
+                workers_->queue.erase(queued);
+            } else {
+                const bool coming = std::any_of(want.begin(), want.end(), [&](const Key& k) {
+                    auto on = workers_->pending.find(k);
+                    return on != workers_->pending.end() && on->second == workers_->generation;
+                });
+                if (!coming) return;  // dropped by clear()
+                workers_->done.wait(lock, [&] { return !workers_->finished.empty(); });
+                continue;
+            }
+        }
+        const auto begin = Clock::now();
+        mine->surface = rasterize(*mine->svg, mine->size);
+        mine->seconds = secondsSince(begin);
+        const std::lock_guard lock(workers_->mutex);
+        workers_->finished.push_back(std::move(*mine));
     }
-    // The big pictures first, so the cores finish together.
-    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
-        return static_cast<long>(a.size.w) * a.size.h > static_cast<long>(b.size.w) * b.size.h;
-    });
-    return jobs;
+}
+
+SDL_Texture* RasterCache::texture(const std::string& image, PixelSize size) {
+    const Key key{image, size.w, size.h};
+    if (Entry* e = find(key)) return e->texture;
+    await(request({{image, size}}, /*urgent=*/true));
+    Entry* e = find(key);
+    return e ? e->texture : nullptr;
+}
+
+SDL_Texture* RasterCache::textureOrStandIn(const std::string& image, PixelSize size) {
+    if (Entry* e = find({image, size.w, size.h})) return e->texture;
+    // The nearest other size: the smallest of those at least as big, else the biggest.
+    const long wanted = static_cast<long>(size.w) * size.h;
+    Entry* best = nullptr;
+    long bestArea = 0;
+    for (auto it = textures_.lower_bound({image, 0, 0});
+         it != textures_.end() && std::get<0>(it->first) == image; ++it) {
+        if (!it->second.texture) continue;
+        const long area = static_cast<long>(it->second.w) * it->second.h;
+        const bool better =
+            !best || (bestArea < wanted ? area > bestArea : area >= wanted && area < bestArea);
+        if (better) {
+            best = &it->second;
+            bestArea = area;
+        }
+    }
+    if (!best) return texture(image, size);
+    best->usedAt = frame_;
+    request({{image, size}}, /*urgent=*/true);
+    return best->texture;
 }
 
 int RasterCache::warm(const PictureList& wanted) {
-    finishBackground();  // what the worker has begun is not done twice
-    std::vector<Job> jobs = jobsFor(wanted);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < jobs.size();) {
-            const Uint64 begin = SDL_GetPerformanceCounter();
-            jobs[i].surface = rasterize(*jobs[i].svg, jobs[i].size);
-            jobs[i].seconds = secondsSince(begin);
-        }
-    };
-    const unsigned cores = kRasterThreads ? std::max(1u, std::thread::hardware_concurrency()) : 1;
-    const auto helpers = std::min<std::size_t>(cores, jobs.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < helpers; ++i) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
-    // Textures are made here, on the thread that owns the renderer.
-    for (Job& j : jobs) upload(j.image, j.size, j.surface, j.seconds);
-    return static_cast<int>(jobs.size());
+    const int before = rasterizations_;
+    await(request(wanted, /*urgent=*/true));
+    return rasterizations_ - before;
 }
 
-void RasterCache::warmInBackground(const PictureList& wanted) {
-    finishBackground();
-    std::vector<Job> jobs = jobsFor(wanted);
-    if (jobs.empty()) return;
-    if constexpr (!kRasterThreads) {
-        // Smallest first from the back of the queue: the frame budget fits more of them.
-        queued_ = std::move(jobs);
-        return;
-    }
-    worker_ = std::thread([this, jobs = std::move(jobs)]() mutable {
-        for (Job& j : jobs) {
-            const Uint64 begin = SDL_GetPerformanceCounter();
-            j.surface = rasterize(*j.svg, j.size);
-            j.seconds = secondsSince(begin);
-            const std::lock_guard lock(doneMutex_);
-            done_.push_back(std::move(j));
-        }
-    });
+void RasterCache::warmInBackground(const PictureList& wanted, bool urgent) {
+    request(wanted, urgent);
 }
 
-void RasterCache::collect() {
-    // Without a worker, a few milliseconds of the queue each frame (at least one picture).
-    constexpr double kFrameBudget = 0.004;
-    for (double spent = 0; !queued_.empty() && spent < kFrameBudget;) {
-        Job j = std::move(queued_.back());
-        queued_.pop_back();
-        if (has(j.image, j.size)) continue;
-        const Uint64 begin = SDL_GetPerformanceCounter();
-        SDL_Surface* surface = rasterize(*j.svg, j.size);
-        const double seconds = secondsSince(begin);
-        upload(j.image, j.size, surface, seconds);
-        spent += seconds;
-    }
-    std::vector<Job> ready;
-    {
-        const std::lock_guard lock(doneMutex_);
-        ready.swap(done_);
-    }
-    for (Job& j : ready) {
-        if (has(j.image, j.size)) {  // made in the meantime, in the foreground
-            SDL_FreeSurface(j.surface);
-            continue;
-        }
-        upload(j.image, j.size, j.surface, j.seconds);
-    }
+bool RasterCache::warmingInBackground() const {
+    const std::lock_guard lock(workers_->mutex);
+    return !workers_->pending.empty();
 }
 
 void RasterCache::finishBackground() {
-    if (worker_.joinable()) worker_.join();
-    queued_.clear();  // a warm() that follows makes what it needs of them at once
+    std::vector<Key> keys;
+    {
+        const std::lock_guard lock(workers_->mutex);
+        for (const auto& [key, generation] : workers_->pending)
+            if (generation == workers_->generation) keys.push_back(key);
+    }
+    await(keys);
     collect();
 }
 
-double RasterCache::secondsSince(unsigned long long begin) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - begin) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+int RasterCache::evictUnused(const std::set<Key>& keep, long idleFrames) {
+    int gone = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.texture || keep.count(it->first) ||
+            frame_ - it->second.usedAt <= idleFrames) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        it = textures_.erase(it);
+        ++gone;
+    }
+    return gone;
 }
 
 }  // namespace tw::sdl

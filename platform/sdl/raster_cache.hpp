@@ -1,18 +1,22 @@
 #pragma once
 // SVG art rasterized at the pixel size it has on screen, kept per (image, pixel size). Reading
-// an SVG costs about 5 ms for a 512 px image, so scenes warm this cache before they show (see
-// prerasterize.hpp) and the window drops it only when its size changes.
+// an SVG costs about 5 ms for a 512 px image and 100 ms for a full 1080p background, so scenes
+// warm this cache before they show (see prerasterize.hpp), the scene after the current one is
+// rasterized by worker threads while it plays, and pictures no scene at hand needs are let go.
+//
+// The workers belong to the cache and never touch the renderer: they make surfaces, and the
+// thread that owns the renderer turns them into textures. Work can be queued before there is a
+// renderer at all (the window's first scene is rasterized while the window is being made).
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -37,7 +41,9 @@ inline float rasterScale(float scale) {
 
 using PictureList = std::vector<std::pair<std::string, PixelSize>>;
 
-// Whether this build can start threads; the browser build without -pthread cannot.
+// Whether this build can start threads; the browser build without -pthread cannot. Without
+// them, work for later waits in the queue and collect() rasterizes a few milliseconds' worth
+// of it each frame, on the renderer's thread.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kRasterThreads = false;
 #else
@@ -47,62 +53,87 @@ inline constexpr bool kRasterThreads = true;
 class RasterCache {
   public:
     static constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit
+    using Key = std::tuple<std::string, int, int>;    // image, width, height
 
+    // `renderer` may be null until attach(): until then work is only queued.
     RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir);
+    // Does not wait for a picture a worker is still rasterizing: the worker drops it when done.
     ~RasterCache();
     RasterCache(const RasterCache&) = delete;
     RasterCache& operator=(const RasterCache&) = delete;
+    void attach(SDL_Renderer* renderer) { renderer_ = renderer; }
 
     // The image's own size in world units; nothing when the file is missing or unreadable.
     std::optional<Vec2> naturalSize(const std::string& image);
-    // The image at that pixel size, rasterized on first use; null if it cannot be read.
+    // The image at that pixel size, rasterized now on first use; null if it cannot be read.
     SDL_Texture* texture(const std::string& image, PixelSize size);
+    // The image at that pixel size if it is ready; if not, and another size of it is, that one
+    // stands in while the asked-for size is rasterized in the background. Rasterized now only
+    // when there is nothing to stand in.
+    SDL_Texture* textureOrStandIn(const std::string& image, PixelSize size);
     bool has(const std::string& image, PixelSize size) const;
-    // Rasterizes every missing one of these at once, side by side on the machine's cores;
-    // returns how many were made.
+    // Rasterizes every missing one of these at once, side by side on the machine's cores, and
+    // makes their textures as they come; returns how many were made.
     int warm(const PictureList& wanted);
-    // Starts rasterizing these on a worker thread, for a scene that is still to come; each
-    // becomes a texture on a later collect(). A warm-up still running is finished first.
-    // Where there are no threads (the browser build), the pictures wait in a queue instead and
-    // collect() rasterizes a few milliseconds' worth of them each frame.
-    void warmInBackground(const PictureList& wanted);
-    // Makes textures of what the worker has finished; once a frame, on the renderer's thread.
-    void collect();
-    bool warmingInBackground() const { return worker_.joinable() || !queued_.empty(); }
-    // Waits for a warm-up still running and collects what it made.
+    // Queues these for the workers, behind what is queued already, for a scene still to come;
+    // each becomes a texture on a later collect(). `urgent` ones go first and may take every
+    // core (for a scene that is about to show), the others leave half of them free.
+    void warmInBackground(const PictureList& wanted, bool urgent = false);
+    // Makes textures of what the workers have finished, on the renderer's thread, for at most
+    // `budgetMs` (at least one picture), so that a frame keeps its pace. Returns how many.
+    int collect(double budgetMs = 1e9);
+    // Waits until every queued picture is rasterized and collected.
     void finishBackground();
-    // The window changed size: every texture goes, the SVG text stays.
+    bool warmingInBackground() const;
+
+    // Counts frames, for evictUnused(); once a frame, before drawing.
+    void nextFrame() { ++frame_; }
+    // Destroys the textures that are not in `keep` and were not used in the last `idleFrames`
+    // frames. Returns how many went.
+    int evictUnused(const std::set<Key>& keep, long idleFrames);
+    // Every texture goes and queued work is dropped; the SVG text stays.
     void clear();
 
     std::size_t size() const { return textures_.size(); }
+    // Pixels held in textures, times 4: what the textures take in the driver's memory.
+    std::size_t textureBytes() const;
     int rasterizations() const { return rasterizations_; }
     double rasterSeconds() const { return rasterSeconds_; }
 
   private:
-    const std::string* source(const std::string& image);
     struct Job {
         std::string image;
         PixelSize size;
-        const std::string* svg = nullptr;
+        std::shared_ptr<const std::string> svg;
         SDL_Surface* surface = nullptr;
         double seconds = 0;
+        unsigned long generation = 0;
     };
-    std::vector<Job> jobsFor(const PictureList& wanted);
-    SDL_Texture* upload(const std::string& image, PixelSize size, SDL_Surface* surface,
-                        double seconds);
-    static double secondsSince(unsigned long long begin);
+    struct Workers;  // the threads and what they share; outlives the cache while a job runs
+    struct Entry {
+        SDL_Texture* texture = nullptr;  // null: the picture cannot be read (kept, not retried)
+        int w = 0, h = 0;
+        long usedAt = 0;  // frame number
+    };
+
+    std::shared_ptr<const std::string> source(const std::string& image);
     void complain(const std::string& image, const std::string& why);
+    // Queues the missing ones; `urgent` goes ahead of what is queued. Returns the keys queued
+    // or already on their way.
+    std::vector<Key> request(const PictureList& wanted, bool urgent);
+    // Waits until none of `keys` is still being made, making textures of each as it comes.
+    void await(const std::vector<Key>& keys);
+    SDL_Texture* upload(Job& job);
+    Entry* find(const Key& key);
 
     SDL_Renderer* renderer_;
     std::filesystem::path artDir_;
-    std::map<std::string, std::string> sources_;  // image -> SVG text
+    std::map<std::string, std::shared_ptr<const std::string>> sources_;  // image -> SVG text
     std::map<std::string, std::optional<Vec2>> natural_;
-    std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
+    std::map<Key, Entry> textures_;
     std::set<std::string> complained_;
-    std::thread worker_;
-    std::vector<Job> queued_;  // without threads: still to rasterize, a few each frame
-    std::mutex doneMutex_;
-    std::vector<Job> done_;  // finished by the worker, waiting for collect()
+    std::shared_ptr<Workers> workers_;
+    long frame_ = 0;
     int rasterizations_ = 0;
     double rasterSeconds_ = 0;
 };

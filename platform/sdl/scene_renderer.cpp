@@ -23,10 +23,20 @@ bool onScreen(const Placement& p, const Camera& camera) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir)
+    : SceneRenderer(renderer, dataDir,
+                    std::make_unique<RasterCache>(renderer, dataDir / "assets" / "art")) {}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir,
+                             std::unique_ptr<RasterCache> rasters)
     : renderer_(renderer),
-      rasters_(renderer, dataDir / "assets" / "art"),
+      rasters_(std::move(rasters)),
       text_(renderer, dataDir / "assets" / "fonts" / "DejaVuSans-Bold.ttf") {
+    rasters_->attach(renderer);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* SceneRenderer::picture(const std::string& image, PixelSize size) {
+    return standIns_ ? rasters_->textureOrStandIn(image, size) : rasters_->texture(image, size);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -34,7 +44,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::screenChanged() {
-    rasters_.clear();
+    if (!standIns_) rasters_->clear();
     text_.clear();
     lastSize_.clear();
 }
@@ -65,11 +75,10 @@ void SceneRenderer::blit(SDL_Texture* texture, const Placement& p, Color tint) {
 
 void SceneRenderer::drawSprite(const GameObject& obj, const Camera& camera) {
     const Sprite& s = *obj.findComponent<Sprite>();
-    const Vec2 world = pictureWorldSize(s.size, s.image, rasters_);
+    const Vec2 world = pictureWorldSize(s.size, s.image, *rasters_);
     const Placement p = place(obj.transform(), world, camera);
     if (!onScreen(p, camera)) return;
-    blit(rasters_.texture(s.image, rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk)), p,
-         s.color);
+    blit(picture(s.image, rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk)), p, s.color);
 }
 
 SDL_Texture* SceneRenderer::dot() {
@@ -106,7 +115,7 @@ void SceneRenderer::drawParticles(const GameObject& obj, const ParticleWorld& wo
     SDL_Texture* texture = dot();
     if (!s.image.empty()) {
         const float big = std::fmax(s.sizeStart, s.sizeEnd) * ppu;
-        texture = rasters_.texture(s.image, PixelSize::of({big, big}));
+        texture = picture(s.image, PixelSize::of({big, big}));
     }
     for (const Particle& particle : sim->particles()) {
         const Vec2 side = particleSize(s, particle);
@@ -122,9 +131,8 @@ void SceneRenderer::drawWidgets(const GameObject& obj, const Camera& camera) {
     if (const ImageWidget* w = obj.findComponent<ImageWidget>(); w && !w->texture.empty()) {
         const Placement p = place(obj.transform(), w->size, camera);
         if (onScreen(p, camera))
-            blit(rasters_.texture(w->texture,
-                                  rasterSize(w, obj.name() + '/' + w->texture, p.unshrunk)),
-                 p, w->color);
+            blit(picture(w->texture, rasterSize(w, obj.name() + '/' + w->texture, p.unshrunk)), p,
+                 w->color);
     }
     if (const TextWidget* w = obj.findComponent<TextWidget>();
         w && !w->text.empty() && w->size > 0) {
@@ -148,6 +156,7 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
         lastScene_ = engine.sceneIndex();
         lastSize_.clear();
     }
+    rasters_->nextFrame();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const Camera& camera = engine.camera();

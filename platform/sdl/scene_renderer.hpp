@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/camera.hpp"
@@ -28,6 +29,9 @@ class SceneRenderer {
   public:
     // `dataDir` holds assets/art and assets/fonts.
     SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir);
+    // With a raster cache that may already be at work (see WindowGame).
+    SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir,
+                  std::unique_ptr<RasterCache> rasters);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -35,10 +39,15 @@ class SceneRenderer {
     // Clears to black and draws; the caller presents. The camera's screen size must match the
     // renderer's output (the camera widens its view, so there are no bars).
     void draw(const Engine& engine, const ParticleWorld* particles);
-    // Call when the output size changed: every raster is made again at the new scale.
+    // Call when the output size changed: every raster is made again at the new scale. With
+    // stand-ins, the old rasters are drawn at the new size until the new ones are ready.
     void screenChanged();
+    // The window draws a picture whose raster at the size asked for is not ready yet from
+    // another size of it (the rasters a resize or a growing sprite needs are then made in the
+    // background); screenshots and tests draw every picture exactly.
+    void useStandIns(bool on) { standIns_ = on; }
 
-    RasterCache& rasters() { return rasters_; }
+    RasterCache& rasters() { return *rasters_; }
     TextCache& text() { return text_; }
     SDL_Renderer* sdl() const { return renderer_; }
 
@@ -53,7 +62,9 @@ class SceneRenderer {
     SDL_Texture* dot();
 
     SDL_Renderer* renderer_;
-    RasterCache rasters_;
+    SDL_Texture* picture(const std::string& image, PixelSize size);
+    std::unique_ptr<RasterCache> rasters_;
+    bool standIns_ = false;
     TextCache text_;
     SDL_Texture* dot_ = nullptr;
     struct LastSize {

@@ -2,10 +2,17 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -36,6 +43,14 @@ namespace {
 
 constexpr float kLongestFrame = 1.0f / 20.0f;
 
+// Gives the heap's free memory back to the system: a scene's surfaces are freed once they are
+// textures, but the allocator keeps the pages for itself unless told.
+void trimHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -48,14 +63,15 @@ struct Window {
 class WindowGame {
   public:
     WindowGame(const WindowOptions& o, Window& w, const SceneCatalog& catalog,
-               const Settings& settings)
+               const Settings& settings, std::unique_ptr<RasterCache> rasters)
         : options_(o),
           window_(w),
           catalog_(catalog),
           audio_(o.dataDir / "assets" / "sounds"),
           platform_(&audio_, particles_),
-          renderer_(w.renderer, o.dataDir),
+          renderer_(w.renderer, o.dataDir, std::move(rasters)),
           stats_(o.started) {
+        renderer_.useStandIns(true);
         engine_.settings() = settings;
         audio_.setMasterVolume(settings.volume);
         engine_.setPlatform(&platform_);
@@ -84,11 +100,15 @@ class WindowGame {
         SDL_RenderClear(window_.renderer);
         SDL_RenderPresent(window_.renderer);
         stats_.windowShown(FrameStats::Clock::now());
-        bootScene(engine_, catalog_, options_.scene, [this](int index) {
+        bool booting = true;
+        bootScene(engine_, catalog_, options_.scene, [this, &booting](int index) {
+            loadedScene_ = index;
+            // Booting into another scene builds scene 0 for one frame that is never drawn.
+            if (booting && index != options_.scene) return;
             if (const SceneData* data = catalog_.find(index))
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
-            loadedScene_ = index;
         });
+        booting = false;
         last_ = FrameStats::Clock::now();
         quitAt_ = last_ + std::chrono::duration_cast<FrameStats::Clock::duration>(
                               std::chrono::duration<double>(options_.quitAfter));
@@ -106,7 +126,8 @@ class WindowGame {
             engine_.frame(dt);
             particles_.advance(engine_);
             audio_.sweep(engine_);
-            if (loadedScene_ < 0) warmNextScene();
+            if (loadedScene_ < 0) warmNextScenes();
+            letGo();
         }
         if (minimised_) {
             loadedScene_ = -1;
@@ -131,12 +152,17 @@ class WindowGame {
             std::cerr << "renderer: " << (info.name ? info.name : "?") << "\n";
             stats_.print(std::cerr);
             std::cerr << "art rasterized: " << renderer_.rasters().rasterizations()
-                      << " pictures in " << renderer_.rasters().rasterSeconds() * 1000 << " ms\n";
+                      << " pictures in " << renderer_.rasters().rasterSeconds() * 1000
+                      << " ms; held at exit: " << renderer_.rasters().size() << " rasters, "
+                      << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
+                      << " MiB\n";
         }
     }
 
   private:
-    // The camera's screen is the renderer's output; a new size needs every raster again.
+    // The camera's screen is the renderer's output; a new size needs every raster again. They
+    // are made in the background, first those of the scene on screen, whose old rasters stand
+    // in meanwhile, so a resize costs no long frame.
     void fitScreen() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(window_.renderer, &w, &h);
@@ -147,21 +173,58 @@ class WindowGame {
             renderer_.screenChanged();
             warmed_ = -1;
             if (const SceneData* data = catalog_.find(engine_.sceneIndex()))
-                prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
+                renderer_.rasters().warmInBackground(
+                    picturesToRasterize(*data, engine_.camera(), renderer_.rasters()),
+                    /*urgent=*/true);
+            letGoIn_ = kLetGoAfterResize;
         }
         fitted_ = true;
     }
 
-    // While a scene plays, the art of the scene after it is rasterized on a worker thread, so
-    // the change of scene finds it ready and the frames meanwhile keep their pace.
-    void warmNextScene() {
-        renderer_.rasters().collect();
-        const int next = GameInfo::instance().likelyNext(engine_.sceneIndex()).value_or(-1);
-        if (next == warmed_) return;
-        warmed_ = next;
-        if (const SceneData* data = catalog_.find(next))
-            renderer_.rasters().warmInBackground(
-                picturesToRasterize(*data, engine_.camera(), renderer_.rasters()));
+    // While a scene plays, the art of the scenes it may load next is rasterized by the cache's
+    // workers, so the change of scene finds it ready; the textures come a few at a time, so the
+    // frames meanwhile keep their pace.
+    void warmNextScenes() {
+        RasterCache& rasters = renderer_.rasters();
+        rasters.collect(kUploadBudgetMs);
+        const int current = engine_.sceneIndex();
+        if (current == warmed_) return;
+        warmed_ = current;
+        keep_.clear();
+        auto keep = [&](const SceneData& data) {
+            for (const auto& [image, size] : picturesOf(data, engine_.camera(), rasters))
+                keep_.insert({image, size.w, size.h});
+        };
+        if (const SceneData* data = catalog_.find(current)) keep(*data);
+        const SceneEntry* entry = GameInfo::instance().scene(current);
+        for (int next : entry ? entry->next : std::vector<int>{current + 1})
+            if (const SceneData* data = catalog_.find(next)) {
+                rasters.warmInBackground(picturesToRasterize(*data, engine_.camera(), rasters));
+                keep(*data);
+            }
+        if (letGoIn_ < 0) letGoIn_ = kLetGoAfterLoad;
+    }
+
+    // Only the scene on screen and those it may load next keep their rasters: a little after a
+    // scene change (or a resize) the rest go, and so does what the heap holds free; a raster
+    // made for a moment (a picture growing) goes once it has not been drawn for a while.
+    void letGo() {
+        ++framesSinceSweep_;
+        if (letGoIn_ > 0) --letGoIn_;
+        if (letGoIn_ == 0) {
+            letGoIn_ = -1;
+            // Not while the rasters of the new size are still coming: the old ones stand in.
+            if (renderer_.rasters().warmingInBackground()) {
+                letGoIn_ = 1;
+                return;
+            }
+            renderer_.rasters().evictUnused(keep_, 1);
+            trimHeap();
+            framesSinceSweep_ = 0;
+        } else if (framesSinceSweep_ >= kSweepFrames) {
+            framesSinceSweep_ = 0;
+            if (renderer_.rasters().evictUnused(keep_, kSweepFrames) > 0) trimHeap();
+        }
     }
 
     void events(float dt) {
@@ -256,7 +319,12 @@ class WindowGame {
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
     bool closeShown_ = false;
-    int warmed_ = -1, loadedScene_ = -1;
+    static constexpr double kUploadBudgetMs = 4;
+    static constexpr int kLetGoAfterLoad = 2, kLetGoAfterResize = 2;
+    static constexpr long kSweepFrames = 120;
+    std::set<RasterCache::Key> keep_;  // the rasters of the scenes at hand
+    int warmed_ = -1, loadedScene_ = -1, letGoIn_ = -1;
+    long framesSinceSweep_ = 0;
     bool running_ = true, fitted_ = false, minimised_ = false;
 };
 
@@ -294,6 +362,11 @@ void browserFrame(void* arg) {
 }  // namespace
 
 int runWindowed(const WindowOptions& o, std::ostream& err) {
+#ifdef __GLIBC__
+    // Big blocks (a picture's surface) come straight from the system and go straight back when
+    // freed, instead of the allocator raising its threshold and keeping them.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     GameData data;
     try {
         data = prepareRun(o.dataDir, o.settingsFile, o.truck, o.scene);
@@ -327,6 +400,16 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
 #else
     const Settings& settings = data.settings;
     const SceneCatalog& catalog = data.catalog;
+    // The first scene's art is rasterized by the cache's workers while SDL opens the window
+    // and its GL context, at the size the window is asked for; the textures are made once the
+    // renderer is there. (A full-screen window's size is not known yet: it waits.)
+    auto rasters = std::make_unique<RasterCache>(nullptr, o.dataDir / "assets" / "art");
+    if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
+        Camera expected;
+        expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
+        rasters->warmInBackground(picturesToRasterize(*first, expected, *rasters),
+                                  /*urgent=*/true);
+    }
     try {
         SdlContext sdl(SdlContext::Mode::Window);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -340,7 +423,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
             SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
         if (!w.renderer) throw SdlError("cannot draw into the window");
-        WindowGame game(o, w, catalog, settings);
+        WindowGame game(o, w, catalog, settings, std::move(rasters));
         game.run();
     } catch (const std::runtime_error& e) {  // SdlError, or the record file
         err << e.what() << "\n";
