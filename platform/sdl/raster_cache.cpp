@@ -13,6 +13,10 @@
 #include <sstream>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
 #include "platform/sdl/svg_size.hpp"
 
 namespace tw::sdl {
@@ -53,6 +57,14 @@ double secondsSince(Clock::time_point begin) {
     return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
+// The workers that take work for later run at a lower priority than the frame being drawn (on
+// Linux a thread has a priority of its own; a thread may lower its own, not raise it again).
+void lowerPriority() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, 0, 5);
+#endif
+}
+
 }  // namespace
 
 // The worker threads and the queue they share with the cache. Each thread holds this too, so a
@@ -68,34 +80,31 @@ struct RasterCache::Workers {
     std::vector<Job> finished;
     std::map<Key, unsigned long> pending;  // queued, being made or finished -> generation
     unsigned long generation = 0;
-    unsigned background = 0, backgroundLimit = 1;
     bool stop = false;
 
-    static void run(const std::shared_ptr<Workers>& self) {
+    // Every worker takes urgent work; only the `patient` ones take work for later.
+    static void run(const std::shared_ptr<Workers>& self, bool patient) {
+        if (patient) lowerPriority();
         Workers& w = *self;
         std::unique_lock lock(w.mutex);
         for (;;) {
             w.work.wait(lock, [&] {
-                return w.stop || (!w.queue.empty() &&
-                                  (w.queue.front().urgent || w.background < w.backgroundLimit));
+                return w.stop || (!w.queue.empty() && (w.queue.front().urgent || patient));
             });
             if (w.stop) return;
             Queued next = std::move(w.queue.front());
             w.queue.pop_front();
-            if (!next.urgent) ++w.background;
             lock.unlock();
             const auto begin = Clock::now();
             next.job.surface = rasterize(*next.job.svg, next.job.size);
             next.job.seconds = secondsSince(begin);
             lock.lock();
-            if (!next.urgent) --w.background;
             if (w.stop) {
                 SDL_FreeSurface(next.job.surface);
                 return;
             }
             w.finished.push_back(std::move(next.job));
             w.done.notify_all();
-            w.work.notify_all();  // a background turn may have come free
         }
     }
 };
@@ -105,8 +114,8 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // Work for a scene still to come leaves cores to the frame being drawn (and the GL
     // driver's own threads); a scene that is waited for gets them all.
-    workers_->backgroundLimit = std::max(1u, cores / 2);
-    for (unsigned i = 0; i < cores; ++i) std::thread(Workers::run, workers_).detach();
+    const unsigned patient = std::max(1u, cores / 2);
+    for (unsigned i = 0; i < cores; ++i) std::thread(Workers::run, workers_, i < patient).detach();
 }
 
 RasterCache::~RasterCache() {
