@@ -115,7 +115,9 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir)
     // Work for a scene still to come leaves cores to the frame being drawn (and the GL
     // driver's own threads); a scene that is waited for gets them all.
     const unsigned patient = std::max(1u, cores / 2);
-    for (unsigned i = 0; i < cores; ++i) std::thread(Workers::run, workers_, i < patient).detach();
+    if constexpr (kRasterThreads)
+        for (unsigned i = 0; i < cores; ++i)
+            std::thread(Workers::run, workers_, i < patient).detach();
 }
 
 RasterCache::~RasterCache() {
@@ -200,7 +202,9 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
     std::vector<Workers::Queued> fresh;
     {
         const std::lock_guard lock(workers_->mutex);
-        for (const auto& [image, size] : wanted) {
+        for (const auto& picture : wanted) {
+            const std::string& image = picture.first;
+            const PixelSize size = picture.second;
             Key key{image, size.w, size.h};
             if (textures_.count(key)) continue;
             auto on = workers_->pending.find(key);
@@ -280,6 +284,24 @@ SDL_Texture* RasterCache::upload(Job& job) {
 
 int RasterCache::collect(double budgetMs) {
     if (!renderer_) return 0;  // textures wait for the renderer
+    if constexpr (!kRasterThreads) {
+        // No workers: this thread rasterizes the queue, a budget's worth (at least one).
+        const auto begin = Clock::now();
+        do {
+            std::optional<Job> next;
+            {
+                const std::lock_guard lock(workers_->mutex);
+                if (workers_->queue.empty()) break;
+                next = std::move(workers_->queue.front().job);
+                workers_->queue.pop_front();
+            }
+            const auto start = Clock::now();
+            next->surface = rasterize(*next->svg, next->size);
+            next->seconds = secondsSince(start);
+            const std::lock_guard lock(workers_->mutex);
+            workers_->finished.push_back(std::move(*next));
+        } while (secondsSince(begin) * 1000 < budgetMs);
+    }
     std::vector<Job> ready;
     {
         const std::lock_guard lock(workers_->mutex);

@@ -389,7 +389,9 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         run->window.renderer = SDL_CreateRenderer(
             run->window.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!run->window.renderer) throw SdlError("cannot draw into the canvas");
-        run->game.emplace(run->options, run->window, run->data.catalog, run->data.settings);
+        run->game.emplace(
+            run->options, run->window, run->data.catalog, run->data.settings,
+            std::make_unique<RasterCache>(nullptr, run->options.dataDir / "assets" / "art"));
         run->game->begin();
         emscripten_set_main_loop_arg(browserFrame, run, 0, 0);
     } catch (const std::runtime_error& e) {
