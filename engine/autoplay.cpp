@@ -72,7 +72,13 @@ bool Autoplayer::restingFor(const std::string& name, double seconds) {
 }
 
 void Autoplayer::pressOn(const std::string& name) {
-    engine_.pointer().down(engine_.camera().worldToScreen(where(name)));
+    // A person presses on the middle of what they see: the collider, where it sits off the
+    // object's origin (a battery whose origin is its foot), else the origin.
+    const GameObject& obj = engine_.scene().find(name);
+    const auto* c = obj.findComponent<BoxCollider>();
+    const Vec3 at =
+        c ? obj.transform().toWorld({c->offset.x, c->offset.y, 0}) : obj.transform().position();
+    engine_.pointer().down(engine_.camera().worldToScreen(at));
 }
 
 void Autoplayer::moveTo(Vec3 world) {

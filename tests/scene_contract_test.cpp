@@ -23,8 +23,6 @@ const std::filesystem::path kGame = TW_GAME_DATA;
 // Stages whose scene is still to come. Whoever adds a stage takes its index off this list.
 const std::set<int> kNotYetBuilt = {
     scenes::crackDrilling,
-    scenes::batteryCharging,
-    scenes::batteryLid,
 };
 
 std::string readFile(const std::filesystem::path& path) {
