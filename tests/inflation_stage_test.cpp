@@ -12,6 +12,7 @@ class InflationStageTest : public StageFixture {
     void SetUp() override {
         boot(10);
         waitForTool("pumpbody");
+        frames(5);  // its arrival tween has ended too
         grab("pumpbody");
     }
     // Carries the held pump in small steps so that `part` (of the pump) comes to `target`'s place
@@ -71,6 +72,7 @@ TEST_F(InflationStageTest, BothTiresInOrderThenTheTruckLeavesAndOnlyThePressLoad
     EXPECT_FALSE(obj("tire2").collider().enabled());
     EXPECT_FALSE(obj("tire2ind").sprite().rendererOn);
     EXPECT_EQ(obj("pumpbody").findBehaviour("ScaleBtnEffect"), nullptr);
+    EXPECT_EQ(engine.tweens().count(obj("pumpbody")), 1u);  // the seating move; the pulse is gone
     release();
     runUntil(first + 0.9);
     EXPECT_NEAR(at("pumpbody").x, -2.51f, 1e-3f);
