@@ -21,9 +21,7 @@ namespace {
 const std::filesystem::path kGame = TW_GAME_DATA;
 
 // Stages whose scene is still to come. Whoever adds a stage takes its index off this list.
-const std::set<int> kNotYetBuilt = {
-    scenes::crackDrilling,
-};
+const std::set<int> kNotYetBuilt = {};
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);
