@@ -203,11 +203,11 @@ tw::Autoplayer::Step bringWheelOnto(const std::string& crack) {
             return true;
         }
         if (!stroke->begun) {
-            // Held by its grip: the hand goes where the wheel must go, less the wheel's offset.
+            // The hand moves by as much as the wheel must: from the wheel to the crack.
             stroke->begun = true;
             stroke->start = p.engine().time();
-            stroke->from = p.where("revdrill");
-            stroke->aim = p.where(crack) + (p.where("revdrill") - p.where("wheel"));
+            stroke->from = p.pointerWorld();
+            stroke->aim = stroke->from + (p.where(crack) - p.where("wheel"));
         }
         const double f = std::min(1.0, (p.engine().time() - stroke->start) / 0.8);
         const auto k = static_cast<float>(f * f * (3 - 2 * f));
