@@ -329,6 +329,17 @@ snd_pump_strokes() {      # the tire pump worked once a second, as its handle st
 }
 STAGE_SOUNDS_1011='air_pump_strokes'
 
+# ------------------------------------------- battery charging and the lid ---
+snd_charge_blip() {       # the battery charging, once a blink cycle (restarted every 0.4 s): a
+                          # soft rising electric "bloop" over a faint hum, gone well before the next
+  gen cb_tone synth 0.18 sine 520:820 fade l 0.008 0.18 0.14
+  gen cb_over synth 0.12 sine 1040:1640 fade l 0.008 0.12 0.10
+  gen cb_hum  synth 0.18 sine 100 sine mix 200 synth 0.18 sine mix 300 tremolo 25 40 fade h 0.012 0.18 0.12
+  mix cb cb_tone 0.6 cb_over 0.15 cb_hum 0.25
+  fx charge_blip cb
+}
+STAGE_SOUNDS_89='charge_blip'
+
 # ------------------------------------------------------------------ check ---
 LOOP_NAMES='truck_engine rubbing water_spray drill grinder shower mover spray_paint music_loop'
 LOOP_NAMES+=" $STAGE_SOUNDS_45"
@@ -340,6 +351,7 @@ ALL_NAMES="button_appear item_come pickup drop door_open truck_engine rubbing wa
 ALL_NAMES+=" $STAGE_SOUNDS_45"
 ALL_NAMES+=" $STAGE_SOUNDS_67"
 ALL_NAMES+=" $STAGE_SOUNDS_1011"
+ALL_NAMES+=" $STAGE_SOUNDS_89"
 
 # seam FILE -> "jump maxstep rms_ratio": the step across the wrap point, the
 # largest sample step within 10 ms either side of it, and the RMS ratio of the
@@ -437,6 +449,7 @@ build() {
   snd_tire_rub; snd_rev_drill
   snd_screw_drill; snd_mirror_seat
   snd_pump_strokes
+  snd_charge_blip
 }
 
 case ${1:-} in
