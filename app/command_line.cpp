@@ -15,7 +15,7 @@ namespace tw::app {
 const char* const kUsage =
     "usage: truck-workshop [--scene N] [--size WxH] [--fullscreen] [--record FILE]\n"
     "                      [--data DIR] [--settings FILE] [--stats] [--quit-after S]\n"
-    "                      [--trace FILE|-] [--autoplay]\n"
+    "                      [--trace FILE|-] [--autoplay] [--autoplay-by mouse|touch]\n"
     "       truck-workshop --check-scenes [--data DIR]\n"
     "       truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
@@ -24,7 +24,8 @@ const char* const kUsage =
     "       truck-workshop-headless takes the same options as --headless.\n"
     "--check-scenes reads every scene file and checks it against what the game's code looks up.\n"
     "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. "
-    "--stats prints frame\n"
+    "--autoplay-by sends the\n"
+    "demo's presses through the window's mouse or touch input. --stats prints frame\n"
     "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
     "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n";
 
@@ -123,7 +124,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
         } else if (arg == "--scene" || arg == "--seconds" || arg == "--fps" || arg == "--input" ||
                    arg == "--trace" || arg == "--truck" || arg == "--data" ||
                    arg == "--screenshot-at" || arg == "--size" || arg == "--record" ||
-                   arg == "--quit-after" || arg == "--settings") {
+                   arg == "--quit-after" || arg == "--settings" || arg == "--autoplay-by") {
             if (!value()) return 2;
             if (arg == "--scene") {
                 if (!parseInt(v, options.scene)) return bad();
@@ -150,6 +151,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
                 window.height = size->second;
             } else if (arg == "--record") {
                 window.recordFile = v;
+                line.windowOnly.push_back(arg);
+            } else if (arg == "--autoplay-by") {
+                if (std::string(v) == "mouse")
+                    window.demoHand = sdl::DemoHand::Mouse;
+                else if (std::string(v) == "touch")
+                    window.demoHand = sdl::DemoHand::Touch;
+                else
+                    return bad();
+                options.autoplay = true;
                 line.windowOnly.push_back(arg);
             } else if (arg == "--quit-after") {
                 if (!parseSeconds(v, window.quitAfter)) return bad();

@@ -35,7 +35,7 @@ void Autoplayer::begin(int scene) {
 
 void Autoplayer::feed() {
     if (pendingRelease_) {
-        engine_.pointer().up();
+        act(Touch::Up, handAt_);
         pendingRelease_ = false;
     }
     if (engine_.sceneIndex() != scene_) begin(engine_.sceneIndex());
@@ -71,6 +71,20 @@ bool Autoplayer::restingFor(const std::string& name, double seconds) {
     return engine_.time() - it->second.second >= seconds;
 }
 
+void Autoplayer::act(Touch touch, Vec2 screen) {
+    handAt_ = screen;
+    if (hand_) return hand_(touch, screen);
+    Pointer& pointer = engine_.pointer();
+    switch (touch) {
+        case Touch::Down:
+            return pointer.down(screen);
+        case Touch::Move:
+            return pointer.move(screen);
+        case Touch::Up:
+            return pointer.up();
+    }
+}
+
 void Autoplayer::pressOn(const std::string& name) {
     // A person presses on the middle of what they see: the collider, where it sits off the
     // object's origin (a battery whose origin is its foot), else the origin.
@@ -78,19 +92,20 @@ void Autoplayer::pressOn(const std::string& name) {
     const auto* c = obj.findComponent<BoxCollider>();
     const Vec3 at =
         c ? obj.transform().toWorld({c->offset.x, c->offset.y, 0}) : obj.transform().position();
-    engine_.pointer().down(engine_.camera().worldToScreen(at));
+    act(Touch::Down, engine_.camera().worldToScreen(at));
 }
 
 void Autoplayer::moveTo(Vec3 world) {
-    engine_.pointer().move(engine_.camera().worldToScreen(world));
+    act(Touch::Move, engine_.camera().worldToScreen(world));
 }
 
 void Autoplayer::release() {
-    engine_.pointer().up();
+    act(Touch::Up, handAt_);
 }
 
 Vec3 Autoplayer::pointerWorld() const {
-    const Vec2 s = engine_.pointer().screenPosition();
+    // Through a front end's input the pointer follows a frame later: the hand knows where it is.
+    const Vec2 s = hand_ ? handAt_ : engine_.pointer().screenPosition();
     return engine_.camera().screenToWorld({s.x, s.y, 0});
 }
 

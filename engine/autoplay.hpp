@@ -20,6 +20,13 @@ class Autoplayer {
     using Recipe = std::vector<Step>;
 
     explicit Autoplayer(Engine& engine);
+
+    // Where the player's hand goes: by default straight to the engine's pointer; a front end
+    // may take it through its own input instead (the window's demo by mouse or by touch), so
+    // that the player's presses travel the road a person's do. Positions are screen pixels.
+    enum class Touch { Down, Move, Up };
+    using Hand = std::function<void(Touch, Vec2 screen)>;
+    void setHand(Hand hand) { hand_ = std::move(hand); }
     // Every registered recipe, by scene index.
     static const std::map<int, Recipe>& recipes();
 
@@ -58,7 +65,10 @@ class Autoplayer {
 
   private:
     void begin(int scene);
+    void act(Touch touch, Vec2 screen);
     Engine& engine_;
+    Hand hand_;
+    Vec2 handAt_{};  // where the hand last went
     int scene_ = -1;
     std::size_t step_ = 0;
     double stepStart_ = 0;

@@ -128,6 +128,32 @@ TEST_F(AutoplayRounds, EachRoundPaintsTheNextColourAndTheEndSceneShowsIt) {
     for (int next : afterEnd) EXPECT_TRUE(next == scenes::menu || next == scenes::loading) << next;
 }
 
+// A front end may take the player's hand through its own input: every press, stroke and release
+// goes there, none to the engine's pointer, and the player still knows where its hand is.
+TEST(Autoplay, AHandOfTheFrontEndGetsEveryActionInScreenPixels) {
+    Engine engine;
+    engine.camera().screen = {1280, 720};
+    GameObject& can = engine.scene().create("can");
+    can.transform().setPosition({1, 2, 0});
+    Autoplayer player(engine);
+    std::vector<std::pair<Autoplayer::Touch, Vec2>> got;
+    player.setHand([&](Autoplayer::Touch t, Vec2 s) { got.emplace_back(t, s); });
+    player.pressOn("can");
+    player.moveTo({-1, 0, 0});
+    const Vec3 held = player.pointerWorld();
+    player.release();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].first, Autoplayer::Touch::Down);
+    EXPECT_EQ(got[0].second, engine.camera().worldToScreen({1, 2, 0}));
+    EXPECT_EQ(got[1].first, Autoplayer::Touch::Move);
+    EXPECT_EQ(got[2].first, Autoplayer::Touch::Up);
+    EXPECT_EQ(got[2].second, got[1].second);  // it comes up where it was
+    EXPECT_NEAR(held.x, -1, 1e-4);
+    EXPECT_NEAR(held.y, 0, 1e-4);
+    engine.frame(1.0f / 60);
+    EXPECT_FALSE(engine.pointer().held());
+}
+
 TEST(Autoplay, EachStageReachesTheSceneAfterIt) {
     const SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
     for (const auto& [index, entry] : GameInfo::instance().scenes()) {

@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -77,6 +78,8 @@ class WindowGame {
         engine_.setPlatform(&platform_);
         if (!o.recordFile.empty()) recorder_.emplace(o.recordFile, o.scene);
         if (o.autoplay) autoplayer_.emplace(engine_);
+        if (autoplayer_ && o.demoHand != DemoHand::Direct)
+            autoplayer_->setHand([this](Autoplayer::Touch t, Vec2 s) { pushHand(t, s); });
         if (o.traceFile == "-") {
             engine_.trace().sink = [](const std::string& line) { std::cout << line << std::endl; };
         } else if (!o.traceFile.empty()) {
@@ -123,6 +126,7 @@ class WindowGame {
         events(dt);
         if (!lifecycle_.away()) {
             if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
+            if (autoplayer_) closeCardInDemo();
             engine_.frame(dt);
             particles_.advance(engine_);
             audio_.sweep(engine_);
@@ -248,6 +252,65 @@ class WindowGame {
         }
     }
 
+    // The demo's hand as the events a person's makes, queued for the next frame's input: the
+    // mouse in window coordinates, a finger in fractions of the window.
+    void pushHand(Autoplayer::Touch touch, Vec2 screen) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_.window, &ww, &wh);
+        const Vec2 out = engine_.camera().screen;
+        const float fx = screen.x / std::max(out.x, 1.0f), fy = screen.y / std::max(out.y, 1.0f);
+        SDL_Event e{};
+        if (options_.demoHand == DemoHand::Mouse) {
+            const int x = static_cast<int>(std::lround(fx * static_cast<float>(ww)));
+            const int y = static_cast<int>(std::lround(fy * static_cast<float>(wh)));
+            if (touch == Autoplayer::Touch::Move) {
+                e.type = SDL_MOUSEMOTION;
+                e.motion.x = x;
+                e.motion.y = y;
+                e.motion.state = SDL_BUTTON_LMASK;
+            } else {
+                e.type = touch == Autoplayer::Touch::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = touch == Autoplayer::Touch::Down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = x;
+                e.button.y = y;
+            }
+        } else {
+            e.type = touch == Autoplayer::Touch::Down   ? SDL_FINGERDOWN
+                     : touch == Autoplayer::Touch::Move ? SDL_FINGERMOTION
+                                                        : SDL_FINGERUP;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 1;
+            e.tfinger.x = fx;
+            e.tfinger.y = fy;
+            e.tfinger.pressure = 1;
+        }
+        e.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&e);
+    }
+
+    // In the demo nobody else is there to close an ad card: the player taps its close button
+    // as soon as it shows, as a person would.
+    void closeCardInDemo() {
+        const OverlayCard* card = engine_.overlay().card();
+        if (!card || !closeShown_) {
+            demoClosing_ = false;
+            return;
+        }
+        if (demoClosing_) return;
+        demoClosing_ = true;
+        const SDL_FRect b = closeButtonArea(engine_.camera().screen);
+        const Vec2 centre{b.x + b.w / 2, b.y + b.h / 2};
+        if (options_.demoHand == DemoHand::Direct) {
+            deliver({PointerAction::Kind::Down, centre}, 0);
+            deliver({PointerAction::Kind::Up, centre}, 0);
+        } else {
+            pushHand(Autoplayer::Touch::Down, centre);
+            pushHand(Autoplayer::Touch::Up, centre);
+        }
+    }
+
     // A card over the game takes the pointer itself: only its close button answers.
     void drawCard(FrameStats::Clock::time_point now) {
         const OverlayCard* card = engine_.overlay().card();
@@ -319,6 +382,7 @@ class WindowGame {
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
     bool closeShown_ = false;
+    bool demoClosing_ = false;  // the demo has tapped the close button of the card that is up
     static constexpr double kUploadBudgetMs = 4;
     static constexpr int kLetGoAfterLoad = 2, kLetGoAfterResize = 2;
     static constexpr long kSweepFrames = 120;

@@ -10,6 +10,10 @@
 
 namespace tw::sdl {
 
+// How the demo player's hand reaches the game: straight to the pointer, or as the mouse or
+// touch events a person's hand makes, through the window's input.
+enum class DemoHand { Direct, Mouse, Touch };
+
 struct WindowOptions {
     int scene = 0;
     int width = 1280, height = 720;
@@ -18,7 +22,8 @@ struct WindowOptions {
     std::filesystem::path dataDir;
     std::string settingsFile;  // empty: settings.json in dataDir, if there
     std::optional<std::string> truck;
-    bool autoplay = false;  // the demo mode: the built-in player plays
+    bool autoplay = false;  // the demo mode: the built-in player plays, ad cards included
+    DemoHand demoHand = DemoHand::Direct;
     std::string traceFile;  // the run's trace lines, as headless; "-" for standard output
     // For measuring: print frame timings at exit, and quit after this many real seconds.
     bool stats = false;
