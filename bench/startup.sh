@@ -4,10 +4,11 @@
 # private Xvfb display with Mesa's software GL, so any machine gives comparable figures.
 #
 #   bash bench/startup.sh [--runs 5] [--demo-seconds 300] [--demo-runs N] [--no-build]
-#                         [--baseline BUILD_DIR]
+#                         [--baseline BUILD_DIR] [--game BUILD_DIR]
 #
 # --baseline takes the build folder of another version (its app/truck-workshop), measured in
-# the same rounds, interleaved, for a before/after table.
+# the same rounds, interleaved, for a before/after table; --game measures another build folder
+# than build/release as ours.
 #
 # Rows:
 #   headless start to exit    `--headless --scene 0 --seconds 1`, wall time and peak RSS
@@ -26,6 +27,7 @@ demo_seconds=300
 demo_runs=""
 build=1
 baseline=""
+ours=build/release
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -33,6 +35,7 @@ while [ $# -gt 0 ]; do
     --demo-runs) demo_runs="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
     --baseline) baseline="$2"; shift 2 ;;
+    --game) ours="$2"; build=0; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -44,8 +47,8 @@ if [ "$build" = 1 ]; then
   cmake --build --preset release -j "$(nproc)" --target truck-workshop truck-workshop-headless \
     >/dev/null
 fi
-game=build/release/app/truck-workshop
-headless=(build/release/app/truck-workshop-headless)
+game="$ours/app/truck-workshop"
+headless=("$ours/app/truck-workshop-headless")
 [ -x "${headless[0]}" ] || headless=("$game" --headless)
 
 work=$(mktemp -d)

@@ -103,5 +103,24 @@ TEST_F(Audio, ALoopEndsWhenItsObjectLeavesTheScene) {
     EXPECT_NE(audio->channelOf(music), -1);
 }
 
+TEST_F(Audio, MusicIsStreamedOneSourceAtATimeAndHoldsWithTheRest) {
+    AudioSource& menu = source("music", true, true);
+    AudioSource& other = source("other", true, true);
+    menu.play();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_FALSE(Mix_Playing(sdl::Audio::kMusicChannel));  // not decoded whole onto a channel
+    other.play();
+    EXPECT_EQ(audio->channelOf(menu), -1);
+    EXPECT_EQ(audio->channelOf(other), sdl::Audio::kMusicChannel);
+    audio->hold(sdl::Audio::kAway, true);
+    EXPECT_TRUE(Mix_PausedMusic());
+    audio->hold(sdl::Audio::kAway, false);
+    EXPECT_FALSE(Mix_PausedMusic());
+    menu.stop();  // it had lost the stream: the other music goes on
+    EXPECT_TRUE(Mix_PlayingMusic());
+    other.stop();
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -96,14 +96,14 @@ TEST_F(Renderer, AfterAResizeTheOldRastersStandInUntilTheNewOnesAreMade) {
 
     // Any size stands in for a growing picture; with none at all, it is made at once.
     sdl::RasterCache& rasters = renderer.rasters();
-    EXPECT_NE(rasters.textureOrStandIn("box.svg", {7, 7}), nullptr);
+    EXPECT_NE(rasters.textureOrStandIn("box.svg", {7, 7}, nullptr, false), nullptr);
     EXPECT_FALSE(rasters.has("box.svg", {7, 7}));
     rasters.finishBackground();
     EXPECT_TRUE(rasters.has("box.svg", {7, 7}));
     rasters.clear();
-    EXPECT_NE(rasters.textureOrStandIn("box.svg", {9, 9}), nullptr);
+    EXPECT_NE(rasters.textureOrStandIn("box.svg", {9, 9}, nullptr, false), nullptr);
     EXPECT_TRUE(rasters.has("box.svg", {9, 9}));
-    EXPECT_EQ(rasters.textureOrStandIn("missing.svg", {7, 7}), nullptr);
+    EXPECT_EQ(rasters.textureOrStandIn("missing.svg", {7, 7}, nullptr, false), nullptr);
 }
 
 TEST_F(Renderer, RastersNeitherKeptNorDrawnLatelyAreLetGo) {
@@ -114,7 +114,7 @@ TEST_F(Renderer, RastersNeitherKeptNorDrawnLatelyAreLetGo) {
     EXPECT_EQ(rasters.textureBytes(), (30u * 30 + 45 * 45 + 60 * 30) * 4);
     for (int i = 0; i < 5; ++i) rasters.nextFrame();
     rasters.texture("box.svg", {45, 45});  // drawn just now
-    EXPECT_EQ(rasters.evictUnused({{"halves.svg", 60, 30}}, 2), 1);
+    EXPECT_EQ(rasters.evictUnused({{"halves.svg", {60, 30}}}, 2), 1);
     EXPECT_FALSE(rasters.has("box.svg", {30, 30}));
     EXPECT_TRUE(rasters.has("box.svg", {45, 45}));
     EXPECT_TRUE(rasters.has("halves.svg", {60, 30}));
@@ -137,6 +137,31 @@ TEST_F(Renderer, WorkQueuedBeforeThereIsARendererBecomesTexturesOnceThereIsOne) 
     // A cache that goes while its workers still have pictures queued drops them.
     sdl::RasterCache busy(target.renderer, kShotFixtures / "assets" / "art");
     for (int side = 100; side < 400; side += 10) busy.warmInBackground({{"box.svg", {side, side}}});
+}
+
+TEST_F(Renderer, APictureBiggerThanTheScreenIsRasterizedAsFarAsTheScreenShowsIt) {
+    // The wall is 600x300 px, centred 80 px right of the screen's centre: the screen shows
+    // its columns 80..400 and rows 60..240, its red-green border at screen x 220.
+    const sdl::PixelSize part{600, 300, 64, 32, 352, 224};
+    EXPECT_EQ(sdl::visiblePart({600, 300}, {220, 90}, {320, 180}), part);
+    EXPECT_EQ(sdl::visiblePart({300, 150}, {160, 90}, {320, 180}), (sdl::PixelSize{300, 150}));
+    EXPECT_EQ(sdl::picturesToRasterize(*catalog.find(2), engine.camera(), renderer.rasters()),
+              (sdl::PictureList{{"halves.svg", part}}));
+    bootScene(engine, catalog, 2);
+    for (bool again : {false, true}) {
+        renderer.draw(engine, nullptr);
+        EXPECT_TRUE(renderer.rasters().has("halves.svg", part));
+        EXPECT_FALSE(renderer.rasters().has("halves.svg", part.whole()));
+        EXPECT_TRUE(near(rgbAt(target.surface, 2, 2), {255, 0, 0})) << again;
+        EXPECT_TRUE(near(rgbAt(target.surface, 216, 90), {255, 0, 0})) << again;
+        EXPECT_TRUE(near(rgbAt(target.surface, 224, 90), {0, 255, 0})) << again;
+        EXPECT_TRUE(near(rgbAt(target.surface, 318, 178), {0, 255, 0})) << again;
+    }
+    // Once it moves it is drawn whole: a part would not cover where it goes.
+    engine.scene().find("wall").transform().setPosition({1.9f, 0, 0});
+    renderer.draw(engine, nullptr);
+    EXPECT_TRUE(renderer.rasters().has("halves.svg", part.whole()));
+    EXPECT_TRUE(near(rgbAt(target.surface, 219, 90), {0, 255, 0}));  // the border is at 217
 }
 
 TEST_F(Renderer, ACardCoversTheGameAndItsCloseButtonShowsWhenAsked) {

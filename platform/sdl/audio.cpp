@@ -23,8 +23,11 @@ Audio::Audio(std::filesystem::path soundsDir) : soundsDir_(std::move(soundsDir))
 Audio::~Audio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [clip, c] : chunks_)
         if (c) Mix_FreeChunk(c);
+    for (auto& [clip, m] : music_)
+        if (m) Mix_FreeMusic(m);
     Mix_CloseAudio();
     Mix_Quit();
 }
@@ -38,11 +41,48 @@ Mix_Chunk* Audio::chunk(const std::string& clip) {
     return c;
 }
 
+Mix_Music* Audio::music(const std::string& clip) {
+    auto it = music_.find(clip);
+    if (it != music_.end()) return it->second;
+    Mix_Music* m = Mix_LoadMUS((soundsDir_ / clip).string().c_str());
+    if (!m) std::cerr << "sounds/" << clip << ": " << Mix_GetError() << "\n";
+    music_.emplace(clip, m);
+    return m;
+}
+
+void Audio::halt(int channel) {
+    if (!open_) return;
+    if (channel == kMusicChannel)
+        Mix_HaltMusic();
+    else
+        Mix_HaltChannel(channel);
+}
+
 void Audio::play(const AudioSource& source) {
     if (!open_) return;
+    if (source.music) {
+        Mix_Music* m = music(source.clip);
+        if (!m) return;
+        if (auto it = channels_.find(&source);
+            it != channels_.end() && it->second.channel != kMusicChannel)
+            halt(it->second.channel);
+        // From the top, as a chunk would; another music source has lost the stream.
+        if (Mix_PlayMusic(m, source.loop ? -1 : 1) != 0) {
+            channels_.erase(&source);
+            return;
+        }
+        musicVolume_ = std::clamp(source.volume, 0.0f, 1.0f);
+        applyMaster();
+        std::erase_if(channels_, [&](const auto& entry) {
+            return entry.second.channel == kMusicChannel && entry.first != &source;
+        });
+        channels_[&source] = {kMusicChannel, source.owner ? source.owner->name() : std::string(),
+                              source.clip};
+        return;
+    }
     Mix_Chunk* c = chunk(source.clip);
     if (!c) return;
-    int channel = source.music ? kMusicChannel : -1;
+    int channel = -1;
     int previous = -1;
     if (auto it = channels_.find(&source); it != channels_.end()) {
         previous = it->second.channel;
@@ -51,7 +91,7 @@ void Audio::play(const AudioSource& source) {
             channel = previous;
     }
     channel = Mix_PlayChannel(channel, c, source.loop ? -1 : 0);
-    if (previous >= 0 && previous != channel) Mix_HaltChannel(previous);  // one sound per source
+    if (previous >= 0 && previous != channel) halt(previous);  // one sound per source
     if (channel < 0) {  // every channel busy: this one goes unheard
         channels_.erase(&source);
         return;
@@ -74,7 +114,7 @@ bool Audio::stillOurs(const AudioSource& source, const Playing& p) const {
 void Audio::stop(const AudioSource& source) {
     auto it = channels_.find(&source);
     if (it == channels_.end()) return;
-    if (open_) Mix_HaltChannel(it->second.channel);
+    halt(it->second.channel);
     channels_.erase(it);
 }
 
@@ -89,20 +129,25 @@ void Audio::sweep(const Engine& engine) {
             ++it;
             continue;
         }
-        if (open_) Mix_HaltChannel(it->second.channel);
+        halt(it->second.channel);
         it = channels_.erase(it);
     }
 }
 
 int Audio::channelOf(const AudioSource& source) const {
     auto it = channels_.find(&source);
-    return (it != channels_.end() && open_ && Mix_Playing(it->second.channel)) ? it->second.channel
-                                                                               : -1;
+    if (it == channels_.end() || !open_) return -1;
+    const int channel = it->second.channel;
+    const bool playing = channel == kMusicChannel ? Mix_PlayingMusic() : Mix_Playing(channel);
+    return playing ? channel : -1;
 }
 
 void Audio::applyMaster() {
-    if (open_)
-        Mix_MasterVolume(muted_ ? 0 : static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
+    if (!open_) return;
+    Mix_MasterVolume(muted_ ? 0 : static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
+    // The master volume leaves the music stream alone: it has a volume of its own.
+    Mix_VolumeMusic(
+        muted_ ? 0 : static_cast<int>(std::lround(master_ * musicVolume_ * MIX_MAX_VOLUME)));
 }
 
 void Audio::setMasterVolume(float volume) {
@@ -119,10 +164,13 @@ void Audio::hold(Hold reason, bool on) {
     const bool was = held();
     holds_ = on ? (holds_ | reason) : (holds_ & ~static_cast<unsigned>(reason));
     if (!open_ || was == held()) return;
-    if (held())
+    if (held()) {
         Mix_Pause(-1);
-    else
+        Mix_PauseMusic();
+    } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 }  // namespace tw::sdl

@@ -1,6 +1,8 @@
 #pragma once
 // Sound through SDL2_mixer. Each audio source plays on a channel of its own, from the start,
-// looping when the source loops; music sources share one reserved channel. A source whose
+// looping when the source loops. A music source is streamed (decoded as it plays, a few KiB at a
+// time, instead of whole into memory) as SDL_mixer's one music stream; channelOf() reports it
+// on the reserved music channel. A source whose
 // object has left the scene is silenced. When no sound device opens the game runs silent.
 #include <SDL_mixer.h>
 
@@ -44,11 +46,15 @@ class Audio {
 
   private:
     Mix_Chunk* chunk(const std::string& clip);
+    Mix_Music* music(const std::string& clip);
+    void halt(int channel);
     void applyMaster();
 
     std::filesystem::path soundsDir_;
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> music_;
+    float musicVolume_ = 1;  // the playing music source's own
     struct Playing {
         int channel;
         std::string owner;  // with the clip, tells a new source at a reused address apart

@@ -1,7 +1,9 @@
 #include "platform/sdl/prerasterize.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -12,6 +14,28 @@
 #include "platform/sdl/text_cache.hpp"
 
 namespace tw::sdl {
+
+PixelSize visiblePart(PixelSize full, Vec2 center, Vec2 screen) {
+    constexpr int kGrid = 32;
+    const float left = center.x - static_cast<float>(full.w) / 2,
+                top = center.y - static_cast<float>(full.h) / 2;
+    auto span = [&](float start, float screenSide, int side, int& from, int& to) {
+        from = std::clamp(static_cast<int>(std::floor(-start / kGrid)) * kGrid, 0, side);
+        to = std::clamp(static_cast<int>(std::ceil((screenSide - start) / kGrid)) * kGrid, 0, side);
+    };
+    int x0, x1, y0, y1;
+    span(left, screen.x, full.w, x0, x1);
+    span(top, screen.y, full.h, y0, y1);
+    const long shown = static_cast<long>(x1 - x0) * (y1 - y0);
+    const long all = static_cast<long>(full.w) * full.h;
+    if (shown <= 0 || shown * 10 >= all * 9) return full.whole();
+    PixelSize part = full.whole();
+    part.cropX = x0;
+    part.cropY = y0;
+    part.cropW = x1 - x0;
+    part.cropH = y1 - y0;
+    return part;
+}
 
 Vec2 pictureWorldSize(Vec2 asked, const std::string& image, RasterCache& cache) {
     if (asked.x != 0 || asked.y != 0) return asked;
@@ -34,6 +58,24 @@ Vec2 worldScale(const ObjectData& o, const std::map<std::string, const ObjectDat
     return s;
 }
 
+// Where the object stands in the world by the file, as Transform::position() computes it; nothing
+// when it or a parent is turned (then its picture is never cut to a part).
+std::optional<Vec3> worldPosition(const ObjectData& o,
+                                  const std::map<std::string, const ObjectData*>& byName) {
+    if (!(o.rotation == Vec3{})) return std::nullopt;
+    Vec3 p = o.position;
+    int guard = 0;
+    for (auto it = byName.find(o.parent); !o.parent.empty() && it != byName.end() && guard < 64;
+         it = byName.find(it->second->parent), ++guard) {
+        const ObjectData& up = *it->second;
+        if (!(up.rotation == Vec3{})) return std::nullopt;
+        p = {up.position.x + up.scale.x * p.x, up.position.y + up.scale.y * p.y,
+             up.position.z + up.scale.z * p.z};
+        if (up.parent.empty()) break;
+    }
+    return p;
+}
+
 }  // namespace
 
 namespace {
@@ -46,21 +88,30 @@ void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cach
     std::map<std::string, const ObjectData*> byName;
     for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
     const float ppu = camera.pixelsPerUnit();
-    auto warm = [&](const std::string& image, Vec2 asked, Vec2 scale) {
+    // `at`: the picture's screen centre, where it may be cut to what the screen shows.
+    auto warm = [&](const std::string& image, Vec2 asked, Vec2 scale,
+                    std::optional<Vec2> at = std::nullopt) {
         if (image.empty()) return;
         const Vec2 world = pictureWorldSize(asked, image, cache);
-        picture(image, PixelSize::of({world.x * rasterScale(scale.x) * ppu,
-                                      world.y * rasterScale(scale.y) * ppu}));
+        const PixelSize px = PixelSize::of(
+            {world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
+        picture(image, at ? visiblePart(px, *at, camera.screen) : px);
     };
     for (const ObjectData& o : scene.objects) {
         const Vec2 scale = worldScale(o, byName);
         if (o.sprite) {
-            warm(o.sprite->image, o.sprite->size, scale);
-            for (const auto& [name, image] : o.sprite->collection)
-                warm(image, o.sprite->size, scale);
+            // As the renderer cuts it: unturned, unmirrored, at its own size.
+            std::optional<Vec2> at;
+            const auto position = worldPosition(o, byName);
+            if (position && scale.x == 1 && scale.y == 1) {
+                at = camera.worldToScreen(*position);
+            }
+            warm(o.sprite->image, o.sprite->size, scale, at);
+            for (const auto& entry : o.sprite->collection)
+                warm(entry.second, o.sprite->size, scale, at);
             if (o.animator)
                 for (const std::string& frame : o.animator->frames)
-                    warm(frame, o.sprite->size, scale);
+                    warm(frame, o.sprite->size, scale, at);
         }
         if (o.image) warm(o.image->texture, o.image->size, scale);
         if (o.particles && !o.particles->settings.image.empty()) {

@@ -33,7 +33,15 @@ namespace {
 
 // Reads the SVG at exactly that pixel size. Touches nothing shared, so pictures can be
 // rasterized side by side on worker threads.
-SDL_Surface* rasterize(const std::string& svg, PixelSize size) {
+SDL_Surface* rasterize(const std::string& whole, PixelSize size) {
+    std::string part;
+    if (size.cropped()) {
+        // Only the part: the same picture with its root's viewBox cut down to it.
+        part = svgPart(whole, size.w, size.h, size.cropX, size.cropY, size.cropW, size.cropH);
+        if (part.empty()) return nullptr;
+        size = {size.cropW, size.cropH};
+    }
+    const std::string& svg = part.empty() ? whole : part;
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, size.w, size.h) : nullptr;
     if (rw) SDL_RWclose(rw);
@@ -139,7 +147,7 @@ void RasterCache::clear() {
         const std::lock_guard lock(workers_->mutex);
         ++workers_->generation;  // what the workers are making now is dropped when it comes
         for (const Workers::Queued& q : workers_->queue)
-            workers_->pending.erase({q.job.image, q.job.size.w, q.job.size.h});
+            workers_->pending.erase({q.job.image, q.job.size});
         workers_->queue.clear();
     }
     for (auto& [key, e] : textures_)
@@ -180,7 +188,7 @@ std::optional<Vec2> RasterCache::naturalSize(const std::string& image) {
 }
 
 bool RasterCache::has(const std::string& image, PixelSize size) const {
-    return textures_.count({image, size.w, size.h}) != 0;
+    return textures_.count({image, size}) != 0;
 }
 
 RasterCache::Entry* RasterCache::find(const Key& key) {
@@ -205,7 +213,7 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
         for (const auto& picture : wanted) {
             const std::string& image = picture.first;
             const PixelSize size = picture.second;
-            Key key{image, size.w, size.h};
+            Key key{image, size};
             if (textures_.count(key)) continue;
             auto on = workers_->pending.find(key);
             if (on != workers_->pending.end() && on->second == workers_->generation) {
@@ -232,8 +240,8 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
         if (q.job.svg) return false;
         q.job.svg = source(q.job.image);
         if (q.job.svg) return false;
-        textures_.emplace(Key{q.job.image, q.job.size.w, q.job.size.h}, Entry{});
-        std::erase(keys, Key{q.job.image, q.job.size.w, q.job.size.h});
+        textures_.emplace(Key{q.job.image, q.job.size}, Entry{});
+        std::erase(keys, Key{q.job.image, q.job.size});
         return true;
     });
     if (fresh.empty()) return keys;
@@ -247,7 +255,7 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
         auto front = workers_->queue.begin();
         while (front != workers_->queue.end() && front->urgent) ++front;
         for (Workers::Queued& q : fresh) {
-            workers_->pending[{q.job.image, q.job.size.w, q.job.size.h}] = workers_->generation;
+            workers_->pending[{q.job.image, q.job.size}] = workers_->generation;
             if (q.urgent)
                 front = std::next(workers_->queue.insert(front, std::move(q)));
             else
@@ -277,8 +285,7 @@ SDL_Texture* RasterCache::upload(Job& job) {
     ++rasterizations_;
     rasterSeconds_ += job.seconds;
     // A failure is kept too, so it is not tried again every frame.
-    textures_.insert_or_assign(Key{job.image, job.size.w, job.size.h},
-                               Entry{texture, w, h, frame_});
+    textures_.insert_or_assign(Key{job.image, job.size}, Entry{texture, w, h, frame_});
     return texture;
 }
 
@@ -311,7 +318,7 @@ int RasterCache::collect(double budgetMs) {
     int made = 0;
     std::vector<Job> later;
     for (Job& j : ready) {
-        const Key key{j.image, j.size.w, j.size.h};
+        const Key key{j.image, j.size};
         const bool stale = j.generation != workers_->generation || textures_.count(key);
         if (!stale && made > 0 && secondsSince(begin) * 1000 >= budgetMs) {
             later.push_back(std::move(j));
@@ -349,7 +356,7 @@ void RasterCache::await(const std::vector<Key>& keys) {
             // One still queued is made here, on this thread, beside the workers.
             auto queued =
                 std::find_if(workers_->queue.begin(), workers_->queue.end(), [&](const auto& q) {
-                    return want.count({q.job.image, q.job.size.w, q.job.size.h}) != 0;
+                    return want.count({q.job.image, q.job.size}) != 0;
                 });
             if (queued != workers_->queue.end()) {
                 mine = std::move(queued->job);
@@ -373,34 +380,37 @@ void RasterCache::await(const std::vector<Key>& keys) {
 }
 
 SDL_Texture* RasterCache::texture(const std::string& image, PixelSize size) {
-    const Key key{image, size.w, size.h};
+    const Key key{image, size};
     if (Entry* e = find(key)) return e->texture;
     await(request({{image, size}}, /*urgent=*/true));
     Entry* e = find(key);
     return e ? e->texture : nullptr;
 }
 
-SDL_Texture* RasterCache::textureOrStandIn(const std::string& image, PixelSize size) {
-    if (Entry* e = find({image, size.w, size.h})) return e->texture;
-    // The nearest other size: the smallest of those at least as big, else the biggest.
+SDL_Texture* RasterCache::textureOrStandIn(const std::string& image, PixelSize size,
+                                           PixelSize* drawnFrom, bool parts) {
+    if (drawnFrom) *drawnFrom = size;
+    if (Entry* e = find({image, size})) return e->texture;
+    // The nearest other size of the whole picture: the smallest of those at least as big, else
+    // the biggest; a raster of the same size (a part, or the whole) comes first.
     const long wanted = static_cast<long>(size.w) * size.h;
-    Entry* best = nullptr;
-    long bestArea = 0;
-    for (auto it = textures_.lower_bound({image, 0, 0});
-         it != textures_.end() && std::get<0>(it->first) == image; ++it) {
-        if (!it->second.texture) continue;
-        const long area = static_cast<long>(it->second.w) * it->second.h;
-        const bool better =
-            !best || (bestArea < wanted ? area > bestArea : area >= wanted && area < bestArea);
-        if (better) {
-            best = &it->second;
-            bestArea = area;
-        }
+    const std::pair<std::string, PixelSize>* best = nullptr;
+    auto score = [&](const PixelSize& s) {
+        const long area = static_cast<long>(s.w) * s.h;
+        const long off = area >= wanted ? area - wanted : (wanted - area) * 4;
+        return std::make_pair(s.w == size.w && s.h == size.h ? 0 : 1, off);
+    };
+    for (auto it = textures_.lower_bound({image, PixelSize{0, 0}});
+         it != textures_.end() && it->first.first == image; ++it) {
+        if (!it->second.texture || (it->first.second.cropped() && !parts)) continue;
+        if (!best || score(it->first.second) < score(best->second)) best = &it->first;
     }
     if (!best) return texture(image, size);
-    best->usedAt = frame_;
+    Entry& e = textures_.at(*best);
+    e.usedAt = frame_;
+    if (drawnFrom) *drawnFrom = best->second;
     request({{image, size}}, /*urgent=*/true);
-    return best->texture;
+    return e.texture;
 }
 
 int RasterCache::warm(const PictureList& wanted) {

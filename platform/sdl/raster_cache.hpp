@@ -26,9 +26,14 @@
 namespace tw::sdl {
 
 // A pixel size for a picture `px` pixels big on screen: rounded, at least 1, at most 4096.
+// A raster may hold only a part of the picture at that size (a background bigger than the
+// screen, of which the screen shows a part): the rectangle crop x, y, w, h in its pixels.
 struct PixelSize {
     int w = 1, h = 1;
+    int cropX = 0, cropY = 0, cropW = 0, cropH = 0;  // cropW 0: the whole picture
     static PixelSize of(Vec2 px);
+    bool cropped() const { return cropW > 0; }
+    PixelSize whole() const { return {w, h}; }
     friend auto operator<=>(const PixelSize&, const PixelSize&) = default;
 };
 
@@ -53,7 +58,7 @@ inline constexpr bool kRasterThreads = true;
 class RasterCache {
   public:
     static constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit
-    using Key = std::tuple<std::string, int, int>;    // image, width, height
+    using Key = std::pair<std::string, PixelSize>;
 
     // `renderer` may be null until attach(): until then work is only queued.
     RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir);
@@ -69,8 +74,10 @@ class RasterCache {
     SDL_Texture* texture(const std::string& image, PixelSize size);
     // The image at that pixel size if it is ready; if not, and another size of it is, that one
     // stands in while the asked-for size is rasterized in the background. Rasterized now only
-    // when there is nothing to stand in.
-    SDL_Texture* textureOrStandIn(const std::string& image, PixelSize size);
+    // when there is nothing to stand in. `drawnFrom` tells which it is (a part of the picture
+    // stands in only where `parts` allows it).
+    SDL_Texture* textureOrStandIn(const std::string& image, PixelSize size, PixelSize* drawnFrom,
+                                  bool parts);
     bool has(const std::string& image, PixelSize size) const;
     // Rasterizes every missing one of these at once, side by side on the machine's cores, and
     // makes their textures as they come; returns how many were made.

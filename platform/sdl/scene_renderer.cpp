@@ -35,8 +35,11 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* SceneRenderer::picture(const std::string& image, PixelSize size) {
-    return standIns_ ? rasters_->textureOrStandIn(image, size) : rasters_->texture(image, size);
+SDL_Texture* SceneRenderer::picture(const std::string& image, PixelSize size, PixelSize* drawnFrom,
+                                    bool parts) {
+    if (standIns_) return rasters_->textureOrStandIn(image, size, drawnFrom, parts);
+    if (drawnFrom) *drawnFrom = size;
+    return rasters_->texture(image, size);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -49,25 +52,40 @@ void SceneRenderer::screenChanged() {
     lastSize_.clear();
 }
 
-PixelSize SceneRenderer::rasterSize(const void* key, const std::string& what, Vec2 px) {
+PixelSize SceneRenderer::rasterSize(const void* key, const std::string& what, Vec2 px, Vec2 center,
+                                    bool* still) {
     // A picture that keeps its size gets a raster of exactly that size. One that is growing or
     // shrinking (a scale tween) uses sizes a quarter octave apart, a little larger than
     // needed, so an animation costs a handful of rasters instead of one per frame.
-    auto [it, fresh] = lastSize_.try_emplace(key, LastSize{what, px});
-    const bool steady = fresh || it->second.what != what || it->second.px == px;
-    it->second = {what, px};
+    auto [it, fresh] = lastSize_.try_emplace(key, LastSize{what, px, center});
+    const bool same = !fresh && it->second.what == what;
+    const bool steady = !same || it->second.px == px;
+    const bool moved = same && (it->second.moved || !(it->second.center == center));
+    it->second = {what, px, center, moved};
+    if (still) *still = !moved;
     const float big = std::max(px.x, px.y);
     if (steady || !(big > 1)) return PixelSize::of(px);
     const float stepped = std::exp2(std::ceil(std::log2(big) * 4) / 4);
     return PixelSize::of({px.x * stepped / big, px.y * stepped / big});
 }
 
-void SceneRenderer::blit(SDL_Texture* texture, const Placement& p, Color tint) {
+void SceneRenderer::blit(SDL_Texture* texture, const Placement& p, Color tint,
+                         const PixelSize* from) {
     const unsigned char alpha = channel(tint.a);
     if (!texture || alpha == 0 || p.size.x <= 0 || p.size.y <= 0) return;
     SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(texture, alpha);
     const SDL_FRect dst{p.center.x - p.size.x / 2, p.center.y - p.size.y / 2, p.size.x, p.size.y};
+    if (from && from->cropped()) {
+        const float kx = p.size.x / static_cast<float>(from->w),
+                    ky = p.size.y / static_cast<float>(from->h);
+        const SDL_FRect part{dst.x + static_cast<float>(from->cropX) * kx,
+                             dst.y + static_cast<float>(from->cropY) * ky,
+                             static_cast<float>(from->cropW) * kx,
+                             static_cast<float>(from->cropH) * ky};
+        SDL_RenderCopyF(renderer_, texture, nullptr, &part);
+        return;
+    }
     const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, p.angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
@@ -78,7 +96,17 @@ void SceneRenderer::drawSprite(const GameObject& obj, const Camera& camera) {
     const Vec2 world = pictureWorldSize(s.size, s.image, *rasters_);
     const Placement p = place(obj.transform(), world, camera);
     if (!onScreen(p, camera)) return;
-    blit(picture(s.image, rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk)), p, s.color);
+    bool still = false;
+    PixelSize size = rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk, p.center, &still);
+    // A picture bigger than the screen that stays put, unturned and at its own size, is
+    // rasterized only as far as the screen shows it.
+    const bool plain = still && p.angle == 0 && !p.flipX && !p.flipY &&
+                       std::fabs(p.size.x - p.unshrunk.x) < 0.5f &&
+                       std::fabs(p.size.y - p.unshrunk.y) < 0.5f;
+    if (plain) size = visiblePart(size, p.center, camera.screen);
+    PixelSize from;
+    SDL_Texture* texture = picture(s.image, size, &from, plain);
+    blit(texture, p, s.color, &from);
 }
 
 SDL_Texture* SceneRenderer::dot() {

@@ -55,14 +55,19 @@ class SceneRenderer {
     void drawSprite(const GameObject& obj, const Camera& camera);
     void drawParticles(const GameObject& obj, const ParticleWorld& world, const Camera& camera);
     void drawWidgets(const GameObject& obj, const Camera& camera);
-    void blit(SDL_Texture* texture, const Placement& where, Color tint);
+    // `from` is the raster the texture holds: a part of the picture lands on its part of the
+    // placement (a part is only drawn unturned and unmirrored).
+    void blit(SDL_Texture* texture, const Placement& where, Color tint,
+              const PixelSize* from = nullptr);
     // `key` is the component drawn, `what` names it (object and image), so that a new
     // component at a reused address starts afresh.
-    PixelSize rasterSize(const void* key, const std::string& what, Vec2 px);
+    PixelSize rasterSize(const void* key, const std::string& what, Vec2 px, Vec2 center = {},
+                         bool* still = nullptr);
     SDL_Texture* dot();
 
     SDL_Renderer* renderer_;
-    SDL_Texture* picture(const std::string& image, PixelSize size);
+    SDL_Texture* picture(const std::string& image, PixelSize size, PixelSize* drawnFrom = nullptr,
+                         bool parts = false);
     std::unique_ptr<RasterCache> rasters_;
     bool standIns_ = false;
     TextCache text_;
@@ -70,6 +75,8 @@ class SceneRenderer {
     struct LastSize {
         std::string what;
         Vec2 px;
+        Vec2 center;
+        bool moved = false;  // since the scene began: then it is never cut to a part
     };
     std::map<const void*, LastSize> lastSize_;  // on-screen size each picture had last frame
     int lastScene_ = -1;

@@ -1,6 +1,10 @@
 #include "platform/sdl/svg_size.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 namespace tw::sdl {
@@ -36,18 +40,19 @@ std::optional<float> length(const std::string& text) {
     return v;
 }
 
-}  // namespace
-
-std::optional<Vec2> svgDeclaredSize(std::string_view svg) {
+// The root element's tag, from "<svg" to before its ">".
+std::optional<std::pair<std::size_t, std::size_t>> rootTag(std::string_view svg) {
     const std::size_t open = svg.find("<svg");
     if (open == std::string_view::npos) return std::nullopt;
     const std::size_t close = svg.find('>', open);
     if (close == std::string_view::npos) return std::nullopt;
-    const std::string_view tag = svg.substr(open, close - open);
-    const auto w = length(attribute(tag, "width")), h = length(attribute(tag, "height"));
-    if (w && h) return Vec2{*w, *h};
+    return std::make_pair(open, close);
+}
+
+// The viewBox's four numbers, when it has them and a positive size.
+std::optional<std::array<float, 4>> viewBox(std::string_view tag) {
     const std::string box = attribute(tag, "viewBox");
-    float v[4];
+    std::array<float, 4> v{};
     const char* p = box.c_str();
     for (float& f : v) {
         char* end = nullptr;
@@ -57,7 +62,49 @@ std::optional<Vec2> svgDeclaredSize(std::string_view svg) {
         while (*p == ' ' || *p == ',') ++p;
     }
     if (!(v[2] > 0 && v[3] > 0)) return std::nullopt;
-    return Vec2{v[2], v[3]};
+    return v;
+}
+
+}  // namespace
+
+std::optional<Vec2> svgDeclaredSize(std::string_view svg) {
+    const auto at = rootTag(svg);
+    if (!at) return std::nullopt;
+    const std::string_view tag = svg.substr(at->first, at->second - at->first);
+    const auto w = length(attribute(tag, "width")), h = length(attribute(tag, "height"));
+    if (w && h) return Vec2{*w, *h};
+    if (const auto v = viewBox(tag)) return Vec2{(*v)[2], (*v)[3]};
+    return std::nullopt;
+}
+
+std::string svgPart(std::string_view svg, int fullW, int fullH, int x, int y, int w, int h) {
+    const auto at = rootTag(svg);
+    const auto size = svgDeclaredSize(svg);
+    if (!at || !size || fullW <= 0 || fullH <= 0 || w <= 0 || h <= 0) return {};
+    const std::string_view tag = svg.substr(at->first, at->second - at->first);
+    const std::array<float, 4> box =
+        viewBox(tag).value_or(std::array<float, 4>{0, 0, size->x, size->y});
+    // SDL_image fits the declared size into the asked one with one scale; the viewBox maps onto
+    // the declared size.
+    const double scale = std::min(fullW / double(size->x), fullH / double(size->y));
+    const double perUnitX = scale * size->x / box[2], perUnitY = scale * size->y / box[3];
+    char root[256];
+    std::snprintf(root, sizeof root,
+                  " width=\"%d\" height=\"%d\" viewBox=\"%.6f %.6f %.6f %.6f\""
+                  " preserveAspectRatio=\"none\"",
+                  w, h, box[0] + x / perUnitX, box[1] + y / perUnitY, w / perUnitX, h / perUnitY);
+    // The root's other attributes (its namespaces, say) stay as they are.
+    static const std::regex sizing(
+        R"((\s)(width|height|viewBox|preserveAspectRatio)\s*=\s*("[^"]*"|'[^']*'))");
+    std::string rest = std::regex_replace(std::string(tag.substr(4)), sizing, "$1");
+    std::string out;
+    out.reserve(svg.size() + 128);
+    out.append(svg.substr(0, at->first));
+    out += "<svg";
+    out += root;
+    out += rest;
+    out.append(svg.substr(at->second));
+    return out;
 }
 
 }  // namespace tw::sdl

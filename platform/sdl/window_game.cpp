@@ -196,8 +196,8 @@ class WindowGame {
         warmed_ = current;
         keep_.clear();
         auto keep = [&](const SceneData& data) {
-            for (const auto& [image, size] : picturesOf(data, engine_.camera(), rasters))
-                keep_.insert({image, size.w, size.h});
+            for (const auto& picture : picturesOf(data, engine_.camera(), rasters))
+                keep_.insert(picture);
         };
         if (const SceneData* data = catalog_.find(current)) keep(*data);
         const SceneEntry* entry = GameInfo::instance().scene(current);
