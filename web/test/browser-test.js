@@ -106,6 +106,43 @@ class GamePage {
     await this.page.touchscreen.touchEnd();
   }
 
+  // A mouse click, for the pages that a desktop browser shows.
+  async click({ x, y }) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.down();
+    await sleep(100);
+    await this.page.mouse.up();
+  }
+
+  // The state of the game's audio context: "suspended" until a touch, then "running".
+  async soundState() {
+    return this.page.evaluate(() => {
+      const sdl = window.Module && window.Module.SDL2;
+      return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
+    });
+  }
+
+  // Tells the page its tab is hidden (or shown again), as a phone does on a switch of apps.
+  async setHidden(hidden) {
+    await this.page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', {
+        value: hidden ? 'hidden' : 'visible',
+        configurable: true,
+      });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  }
+
+  // Counts the mouse presses that reach the page from now on: a touch must bring none (the
+  // browser's compatibility mouse events would be a second press).
+  async countMousePresses() {
+    await this.page.evaluate(() => {
+      window.mousePresses = 0;
+      window.addEventListener('mousedown', () => window.mousePresses++, { capture: true });
+    });
+  }
+
   async rotate(viewport, scale) {
     await this.page.setViewport({ ...viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
     await sleep(1500); // the resize reaches the game and its art is rasterized again
@@ -175,6 +212,7 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
+    // Not heard here; held until the first touch all the same, as on a phone.
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
   });
   const measured = { firstFrameMs: [], frameRate: {} };
@@ -187,6 +225,9 @@ async function main() {
     const scale = await game.canvasScale();
     check('the canvas is drawn at the device pixel ratio', scale.width === scale.css * scale.ratio,
       JSON.stringify(scale));
+
+    const soundBefore = await game.soundState();
+    check('the sound waits for the first touch', soundBefore === 'suspended', soundBefore);
 
     const doors = await game.waitFor(/ audio dooropen play$/, 30000);
     const truck = await game.waitFor(/ audio trucksound play$/, 60000, doors + 1);
@@ -201,9 +242,13 @@ async function main() {
     await game.rotate(landscape, 2);
 
     const before = game.lines.length;
+    await game.countMousePresses();
     await game.tap(worldToScreen(objectPosition('00_menu.json', 'playbtn'), landscape));
     const loading = await game.waitFor(/ scene 1$/, 10000, before);
     check('a tap on play loads the loading scene', loading >= 0);
+    check('the first touch starts the sound', (await game.soundState()) === 'running');
+    check('a touch reaches the page as touch only, not again as a mouse press',
+      (await game.page.evaluate(() => window.mousePresses)) === 0);
     const card = await game.waitFor(/ ad \S+ show-interstitial$/, 10000, loading);
     check('the loading scene shows the test ad card', card >= 0);
     await sleep(3400);
@@ -214,7 +259,19 @@ async function main() {
     const dust = await game.waitFor(/ scene 2$/, 30000, beforeClose);
     check('a tap on the close box closes the card and the dust stage follows', closed >= 0 && dust > closed,
       game.lines.slice(-3).join(' | '));
-    await game.waitFor(/ audio itemcome play$/, 15000, dust);
+    // A hidden tab holds the game: no frames (so no trace lines) and no sound, until shown again.
+    await game.setHidden(true);
+    const hiddenAt = game.lines.length;
+    await sleep(2500);
+    const whileHidden = game.lines.slice(hiddenAt);
+    const soundHidden = await game.soundState();
+    await game.setHidden(false);
+    const resumed = await game.waitFor(/ audio itemcome play$/, 15000, dust);
+    await sleep(500);
+    const soundShown = await game.soundState();
+    check('a hidden tab holds the game and its sound; shown again, both go on',
+      whileHidden.length === 0 && soundHidden === 'suspended' && resumed >= 0 && soundShown === 'running',
+      `${soundHidden} then ${soundShown}; ${whileHidden.join(' | ')}`);
     await sleep(1500);
     await game.shot('dust-844x390.png');
     measured.frameRate.dust844x390at2x = await frameRate(game, 4000);
@@ -262,16 +319,17 @@ async function main() {
     check('no errors on the demo page', demo.errors.length === 0, demo.errors.join('; '));
     await demo.page.close();
     if (missing !== undefined) {
-      // A cold start in the end scene: its ad is not loaded yet, so no card; then home by touch.
+      // A cold start in the end scene: its ad is not loaded yet, so no card; then home with the
+      // mouse, as a desktop browser would.
       const endPage = await GamePage.open(browser, '?scene=13&trace', landscape, 2);
       const shown = await endPage.waitFor(/ scene 13$/, 60000);
       const buttons = await endPage.waitFor(/ button homebtn enabled$/, 30000, shown);
       await sleep(1000);
       await endPage.shot('end-844x390.png');
       const beforeHome = endPage.lines.length;
-      await endPage.tap(worldToScreen(objectPosition('13_end.json', 'homebtn'), landscape));
+      await endPage.click(worldToScreen(objectPosition('13_end.json', 'homebtn'), landscape));
       const home = await endPage.waitFor(/ scene 0$/, 10000, beforeHome);
-      check('the end scene shows its buttons, and a tap on home goes back to the menu',
+      check('the end scene shows its buttons, and a click on home goes back to the menu',
         shown >= 0 && buttons > shown && home >= 0, endPage.lines.slice(-3).join(' | '));
       await endPage.page.close();
     }
