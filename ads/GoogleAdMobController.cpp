@@ -1,6 +1,7 @@
 #include "ads/GoogleAdMobController.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <version>
@@ -39,12 +40,19 @@ std::string amountText(double amount) {
     const auto end = std::to_chars(text, text + sizeof text, amount).ptr;
     return std::string(text, end);
 #else
-    // libc++ 13 (the web build's) has no to_chars for doubles: the fewest digits that read back.
+    // libc++ 13 (the web build's) has no to_chars for doubles: the fewest digits that read back,
+    // and a whole number in plain digits where that is no longer ("100", not "1e+02").
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, amount);
         if (std::strtod(text, nullptr) == amount) break;
     }
-    return text;
+    std::string shortest = text;
+    if (shortest.find('e') != std::string::npos && std::fabs(amount) < 1e17 &&
+        amount == std::trunc(amount)) {
+        std::snprintf(text, sizeof text, "%.0f", amount);
+        if (std::string(text).size() <= shortest.size()) return text;
+    }
+    return shortest;
 #endif
 }
 
