@@ -1,5 +1,6 @@
 #include "engine/scene_loader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -10,6 +11,29 @@
 namespace tw {
 
 using nlohmann::json;
+
+const std::map<std::string, std::vector<std::string>>& sceneFileKeys() {
+    static const std::map<std::string, std::vector<std::string>> keys = {
+        {"scene", {"$schema", "include", "objects", "paths"}},
+        {"common", {"$schema", "objects", "paths"}},
+        {"object",
+         {"name", "tag", "active", "position", "rotation", "scale", "parent", "sprite", "collider",
+          "body", "audio", "particles", "button", "animator", "text", "image", "behaviours"}},
+        {"sprite", {"image", "color", "order", "visible", "size", "collection"}},
+        {"collider", {"size", "offset", "trigger", "enabled"}},
+        {"body", {"type", "asleep"}},
+        {"audio", {"clip", "loop", "playOnStart", "volume", "music"}},
+        {"particles",
+         {"playOnStart", "rate", "burst", "duration", "loop", "lifetime", "speed", "spread",
+          "direction", "gravity", "sizeStart", "sizeEnd", "colorStart", "colorEnd", "image"}},
+        {"button", {"target", "behaviour", "method", "argument", "enabled"}},
+        {"animator", {"frames", "fps", "loop", "playOnStart"}},
+        {"text", {"text", "color", "size"}},
+        {"image", {"texture", "color", "size"}},
+        {"behaviour", {"type", "enabled", "fields"}},
+    };
+    return keys;
+}
 
 namespace {
 
@@ -28,12 +52,10 @@ class Reader {
         throw SceneFileError(msg + ": " + problem);
     }
 
-    void allow(std::initializer_list<const char*> keys) const {
-        for (const auto& [key, value] : j_.items()) {
-            bool known = false;
-            for (const char* k : keys) known = known || key == k;
-            if (!known) fail(key, "unknown field");
-        }
+    void allow(const char* section) const {
+        const std::vector<std::string>& keys = sceneFileKeys().at(section);
+        for (const auto& [key, value] : j_.items())
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) fail(key, "unknown field");
     }
 
     bool has(const char* key) const { return j_.contains(key); }
@@ -113,7 +135,7 @@ void requireAsset(const Reader& r, const char* key, const std::string& name,
 }
 
 Sprite readSprite(const Reader& r, const AssetIndex& assets) {
-    r.allow({"image", "color", "order", "visible", "size", "collection"});
+    r.allow("sprite");
     Sprite s;
     s.image = r.requiredStr("image");
     requireAsset(r, "image", s.image, assets.images, "art/");
@@ -134,7 +156,7 @@ Sprite readSprite(const Reader& r, const AssetIndex& assets) {
 }
 
 BoxCollider readCollider(const Reader& r) {
-    r.allow({"size", "offset", "trigger", "enabled"});
+    r.allow("collider");
     BoxCollider c;
     c.size = r.vec2("size", c.size);
     if (c.size.x <= 0 || c.size.y <= 0) r.fail("size", "must be above 0");
@@ -145,7 +167,7 @@ BoxCollider readCollider(const Reader& r) {
 }
 
 Body readBody(const Reader& r) {
-    r.allow({"type", "asleep"});
+    r.allow("body");
     Body b;
     const std::string type = r.str("type", "kinematic");
     if (type == "dynamic")
@@ -157,7 +179,7 @@ Body readBody(const Reader& r) {
 }
 
 AudioSource readAudio(const Reader& r, const AssetIndex& assets) {
-    r.allow({"clip", "loop", "playOnStart", "volume", "music"});
+    r.allow("audio");
     AudioSource a;
     a.clip = r.requiredStr("clip");
     requireAsset(r, "clip", a.clip, assets.sounds, "sounds/");
@@ -170,8 +192,7 @@ AudioSource readAudio(const Reader& r, const AssetIndex& assets) {
 }
 
 ParticleEmitter readParticles(const Reader& r, const AssetIndex& assets) {
-    r.allow({"playOnStart", "rate", "burst", "duration", "loop", "lifetime", "speed", "spread",
-             "direction", "gravity", "sizeStart", "sizeEnd", "colorStart", "colorEnd", "image"});
+    r.allow("particles");
     ParticleEmitter p;
     ParticleSettings& s = p.settings;
     p.playOnStart = r.flag("playOnStart", false);
@@ -196,7 +217,7 @@ ParticleEmitter readParticles(const Reader& r, const AssetIndex& assets) {
 }
 
 Button readButton(const Reader& r) {
-    r.allow({"target", "behaviour", "method", "argument", "enabled"});
+    r.allow("button");
     Button b;
     b.targetObject = r.str("target");
     b.behaviour = r.requiredStr("behaviour");
@@ -214,7 +235,7 @@ Button readButton(const Reader& r) {
 }
 
 SpriteAnimator readAnimator(const Reader& r, const AssetIndex& assets) {
-    r.allow({"frames", "fps", "loop", "playOnStart"});
+    r.allow("animator");
     SpriteAnimator a;
     if (!r.has("frames") || !r.raw("frames").is_array() || r.raw("frames").empty())
         r.fail("frames", "must be a list of images");
@@ -231,7 +252,7 @@ SpriteAnimator readAnimator(const Reader& r, const AssetIndex& assets) {
 }
 
 TextWidget readText(const Reader& r) {
-    r.allow({"text", "color", "size"});
+    r.allow("text");
     TextWidget t;
     t.text = r.str("text");
     t.color = r.color("color", t.color);
@@ -240,7 +261,7 @@ TextWidget readText(const Reader& r) {
 }
 
 ImageWidget readImage(const Reader& r, const AssetIndex& assets) {
-    r.allow({"texture", "color", "size"});
+    r.allow("image");
     ImageWidget i;
     i.texture = r.str("texture");
     if (!i.texture.empty()) requireAsset(r, "texture", i.texture, assets.images, "art/");
@@ -255,7 +276,7 @@ BehaviourData readBehaviour(const Reader& owner, const json& j) {
         data.type = j.get<std::string>();
     } else {
         Reader r(owner.file(), owner.where() + ": behaviour", j);
-        r.allow({"type", "enabled", "fields"});
+        r.allow("behaviour");
         data.type = r.requiredStr("type");
         data.enabled = r.flag("enabled", true);
         if (r.has("fields")) {
@@ -313,9 +334,7 @@ void applyFields(Behaviour& b, const BehaviourData& data, const std::string& con
 }
 
 ObjectData readObject(const Reader& r, const AssetIndex& assets) {
-    r.allow({"name", "tag", "active", "position", "rotation", "scale", "parent", "sprite",
-             "collider", "body", "audio", "particles", "button", "animator", "text", "image",
-             "behaviours"});
+    r.allow("object");
     ObjectData o;
     o.name = r.requiredStr("name");
     o.tag = r.str("tag");
@@ -375,41 +394,157 @@ AssetIndex AssetIndex::scan(const std::filesystem::path& assetsDir) {
     return index;
 }
 
-SceneData parseScene(const std::string& text, const std::string& file, const AssetIndex& assets) {
+namespace {
+
+void readPaths(const Reader& r, SceneData& data) {
+    if (!r.has("paths")) return;
+    const json& paths = r.raw("paths");
+    if (!paths.is_object()) r.fail("paths", "must map path names to points");
+    for (const auto& [name, points] : paths.items()) {
+        if (!points.is_array() || points.empty()) r.fail("paths", name + " needs a list of points");
+        std::vector<Vec3> out;
+        for (const json& p : points) {
+            if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
+                !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
+                r.fail("paths", name + " has a point that is not [x, y] or [x, y, z]");
+            out.push_back(
+                {p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0});
+        }
+        data.paths[name] = std::move(out);
+    }
+}
+
+// An include names a file under scenes/ by a relative path: no root, no "..", no backslash.
+void checkIncludePath(const Reader& r, const std::string& name) {
+    const std::filesystem::path p(name);
+    bool escapes = name.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory() ||
+                   name.find('\\') != std::string::npos;
+    for (const auto& part : p) escapes = escapes || part == "..";
+    if (escapes) r.fail("include", name + " must be a path inside scenes/, such as common/x.json");
+    if (p.extension() != ".json") r.fail("include", name + " must name a .json file");
+}
+
+struct StockObject {
+    json data;
+    std::string from;  // the file that holds it, for messages
+    bool placed = false;
+};
+
+// Reads the files a scene includes: their paths into `data`, their objects into `stock`.
+void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneData& data,
+                  std::vector<StockObject>& stock) {
+    if (!r.has("include")) return;
+    std::vector<std::string> names;
+    const json& inc = r.raw("include");
+    if (inc.is_string()) {
+        names.push_back(inc.get<std::string>());
+    } else if (inc.is_array()) {
+        for (const json& n : inc) {
+            if (!n.is_string()) r.fail("include", "must hold only file names");
+            names.push_back(n.get<std::string>());
+        }
+    } else {
+        r.fail("include", "must be a file name or a list of file names");
+    }
+    for (const std::string& name : names) {
+        checkIncludePath(r, name);
+        if (!readInclude) r.fail("include", name + ": includes are read only from a scenes folder");
+        const std::string label = "scenes/" + name;
+        std::string text;
+        try {
+            text = readInclude(name);
+        } catch (const SceneFileError& e) {
+            r.fail("include", e.what());
+        }
+        json root;
+        try {
+            root = json::parse(text);
+        } catch (const json::exception& e) {
+            throw SceneFileError(label + " (included by " + r.file() +
+                                 "): not valid JSON: " + e.what());
+        }
+        const std::string by = label + " (included by " + r.file() + ")";
+        Reader common(by, "", root);
+        if (common.has("include")) common.fail("include", "an included file includes no others");
+        common.allow("common");
+        common.str("$schema");
+        readPaths(common, data);
+        if (!common.has("objects")) continue;
+        if (!common.raw("objects").is_array()) common.fail("objects", "must be a list");
+        std::size_t i = 0;
+        for (const json& o : common.raw("objects")) {
+            if (!o.is_object() || !o.contains("name") || !o["name"].is_string())
+                Reader(by, "object #" + std::to_string(i), o).fail("name", "is missing");
+            const std::string objName = o["name"].get<std::string>();
+            for (const StockObject& s : stock)
+                if (s.data["name"] == objName)
+                    common.fail("objects", "object " + objName + " is also in " + s.from);
+            stock.push_back({o, label});
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+SceneData parseScene(const std::string& text, const std::string& file, const AssetIndex& assets,
+                     const SceneIncludeReader& readInclude) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw SceneFileError(file + ": not valid JSON: " + e.what());
     }
     Reader r(file, "", root);
-    r.allow({"objects", "paths"});
+    r.allow("scene");
+    r.str("$schema");  // for editors; only its type is checked
     SceneData data;
     data.file = file;
-    if (r.has("paths")) {
-        const json& paths = r.raw("paths");
-        if (!paths.is_object()) r.fail("paths", "must map path names to points");
-        for (const auto& [name, points] : paths.items()) {
-            if (!points.is_array() || points.empty())
-                r.fail("paths", name + " needs a list of points");
-            std::vector<Vec3> out;
-            for (const json& p : points) {
-                if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
-                    !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
-                    r.fail("paths", name + " has a point that is not [x, y] or [x, y, z]");
-                out.push_back(
-                    {p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0});
-            }
-            data.paths[name] = std::move(out);
-        }
+    std::vector<StockObject> stock;
+    readIncludes(r, readInclude, data, stock);
+    {
+        // The file's own paths replace included ones of the same name.
+        SceneData own;
+        readPaths(r, own);
+        for (auto& [name, points] : own.paths) data.paths[name] = std::move(points);
     }
     if (!r.has("objects") || !r.raw("objects").is_array()) r.fail("objects", "must be a list");
+
+    // An object of the file that names an included object is that object with the file's keys
+    // over it (a null removes a key), in the file's place; the included objects the file does
+    // not name come first, in their files' order.
+    struct Entry {
+        json data;
+        std::string from;
+    };
+    std::vector<Entry> own;
+    for (const json& o : r.raw("objects")) {
+        StockObject* base = nullptr;
+        if (o.is_object() && o.contains("name") && o["name"].is_string())
+            for (StockObject& s : stock)
+                if (!s.placed && s.data["name"] == o["name"]) base = &s;
+        if (!base) {
+            own.push_back({o, ""});
+            continue;
+        }
+        base->placed = true;
+        json merged = base->data;
+        merged.merge_patch(o);
+        own.push_back({std::move(merged), base->from});
+    }
+    std::vector<Entry> entries;
+    for (const StockObject& s : stock)
+        if (!s.placed) entries.push_back({s.data, s.from});
+    for (Entry& e : own) entries.push_back(std::move(e));
+
     std::set<std::string> names;
     std::size_t i = 0;
-    for (const json& o : r.raw("objects")) {
-        const std::string label = o.is_object() && o.contains("name") && o["name"].is_string()
-                                      ? "object \"" + o["name"].get<std::string>() + "\""
-                                      : "object #" + std::to_string(i);
+    for (const Entry& e : entries) {
+        const json& o = e.data;
+        std::string label = o.is_object() && o.contains("name") && o["name"].is_string()
+                                ? "object \"" + o["name"].get<std::string>() + "\""
+                                : "object #" + std::to_string(i);
+        if (!e.from.empty()) label += " (from " + e.from + ")";
         data.objects.push_back(readObject(Reader(file, label, o), assets));
         names.insert(data.objects.back().name);
         ++i;
@@ -424,6 +559,23 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
                                  o.button->targetObject);
     }
     return data;
+}
+
+SceneIncludeReader includesFrom(const std::filesystem::path& scenesDir) {
+    return [scenesDir](const std::string& name) {
+        std::error_code ec;
+        const auto root = std::filesystem::weakly_canonical(scenesDir, ec);
+        const auto path = std::filesystem::weakly_canonical(scenesDir / name, ec);
+        const auto rel = path.lexically_relative(root);
+        if (ec || rel.empty() || *rel.begin() == "..")
+            throw SceneFileError(name + " lies outside scenes/");
+        std::ifstream in(path);
+        if (!in) throw SceneFileError(name + ": no such file in scenes/");
+        std::stringstream text;
+        text << in.rdbuf();
+        if (in.bad()) throw SceneFileError(name + ": cannot be read");
+        return text.str();
+    };
 }
 
 SceneCatalog SceneCatalog::loadDirectory(const std::filesystem::path& dir,
@@ -446,7 +598,7 @@ SceneCatalog SceneCatalog::loadDirectory(const std::filesystem::path& dir,
         std::stringstream text;
         text << in.rdbuf();
         if (!in) throw SceneFileError(label + ": cannot be read");
-        catalog.add(index, parseScene(text.str(), label, assets));
+        catalog.add(index, parseScene(text.str(), label, assets, includesFrom(dir)));
     }
     return catalog;
 }

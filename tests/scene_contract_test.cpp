@@ -62,7 +62,8 @@ TEST(SceneContract, NamesTheFileTheBehaviourAndTheMissingObject) {
     // Rename the bottle, as a hand edit might.
     for (std::size_t at; (at = text.find("\"botel\"")) != std::string::npos;)
         text.replace(at, 7, "\"bottle\"");
-    const SceneData scene = parseScene(text, "scenes/03_copy.json", assets);
+    const SceneData scene =
+        parseScene(text, "scenes/03_copy.json", assets, includesFrom(kGame / "scenes"));
     const auto problems = checkScene(scenes::tireWashing, scene);
     ASSERT_FALSE(problems.empty());
     for (const std::string& p : problems) EXPECT_EQ(p.rfind("scenes/03_copy.json: ", 0), 0u) << p;

@@ -7,6 +7,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-jsonschema
 )
 # bench/startup.sh: a virtual display with Mesa's software GL, window resizing, /usr/bin/time
 if [ "${1:-}" = "--bench" ]; then
