@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the scene files as text: every file is in the formatter's layout, and every scene and
 common file is valid under scenes/scene.schema.json. Also checks the formatter itself on the old
-copies of the game scenes: it keeps every value and its kind, and a second run changes nothing."""
+copies of the game scenes (tests/fixtures/scene_reformat/before): it keeps every value and its kind, and a second run changes nothing."""
 import json
 import pathlib
 import sys
@@ -63,7 +63,7 @@ class SceneFiles(unittest.TestCase):
         self.assertEqual(list(v.iter_errors({"objects": [], "include": ["common/ok.json"]})), [])
 
     def test_the_formatter_keeps_every_value_and_is_stable(self):
-        for f in sorted((ROOT / "tests" / "fixtures" / "scenes_before").glob("*.json")):
+        for f in sorted((ROOT / "tests" / "fixtures" / "scene_reformat" / "before").glob("*.json")):
             with self.subTest(file=f.name):
                 text = f.read_text()
                 once = format_scenes.format_text(text)

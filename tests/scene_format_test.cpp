@@ -19,7 +19,8 @@ namespace {
 const bool registered = registerBehaviour<StayCounter>({{"reset", &StayCounter::reset}});
 
 const std::filesystem::path kGame = TW_GAME_DATA;
-const std::filesystem::path kBefore = std::filesystem::path(TW_TEST_FIXTURES) / "scenes_before";
+// The game's scene files as they were before the format change, and as it left them.
+const std::filesystem::path kReformat = std::filesystem::path(TW_TEST_FIXTURES) / "scene_reformat";
 
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -96,15 +97,32 @@ std::vector<std::string> describe(const SceneData& d) {
     return out;
 }
 
+// The frozen copies name art and sounds that may since have been renamed: every file name they
+// hold counts as present.
+void collectAssetNames(const nlohmann::json& j, AssetIndex& into) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (s.ends_with(".svg")) into.images.insert(s);
+        if (s.ends_with(".ogg") || s.ends_with(".wav")) into.sounds.insert(s);
+    }
+    if (j.is_structured())
+        for (const auto& item : j) collectAssetNames(item, into);
+}
+
 TEST(SceneFormat, ReformattedGameScenesLoadExactlyAsTheirOldText) {
-    const AssetIndex assets = AssetIndex::scan(kGame / "assets");
+    AssetIndex assets;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kReformat))
+        if (entry.is_regular_file())
+            collectAssetNames(nlohmann::json::parse(readFile(entry.path())), assets);
     int compared = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kBefore)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kReformat / "before")) {
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
+        const auto after = kReformat / "after" / name;
+        ASSERT_TRUE(std::filesystem::exists(after));
         const SceneData before = parseScene(readFile(entry.path()), "scenes/" + name, assets);
-        const SceneData now = parseScene(readFile(kGame / "scenes" / name), "scenes/" + name,
-                                         assets, includesFrom(kGame / "scenes"));
+        const SceneData now = parseScene(readFile(after), "scenes/" + name, assets,
+                                         includesFrom(kReformat / "after"));
         EXPECT_EQ(describe(now), describe(before));
         ++compared;
     }
