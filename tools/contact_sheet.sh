@@ -27,7 +27,7 @@ mapfile -t NAMES < <(grep -oE '\{[a-zA-Z]+, "[^"]+"' flow/scene_table.cpp |
                      sed -E 's/\{[a-zA-Z]+, "(.*)"/\1/')
 
 # Game seconds into each scene (loaded at 0) at which the player is at work in it.
-MOMENTS=(4.5 1.5 5.0 4.0 5.0 6.0 3.0 2.8 9.0 3.2 6.0 6.0 9.0 3.8 2.4)
+MOMENTS=(4.5 1.5 5.0 4.0 5.0 6.0 3.0 2.8 9.0 3.2 6.0 23.0 9.0 3.8 2.4)
 
 for size in 1280x720 2400x1080 2048x1536; do
   tiles=()
