@@ -34,11 +34,16 @@ void Autoplayer::begin(int scene) {
 }
 
 void Autoplayer::feed() {
+    // A press or release handed to a front end's input lands a frame later: the player looks
+    // again only once it has, so that no step reads the scene from before its own touch.
+    const bool landing = landing_;
+    landing_ = false;
     if (pendingRelease_) {
         act(Touch::Up, handAt_);
         pendingRelease_ = false;
     }
     if (engine_.sceneIndex() != scene_) begin(engine_.sceneIndex());
+    if (landing) return;
     auto it = registry().find(scene_);
     if (it == registry().end() || step_ >= it->second.size()) return;
     try {
@@ -73,7 +78,10 @@ bool Autoplayer::restingFor(const std::string& name, double seconds) {
 
 void Autoplayer::act(Touch touch, Vec2 screen) {
     handAt_ = screen;
-    if (hand_) return hand_(touch, screen);
+    if (hand_) {
+        landing_ = landing_ || touch != Touch::Move;
+        return hand_(touch, screen);
+    }
     Pointer& pointer = engine_.pointer();
     switch (touch) {
         case Touch::Down:

@@ -68,7 +68,8 @@ class Autoplayer {
     void act(Touch touch, Vec2 screen);
     Engine& engine_;
     Hand hand_;
-    Vec2 handAt_{};  // where the hand last went
+    Vec2 handAt_{};         // where the hand last went
+    bool landing_ = false;  // a press or release went to the hand in this frame
     int scene_ = -1;
     std::size_t step_ = 0;
     double stepStart_ = 0;

@@ -128,6 +128,31 @@ TEST_F(AutoplayRounds, EachRoundPaintsTheNextColourAndTheEndSceneShowsIt) {
     for (int next : afterEnd) EXPECT_TRUE(next == scenes::menu || next == scenes::loading) << next;
 }
 
+// In the window's demo by mouse or by touch, the player's hand reaches the game through the
+// event queue, a frame later than straight to the pointer. Every recipe still plays the chain.
+TEST_F(AutoplayRounds, EveryRecipePlaysWithTheHandAFrameLate) {
+    boot(scenes::menu);
+    Autoplayer player(engine);
+    std::vector<std::pair<Autoplayer::Touch, Vec2>> queued;
+    player.setHand([&](Autoplayer::Touch t, Vec2 s) { queued.emplace_back(t, s); });
+    std::vector<int> played{engine.sceneIndex()};
+    while (engine.time() < 240 && !(played.size() > 2 && played.back() == scenes::loading)) {
+        // As the window's next frame takes its events, before the player looks.
+        for (const auto& [touch, screen] : std::exchange(queued, {})) {
+            if (touch == Autoplayer::Touch::Down) engine.pointer().down(screen);
+            if (touch == Autoplayer::Touch::Move) engine.pointer().move(screen);
+            if (touch == Autoplayer::Touch::Up) engine.pointer().up();
+        }
+        player.feed();
+        frames(1);
+        if (engine.sceneIndex() != played.back()) played.push_back(engine.sceneIndex());
+    }
+    std::vector<int> chain;
+    for (int i = scenes::menu; i <= scenes::end; ++i) chain.push_back(i);
+    chain.push_back(scenes::loading);
+    EXPECT_EQ(played, chain);
+}
+
 // A front end may take the player's hand through its own input: every press, stroke and release
 // goes there, none to the engine's pointer, and the player still knows where its hand is.
 TEST(Autoplay, AHandOfTheFrontEndGetsEveryActionInScreenPixels) {
