@@ -101,8 +101,10 @@ class WindowGame {
         fitScreen();
         SDL_SetRenderDrawColor(window_.renderer, 0xF6, 0xDF, 0xC0, 0xFF);
         SDL_RenderClear(window_.renderer);
+        SDL_Texture* primer = primeDrawing();
         SDL_RenderPresent(window_.renderer);
         stats_.windowShown(FrameStats::Clock::now());
+        if (primer) SDL_DestroyTexture(primer);
         bool booting = true;
         bootScene(engine_, catalog_, options_.scene, [this, &booting](int index) {
             loadedScene_ = index;
@@ -164,6 +166,27 @@ class WindowGame {
     }
 
   private:
+    // A GL driver may compile its code for drawing a blended, tinted, turned texture the first
+    // time it is asked to (Mesa's software GL does): one invisible pixel drawn that way in the
+    // wall-coloured frame has it done while the art is still being rasterized, not in the first
+    // frame of the scene.
+    // Returns the texture it drew with, to be destroyed once the frame is presented.
+    SDL_Texture* primeDrawing() {
+        SDL_Texture* pixel = SDL_CreateTexture(window_.renderer, SDL_PIXELFORMAT_ABGR8888,
+                                               SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!pixel) return nullptr;
+        const Uint32 white = 0xFFFFFFFFu;
+        SDL_UpdateTexture(pixel, nullptr, &white, 4);
+        SDL_SetTextureBlendMode(pixel, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(pixel, SDL_ScaleModeLinear);
+        SDL_SetTextureColorMod(pixel, 0xF6, 0xDF, 0xC0);  // the wall colour: nothing shows
+        SDL_SetTextureAlphaMod(pixel, 1);
+        const SDL_FRect at{0, 0, 1.5f, 1.5f};
+        SDL_RenderCopyExF(window_.renderer, pixel, nullptr, &at, 10.0, nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyF(window_.renderer, pixel, nullptr, &at);
+        return pixel;
+    }
+
     // The camera's screen is the renderer's output; a new size needs every raster again. They
     // are made in the background, first those of the scene on screen, whose old rasters stand
     // in meanwhile, so a resize costs no long frame.
