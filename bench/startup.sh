@@ -84,7 +84,8 @@ headless_run() {  # name, command...
   local name="$1"; shift
   local t0 t1
   t0=$(launched)
-  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
+  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err" ||
+    { echo "failed: $* ($(head -c 300 "$work/err"))" >&2; exit 1; }
   t1=$(launched)
   record "$name.ms" "$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) / 1e6}')"
   record "$name.rss" "$(peak "$work/rss")"
@@ -93,7 +94,8 @@ headless_run() {  # name, command...
 window_run() {  # name, size, game
   local name="$1" size="$2" exe="${3:-$game}"
   TW_LAUNCHED_AT=$(launched) /usr/bin/time -f %M -o "$work/rss" \
-    "$exe" --stats --quit-after 3 --size "$size" 2>"$work/out" >/dev/null
+    "$exe" --stats --quit-after 3 --size "$size" 2>"$work/out" >/dev/null ||
+    { echo "failed: $exe ($(tail -c 300 "$work/out"))" >&2; exit 1; }
   record "$name.window" "$(stat 'window shown:' "$work/out")"
   record "$name.first" "$(stat 'first scene frame shown:' "$work/out")"
   record "$name.rss" "$(peak "$work/rss")"
