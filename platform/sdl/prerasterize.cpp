@@ -26,6 +26,10 @@ PixelSize visiblePart(PixelSize full, Vec2 center, Vec2 screen) {
     int x0, x1, y0, y1;
     span(left, screen.x, full.w, x0, x1);
     span(top, screen.y, full.h, y0, y1);
+    // Only a picture bigger than the screen (a background) is cut: a smaller one that starts
+    // half off the screen is usually on its way in.
+    if (static_cast<float>(full.w) <= screen.x && static_cast<float>(full.h) <= screen.y)
+        return full.whole();
     const long shown = static_cast<long>(x1 - x0) * (y1 - y0);
     const long all = static_cast<long>(full.w) * full.h;
     if (shown <= 0 || shown * 10 >= all * 9) return full.whole();

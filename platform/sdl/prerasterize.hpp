@@ -18,7 +18,7 @@ class TextCache;
 
 // The part of a picture of `full` pixels, centred at `center` on a screen of `screen` pixels,
 // that the screen shows, as a crop of `full` (snapped out to a 32 px grid); `full` itself when
-// the screen shows most of it.
+// the picture is no bigger than the screen or the screen shows most of it.
 PixelSize visiblePart(PixelSize full, Vec2 center, Vec2 screen);
 
 // A picture's world size at scale 1: the size asked for when non-zero, else the image's own.

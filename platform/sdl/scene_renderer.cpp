@@ -100,12 +100,13 @@ void SceneRenderer::drawSprite(const GameObject& obj, const Camera& camera) {
     PixelSize size = rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk, p.center, &still);
     // A picture bigger than the screen that stays put, unturned and at its own size, is
     // rasterized only as far as the screen shows it.
-    const bool plain = still && p.angle == 0 && !p.flipX && !p.flipY &&
+    // One that moves is drawn whole, but meanwhile its part stands in where it is.
+    const bool level = p.angle == 0 && !p.flipX && !p.flipY &&
                        std::fabs(p.size.x - p.unshrunk.x) < 0.5f &&
                        std::fabs(p.size.y - p.unshrunk.y) < 0.5f;
-    if (plain) size = visiblePart(size, p.center, camera.screen);
+    if (level && still) size = visiblePart(size, p.center, camera.screen);
     PixelSize from;
-    SDL_Texture* texture = picture(s.image, size, &from, plain);
+    SDL_Texture* texture = picture(s.image, size, &from, level);
     blit(texture, p, s.color, &from);
 }
 

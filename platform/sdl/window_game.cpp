@@ -224,16 +224,22 @@ class WindowGame {
         };
         if (const SceneData* data = catalog_.find(current)) keep(*data);
         const SceneEntry* entry = GameInfo::instance().scene(current);
-        for (int next : entry ? entry->next : std::vector<int>{current + 1})
-            if (const SceneData* data = catalog_.find(next)) {
-                rasters.warmInBackground(picturesToRasterize(*data, engine_.camera(), rasters));
+        std::vector<const SceneData*> next;
+        for (int index : entry ? entry->next : std::vector<int>{current + 1})
+            if (const SceneData* data = catalog_.find(index)) {
+                next.push_back(data);
                 keep(*data);
             }
-        if (letGoIn_ < 0) letGoIn_ = kLetGoAfterLoad;
+        // The scene left behind goes before the next one comes, so the two are never held at
+        // once: what the last frame drew stays (the new scene, or stand-ins after a resize).
+        if (rasters.evictUnused(keep_, 0) > 0) trimHeap();
+        for (const SceneData* data : next)
+            rasters.warmInBackground(picturesToRasterize(*data, engine_.camera(), rasters));
     }
 
-    // Only the scene on screen and those it may load next keep their rasters: a little after a
-    // scene change (or a resize) the rest go, and so does what the heap holds free; a raster
+    // Only the scene on screen and those it may load next keep their rasters: at a scene change
+    // (see warmNextScenes) and a little after a resize the rest go, and so does what the heap
+    // holds free; a raster
     // made for a moment (a picture growing) goes once it has not been drawn for a while.
     void letGo() {
         ++framesSinceSweep_;
@@ -407,7 +413,7 @@ class WindowGame {
     bool closeShown_ = false;
     bool demoClosing_ = false;  // the demo has tapped the close button of the card that is up
     static constexpr double kUploadBudgetMs = 4;
-    static constexpr int kLetGoAfterLoad = 2, kLetGoAfterResize = 2;
+    static constexpr int kLetGoAfterResize = 2;
     static constexpr long kSweepFrames = 120;
     std::set<RasterCache::Key> keep_;  // the rasters of the scenes at hand
     int warmed_ = -1, loadedScene_ = -1, letGoIn_ = -1;
