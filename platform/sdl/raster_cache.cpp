@@ -345,6 +345,7 @@ int RasterCache::collect(double budgetMs) {
 }
 
 void RasterCache::await(const std::vector<Key>& keys) {
+    if (!renderer_) return;  // nothing can become a texture yet: the work stays queued
     std::set<Key> want(keys.begin(), keys.end());
     for (;;) {
         collect();
