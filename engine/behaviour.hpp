@@ -104,11 +104,14 @@ class Behaviour {
 // The behaviours it adds to objects at run time (a tool's Drag, say): their needs are the
 // scene's needs too.
 #define TW_ADDS(...) static constexpr auto kAdds = std::to_array<std::string_view>({__VA_ARGS__});
+// The named tween paths of its scene that it moves objects along.
+#define TW_PATHS(...) static constexpr auto kPaths = std::to_array<std::string_view>({__VA_ARGS__});
 
 struct BehaviourType {
     std::function<std::unique_ptr<Behaviour>()> make;
     std::vector<std::string> needs;  // named objects looked up in its scene (TW_NEEDS)
     std::vector<std::string> adds;   // behaviours it adds at run time (TW_ADDS)
+    std::vector<std::string> paths;  // tween paths of its scene it follows (TW_PATHS)
     std::map<std::string, std::function<void(Behaviour&)>, std::less<>> methods;
     // Button methods that take the button's text argument (a reward label, say).
     std::map<std::string, std::function<void(Behaviour&, const std::string&)>, std::less<>>
@@ -137,6 +140,7 @@ bool registerBehaviour(
     type.make = [] { return std::make_unique<T>(); };
     if constexpr (requires { T::kNeeds; }) type.needs.assign(T::kNeeds.begin(), T::kNeeds.end());
     if constexpr (requires { T::kAdds; }) type.adds.assign(T::kAdds.begin(), T::kAdds.end());
+    if constexpr (requires { T::kPaths; }) type.paths.assign(T::kPaths.begin(), T::kPaths.end());
     // Plain pairs rather than structured bindings: clang 14 cannot capture a binding.
     for (const auto& method : methods)
         type.methods.emplace(method.first,

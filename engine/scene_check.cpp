@@ -40,6 +40,12 @@ std::vector<std::string> checkScene(int index, const SceneData& scene) {
                 if (!byName.count(name) && told.insert(name).second)
                     problem("behaviour " + b.type + " on \"" + o.name +
                             "\" looks up an object named \"" + name + "\", which the scene lacks");
+            if (const BehaviourType* t = BehaviourRegistry::instance().find(b.type))
+                for (const std::string& path : t->paths)
+                    if (!scene.paths.count(path))
+                        problem("behaviour " + b.type + " on \"" + o.name +
+                                "\" follows a tween path named \"" + path +
+                                "\", which the scene lacks");
         }
         if (o.button) {
             const std::string& targetName =

@@ -26,6 +26,7 @@ class removemirror : public tw::Behaviour {
 class breakmirror : public tw::Behaviour {
     TW_BEHAVIOUR(breakmirror)
     TW_NEEDS("mirrorind", "drillsound", "drill", "mirror")
+    TW_PATHS("path")
 
     void enter(tw::BoxCollider& other) override {
         find("mirrorind").sprite().rendererOn = false;

@@ -74,12 +74,13 @@ TEST(SceneContract, NamesTheFileTheBehaviourAndTheMissingObject) {
     EXPECT_NE(all.find("removedusttire1"), std::string::npos) << all;
 }
 
-TEST(SceneContract, CatchesDuplicatesButtonsThatDoNothingAndMissingIndicators) {
+TEST(SceneContract, CatchesDuplicatesButtonsThatDoNothingMissingIndicatorsAndPaths) {
     const AssetIndex assets = AssetIndex::scan(kGame / "assets");
     const SceneData scene = parseScene(R"({"objects": [
         {"name": "cloth"}, {"name": "cloth"},
         {"name": "ender"},
-        {"name": "homebtn", "button": {"target": "ender", "behaviour": "endscene", "method": "home"}}
+        {"name": "homebtn", "button": {"target": "ender", "behaviour": "endscene", "method": "home"}},
+        {"name": "fixingpoint", "behaviours": ["breakmirror"]}
     ]})",
                                        "scenes/02_hand.json", assets);
     const auto problems = checkScene(scenes::dustWiping, scene);
@@ -87,6 +88,10 @@ TEST(SceneContract, CatchesDuplicatesButtonsThatDoNothingAndMissingIndicators) {
     EXPECT_NE(all.find("two objects are named \\\"cloth\\\""), std::string::npos) << all;
     EXPECT_NE(all.find("\\\"ender\\\" carries no endscene"), std::string::npos) << all;
     EXPECT_NE(all.find("the drag indicators need an object named \\\"dustind\\\""),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("breakmirror on \\\"fixingpoint\\\" follows a tween path named "
+                       "\\\"path\\\", which the scene lacks"),
               std::string::npos)
         << all;
 }
