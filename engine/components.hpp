@@ -51,6 +51,7 @@ struct Body : Component {
     Vec2 syncedPosition{};
     float syncedAngle = 0;
     Vec2 syncedHalfSize{};
+    Vec2 syncedOffset{};
     float restTime = 0;
     std::size_t slot = 0;  // index in the adapter's list of bodies
     bool isSleeping() const;

@@ -34,6 +34,13 @@ Vec2 halfSizeOf(const GameObject& obj) {
             std::max(std::fabs(c.size.y * s.y) / 2, 1e-4f)};
 }
 
+// The box's offset scales (and mirrors) with its object, as the pointer's hit test has it.
+b2Vec2 offsetOf(const GameObject& obj) {
+    const BoxCollider& c = obj.collider();
+    const Vec2 s = obj.transform().worldScale2D();
+    return {c.offset.x * s.x, c.offset.y * s.y};
+}
+
 }  // namespace
 
 struct Physics::Impl : b2ContactListener {
@@ -86,7 +93,8 @@ void Physics::addBody(GameObject& obj) {
     body.handle = impl_->world.CreateBody(&def);
     const Vec2 half = halfSizeOf(obj);
     b2PolygonShape box;
-    box.SetAsBox(half.x, half.y, b2Vec2(collider.offset.x, collider.offset.y), 0);
+    const b2Vec2 offset = offsetOf(obj);
+    box.SetAsBox(half.x, half.y, offset, 0);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.isSensor = true;
@@ -97,6 +105,7 @@ void Physics::addBody(GameObject& obj) {
     body.syncedPosition = {p.x, p.y};
     body.syncedAngle = angle;
     body.syncedHalfSize = half;
+    body.syncedOffset = {offset.x, offset.y};
     body.restTime = body.startAsleep ? kTimeToSleep : 0;
     body.slot = bodies_.size();
     bodies_.push_back(&obj);
@@ -152,13 +161,15 @@ void Physics::syncBodies() {
         const Vec2 half = halfSizeOf(*obj);
         const bool moved = p.x != body.syncedPosition.x || p.y != body.syncedPosition.y ||
                            angle != body.syncedAngle;
-        const bool resized = half != body.syncedHalfSize;
+        const b2Vec2 offset = offsetOf(*obj);
+        const bool resized =
+            half != body.syncedHalfSize || Vec2{offset.x, offset.y} != body.syncedOffset;
         if (resized) {
             // Reshape in place: a new fixture would end and restart the contacts.
             auto* box = static_cast<b2PolygonShape*>(body.handle->GetFixtureList()->GetShape());
-            const BoxCollider& c = obj->collider();
-            box->SetAsBox(half.x, half.y, b2Vec2(c.offset.x, c.offset.y), 0);
+            box->SetAsBox(half.x, half.y, offset, 0);
             body.syncedHalfSize = half;
+            body.syncedOffset = {offset.x, offset.y};
         }
         if (moved || resized) {
             body.handle->SetTransform(b2Vec2(p.x, p.y), angle);

@@ -84,6 +84,24 @@ TEST_F(PhysicsTest, AToolHeldStillLetsBothFallAsleepAndTheStaysPause) {
     EXPECT_GT(dustLog->stays, stays);
 }
 
+TEST_F(PhysicsTest, AColliderOffsetScalesWithItsObjectForTriggersAsForThePointer) {
+    // Scaled by 2, an offset of -0.8 puts the box's centre at x 3 - 1.6 = 1.4, over the dust's
+    // edge at 1; unscaled it would sit at 2.2, clear of it.
+    GameObject& tool = engine.scene().createPending("tool");
+    tool.transform().setPosition({3, 0, 0});
+    tool.transform().setLocalScale({2, 2, 1});
+    BoxCollider& c = tool.addComponent<BoxCollider>();
+    c.size = {0.5f, 0.5f};
+    c.offset = {-0.8f, 0};
+    tool.addComponent<Body>();
+    tool.add<TriggerLog>();
+    engine.activate({&tool});
+    frames(3);
+    EXPECT_EQ(engine.pointer().hitTest({1.2f, 0, 0}), &tool);
+    const auto lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dust enter tool"), lines.end());
+}
+
 TEST_F(PhysicsTest, PartingRaisesExitForBoth) {
     cloth.transform().setPosition({0, 0, 0});
     frames(3);
