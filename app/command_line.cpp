@@ -116,7 +116,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
             return true;
         };
         auto bad = [&]() {
-            err << "bad value for " << arg << ": " << v << "\n" << kUsage;
+            err << "bad value for " << arg << ": " << v;
+            if (arg == "--size") err << " (WxH, each side from 16 to 8192 pixels)";
+            if (arg == "--seconds" || arg == "--quit-after")
+                err << " (a number of seconds from 0 to 999999)";
+            if (arg == "--scene" || arg == "--fps") err << " (a whole number from 0 to 1000000)";
+            if (arg == "--screenshot-at") err << " (T:FILE.png, T from 0 to 999999 seconds)";
+            err << "\n" << kUsage;
             return 2;
         };
         if (arg == "--headless") {

@@ -23,10 +23,13 @@ class TweenService;
 struct BoxCollider;
 struct TweenTable;
 
-// A public field that a scene file may set.
+// A public field that a scene file may set, with the range a number in it must keep:
+// {"maxtime", &maxtime, 1, 600}. The loader refuses a value outside it, naming file, object and
+// field; without a range a number may be anything up to a billion either way.
 struct Field {
     std::string name;
     std::variant<float*, int*, bool*, std::string*> target;
+    double min = -1e9, max = 1e9;
 };
 
 class Behaviour {
@@ -106,12 +109,17 @@ class Behaviour {
 #define TW_ADDS(...) static constexpr auto kAdds = std::to_array<std::string_view>({__VA_ARGS__});
 // The named tween paths of its scene that it moves objects along.
 #define TW_PATHS(...) static constexpr auto kPaths = std::to_array<std::string_view>({__VA_ARGS__});
+// The named objects it copies at run time: it may not sit on one of them, or each copy would
+// copy again.
+#define TW_COPIES(...) \
+    static constexpr auto kCopies = std::to_array<std::string_view>({__VA_ARGS__});
 
 struct BehaviourType {
     std::function<std::unique_ptr<Behaviour>()> make;
-    std::vector<std::string> needs;  // named objects looked up in its scene (TW_NEEDS)
-    std::vector<std::string> adds;   // behaviours it adds at run time (TW_ADDS)
-    std::vector<std::string> paths;  // tween paths of its scene it follows (TW_PATHS)
+    std::vector<std::string> needs;   // named objects looked up in its scene (TW_NEEDS)
+    std::vector<std::string> adds;    // behaviours it adds at run time (TW_ADDS)
+    std::vector<std::string> paths;   // tween paths of its scene it follows (TW_PATHS)
+    std::vector<std::string> copies;  // named objects it copies at run time (TW_COPIES)
     std::map<std::string, std::function<void(Behaviour&)>, std::less<>> methods;
     // Button methods that take the button's text argument (a reward label, say).
     std::map<std::string, std::function<void(Behaviour&, const std::string&)>, std::less<>>
@@ -141,6 +149,8 @@ bool registerBehaviour(
     if constexpr (requires { T::kNeeds; }) type.needs.assign(T::kNeeds.begin(), T::kNeeds.end());
     if constexpr (requires { T::kAdds; }) type.adds.assign(T::kAdds.begin(), T::kAdds.end());
     if constexpr (requires { T::kPaths; }) type.paths.assign(T::kPaths.begin(), T::kPaths.end());
+    if constexpr (requires { T::kCopies; })
+        type.copies.assign(T::kCopies.begin(), T::kCopies.end());
     // Plain pairs rather than structured bindings: clang 14 cannot capture a binding.
     for (const auto& method : methods)
         type.methods.emplace(method.first,

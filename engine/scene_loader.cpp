@@ -1,6 +1,7 @@
 #include "engine/scene_loader.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -37,6 +38,23 @@ const std::map<std::string, std::vector<std::string>>& sceneFileKeys() {
 
 namespace {
 
+std::string number(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+std::string range(double lo, double hi) {
+    return "from " + number(lo) + " to " + number(hi);
+}
+
+// World units: the design area is about 11 by 6; nothing sensible lies a thousand units away.
+constexpr double kWorld = 1000;
+constexpr double kDegrees = 1e6;  // rotations may wind many turns
+constexpr double kSize = 1000;
+constexpr double kColor = 1000;      // a tint is stored unclamped (an alpha of 1.5 fades later)
+constexpr double kFieldLimit = 1e9;  // any number a behaviour field takes; a Field may narrow it
+
 // Reads fields of one JSON object, naming file, object and field in every complaint.
 class Reader {
   public:
@@ -72,22 +90,30 @@ class Reader {
         if (s.empty()) fail(key, "must not be empty");
         return s;
     }
-    float num(const char* key, float fallback) const {
+    // Every number is checked against a range before it is converted: a value beyond float range
+    // would be undefined behaviour to convert, and one beyond sense (a collider at 1e30) only
+    // fails later, far from its file.
+    float num(const char* key, float fallback, double lo, double hi) const {
         if (!has(key)) return fallback;
         if (!j_[key].is_number()) fail(key, "must be a number");
-        return j_[key].get<float>();
+        const double d = j_[key].get<double>();
+        if (!(d >= lo && d <= hi)) fail(key, "must be a number " + range(lo, hi));
+        return static_cast<float>(d);
     }
-    int integer(const char* key, int fallback) const {
+    int integer(const char* key, int fallback, int lo, int hi) const {
         if (!has(key)) return fallback;
         if (!j_[key].is_number_integer()) fail(key, "must be a whole number");
-        return j_[key].get<int>();
+        const double d = j_[key].get<double>();
+        if (!(d >= lo && d <= hi)) fail(key, "must be a whole number " + range(lo, hi));
+        return static_cast<int>(j_[key].get<long long>());
     }
     bool flag(const char* key, bool fallback) const {
         if (!has(key)) return fallback;
         if (!j_[key].is_boolean()) fail(key, "must be true or false");
         return j_[key].get<bool>();
     }
-    std::vector<float> numbers(const char* key, std::size_t minCount, std::size_t maxCount) const {
+    std::vector<float> numbers(const char* key, std::size_t minCount, std::size_t maxCount,
+                               double lo, double hi) const {
         const json& a = j_[key];
         if (!a.is_array() || a.size() < minCount || a.size() > maxCount)
             fail(key, "must be a list of " + std::to_string(minCount) +
@@ -96,23 +122,25 @@ class Reader {
         std::vector<float> out;
         for (const json& v : a) {
             if (!v.is_number()) fail(key, "must hold only numbers");
-            out.push_back(v.get<float>());
+            const double d = v.get<double>();
+            if (!(d >= lo && d <= hi)) fail(key, "must hold numbers " + range(lo, hi));
+            out.push_back(static_cast<float>(d));
         }
         return out;
     }
-    Vec3 vec3(const char* key, Vec3 fallback) const {
+    Vec3 vec3(const char* key, Vec3 fallback, double limit) const {
         if (!has(key)) return fallback;
-        auto n = numbers(key, 2, 3);
+        auto n = numbers(key, 2, 3, -limit, limit);
         return {n[0], n[1], n.size() > 2 ? n[2] : fallback.z};
     }
-    Vec2 vec2(const char* key, Vec2 fallback) const {
+    Vec2 vec2(const char* key, Vec2 fallback, double lo, double hi) const {
         if (!has(key)) return fallback;
-        auto n = numbers(key, 2, 2);
+        auto n = numbers(key, 2, 2, lo, hi);
         return {n[0], n[1]};
     }
     Color color(const char* key, Color fallback) const {
         if (!has(key)) return fallback;
-        auto n = numbers(key, 3, 4);
+        auto n = numbers(key, 3, 4, -kColor, kColor);  // stored as written; drawing clamps
         return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
     }
     Reader sub(const char* key) const { return Reader(file_, where_, j_.at(key), key); }
@@ -140,9 +168,9 @@ Sprite readSprite(const Reader& r, const AssetIndex& assets) {
     s.image = r.requiredStr("image");
     requireAsset(r, "image", s.image, assets.images, "art/");
     s.color = r.color("color", s.color);
-    s.order = r.integer("order", 0);
+    s.order = r.integer("order", 0, -10000, 10000);
     s.rendererOn = r.flag("visible", true);
-    s.size = r.vec2("size", {});
+    s.size = r.vec2("size", {}, 0, kSize);
     if (r.has("collection")) {
         const json& c = r.raw("collection");
         if (!c.is_object()) r.fail("collection", "must map sprite names to images");
@@ -158,9 +186,9 @@ Sprite readSprite(const Reader& r, const AssetIndex& assets) {
 BoxCollider readCollider(const Reader& r) {
     r.allow("collider");
     BoxCollider c;
-    c.size = r.vec2("size", c.size);
+    c.size = r.vec2("size", c.size, 0, kSize);
     if (c.size.x <= 0 || c.size.y <= 0) r.fail("size", "must be above 0");
-    c.offset = r.vec2("offset", {});
+    c.offset = r.vec2("offset", {}, -kWorld, kWorld);
     c.trigger = r.flag("trigger", false);
     c.enabled_ = r.flag("enabled", true);
     return c;
@@ -185,8 +213,7 @@ AudioSource readAudio(const Reader& r, const AssetIndex& assets) {
     requireAsset(r, "clip", a.clip, assets.sounds, "sounds/");
     a.loop = r.flag("loop", false);
     a.playOnStart = r.flag("playOnStart", false);
-    a.volume = r.num("volume", 1);
-    if (a.volume < 0 || a.volume > 1) r.fail("volume", "must lie in 0..1");
+    a.volume = r.num("volume", 1, 0, 1);
     a.music = r.flag("music", false);
     return a;
 }
@@ -196,23 +223,21 @@ ParticleEmitter readParticles(const Reader& r, const AssetIndex& assets) {
     ParticleEmitter p;
     ParticleSettings& s = p.settings;
     p.playOnStart = r.flag("playOnStart", false);
-    s.rate = r.num("rate", s.rate);
-    s.burst = r.integer("burst", s.burst);
-    s.duration = r.num("duration", s.duration);
+    s.rate = r.num("rate", s.rate, 0, 10000);
+    s.burst = r.integer("burst", s.burst, 0, 10000);
+    s.duration = r.num("duration", s.duration, 0.001, 3600);
     s.loop = r.flag("loop", s.loop);
-    s.lifetime = r.num("lifetime", s.lifetime);
-    s.speed = r.num("speed", s.speed);
-    s.spread = r.num("spread", s.spread);
-    s.direction = r.num("direction", s.direction);
-    s.gravity = r.num("gravity", s.gravity);
-    s.sizeStart = r.num("sizeStart", s.sizeStart);
-    s.sizeEnd = r.num("sizeEnd", s.sizeEnd);
+    s.lifetime = r.num("lifetime", s.lifetime, 0.001, 60);
+    s.speed = r.num("speed", s.speed, 0, kWorld);
+    s.spread = r.num("spread", s.spread, 0, 360);
+    s.direction = r.num("direction", s.direction, -3600, 3600);
+    s.gravity = r.num("gravity", s.gravity, -kWorld, kWorld);
+    s.sizeStart = r.num("sizeStart", s.sizeStart, 0, 100);
+    s.sizeEnd = r.num("sizeEnd", s.sizeEnd, 0, 100);
     s.colorStart = r.color("colorStart", s.colorStart);
     s.colorEnd = r.color("colorEnd", s.colorEnd);
     s.image = r.str("image");
     if (!s.image.empty()) requireAsset(r, "image", s.image, assets.images, "art/");
-    if (s.rate < 0 || s.lifetime <= 0 || s.burst < 0)
-        r.fail("rate", "rate, burst and lifetime must be positive");
     return p;
 }
 
@@ -244,8 +269,7 @@ SpriteAnimator readAnimator(const Reader& r, const AssetIndex& assets) {
         requireAsset(r, "frames", f.get<std::string>(), assets.images, "art/");
         a.frames.push_back(f.get<std::string>());
     }
-    a.fps = r.num("fps", a.fps);
-    if (a.fps <= 0) r.fail("fps", "must be above 0");
+    a.fps = r.num("fps", a.fps, 0.1, 240);
     a.loop = r.flag("loop", false);
     a.playOnStart = r.flag("playOnStart", false);
     return a;
@@ -256,7 +280,7 @@ TextWidget readText(const Reader& r) {
     TextWidget t;
     t.text = r.str("text");
     t.color = r.color("color", t.color);
-    t.size = r.num("size", t.size);
+    t.size = r.num("size", t.size, 0.01, 100);
     return t;
 }
 
@@ -266,7 +290,7 @@ ImageWidget readImage(const Reader& r, const AssetIndex& assets) {
     i.texture = r.str("texture");
     if (!i.texture.empty()) requireAsset(r, "texture", i.texture, assets.images, "art/");
     i.color = r.color("color", i.color);
-    i.size = r.vec2("size", i.size);
+    i.size = r.vec2("size", i.size, 0, kSize);
     return i;
 }
 
@@ -282,12 +306,14 @@ BehaviourData readBehaviour(const Reader& owner, const json& j) {
         if (r.has("fields")) {
             if (!r.raw("fields").is_object()) r.fail("fields", "must be an object");
             for (const auto& [key, v] : r.raw("fields").items()) {
+                if (v.is_number() && !(std::abs(v.get<double>()) <= kFieldLimit))
+                    r.fail(key, "must be a number " + range(-kFieldLimit, kFieldLimit));
                 if (v.is_boolean())
                     data.fields[key] = v.get<bool>();
                 else if (v.is_number_integer())
-                    data.fields[key] = v.get<int>();
+                    data.fields[key] = static_cast<int>(v.get<long long>());
                 else if (v.is_number())
-                    data.fields[key] = v.get<float>();
+                    data.fields[key] = static_cast<float>(v.get<double>());
                 else if (v.is_string())
                     data.fields[key] = v.get<std::string>();
                 else
@@ -312,6 +338,18 @@ void applyFields(Behaviour& b, const BehaviourData& data, const std::string& con
         if (it == fields.end())
             throw SceneFileError(context + ": field \"" + name + "\": " + data.type +
                                  " has no such field");
+        const double given = std::visit(
+            [](const auto& v) -> double {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, float> || std::is_same_v<V, int>)
+                    return static_cast<double>(v);
+                else
+                    return 0;
+            },
+            value);
+        if (!(given >= it->min && given <= it->max))
+            throw SceneFileError(context + ": field \"" + name + "\": must be " +
+                                 range(it->min, it->max) + " for " + data.type);
         const bool ok = std::visit(
             [&](auto* target) {
                 using T = std::remove_pointer_t<decltype(target)>;
@@ -340,9 +378,9 @@ ObjectData readObject(const Reader& r, const AssetIndex& assets) {
     o.tag = r.str("tag");
     o.parent = r.str("parent");
     o.active = r.flag("active", true);
-    o.position = r.vec3("position", {});
-    o.rotation = r.vec3("rotation", {});
-    o.scale = r.vec3("scale", {1, 1, 1});
+    o.position = r.vec3("position", {}, kWorld);
+    o.rotation = r.vec3("rotation", {}, kDegrees);
+    o.scale = r.vec3("scale", {1, 1, 1}, kSize);
     if (r.has("sprite")) o.sprite = readSprite(r.sub("sprite"), assets);
     if (r.has("collider")) o.collider = readCollider(r.sub("collider"));
     if (r.has("body")) {
@@ -407,8 +445,12 @@ void readPaths(const Reader& r, SceneData& data) {
             if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
                 !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
                 r.fail("paths", name + " has a point that is not [x, y] or [x, y, z]");
-            out.push_back(
-                {p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0});
+            for (const json& c : p)
+                if (!(std::abs(c.get<double>()) <= kWorld))
+                    r.fail("paths", name + " has a point beyond " + number(kWorld) + " units");
+            out.push_back({static_cast<float>(p[0].get<double>()),
+                           static_cast<float>(p[1].get<double>()),
+                           p.size() == 3 ? static_cast<float>(p[2].get<double>()) : 0.0f});
         }
         data.paths[name] = std::move(out);
     }
@@ -485,6 +527,43 @@ void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneD
     }
 }
 
+// Parents resolve by name to the first object of that name, as the scene is built. A chain must
+// end (an object that is its own ancestor would hang every walk up the tree) and stay within
+// reach: scales and offsets multiply down a chain, and a world position beyond float range stops
+// the physics.
+void checkParents(const SceneData& data) {
+    std::map<std::string, const ObjectData*> byName;
+    for (const ObjectData& o : data.objects) byName.emplace(o.name, &o);
+    constexpr double kReach = 1e5, kScaleReach = 1e4;
+    for (const ObjectData& o : data.objects) {
+        std::vector<std::string> chain{o.name};
+        double reach = 0, scale = 1;
+        for (const ObjectData* at = &o;;) {
+            const double s = std::max(
+                {std::abs(at->scale.x), std::abs(at->scale.y), std::abs(at->scale.z), 1.0f});
+            const double offset = std::max(
+                {std::abs(at->position.x), std::abs(at->position.y), std::abs(at->position.z)});
+            reach = reach * s + offset * 1.7320508;  // the offset, turned any way
+            scale *= s;
+            if (at->parent.empty()) break;
+            at = byName.at(at->parent);
+            chain.push_back(at->name);
+            if (at == &o || chain.size() > data.objects.size() + 1) {
+                std::string path;
+                for (const std::string& n : chain) path += (path.empty() ? "" : " -> ") + n;
+                throw SceneFileError(data.file + ": object \"" + o.name +
+                                     "\": field \"parent\": the parents go round in a circle (" +
+                                     path + ")");
+            }
+        }
+        if (reach > kReach || scale > kScaleReach)
+            throw SceneFileError(data.file + ": object \"" + o.name +
+                                 "\": field \"parent\": under its parents it lies more than " +
+                                 number(kReach) + " units out or is scaled more than " +
+                                 number(kScaleReach) + " times");
+    }
+}
+
 }  // namespace
 
 SceneData parseScene(const std::string& text, const std::string& file, const AssetIndex& assets,
@@ -557,7 +636,15 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
             throw SceneFileError(file + ": object \"" + o.name +
                                  "\": \"button\": field \"target\": no object named " +
                                  o.button->targetObject);
+        for (const BehaviourData& b : o.behaviours) {
+            const auto& copies = BehaviourRegistry::instance().find(b.type)->copies;
+            if (std::find(copies.begin(), copies.end(), o.name) != copies.end())
+                throw SceneFileError(file + ": object \"" + o.name +
+                                     "\": field \"behaviours\": " + b.type +
+                                     " copies the object it is on, and each copy would copy again");
+        }
     }
+    checkParents(data);
     return data;
 }
 

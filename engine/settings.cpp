@@ -89,7 +89,7 @@ Settings Settings::parse(const std::string& text, const std::string& file) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a number beyond double range is out_of_range
         throw SettingsError(file + ": not valid JSON: " + e.what());
     }
     if (!root.is_object()) throw SettingsError(file + ": must hold one JSON object");

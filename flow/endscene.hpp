@@ -11,12 +11,13 @@ class endscene : public tw::Behaviour {
     TW_NEEDS("cloudsone", "clouds", "bussound", "btnappear", "homebtn", "replaybtn", "ratebtn",
              "pinktruck", "redtruck", "greentruck", "plaintruck")
     TW_ADDS("ButtonEffect")
+    TW_COPIES("clouds")
     float starttime = 0;
     float elapsedtime = 0;
     float maxtime = 5;
     std::vector<tw::GameObject*> tires;
 
-    std::vector<tw::Field> fields() override { return {{"maxtime", &maxtime}}; }
+    std::vector<tw::Field> fields() override { return {{"maxtime", &maxtime, 1, 600}}; }
     void start() override;
     void update() override;
     void home();

@@ -126,6 +126,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
             throw InputScriptError("--fps must lie in 1..1000");
         if (!options.inputFile.empty())
             events = parseInputScript(readFile(options.inputFile), options.inputFile);
+        for (const InputEvent& e : events)
+            if (e.time > options.seconds + 1e-9) {
+                std::ostringstream m;
+                m << options.inputFile << ":" << e.line << ": the time " << e.time
+                  << " s lies after the end of the run (" << options.seconds << " s)";
+                throw InputScriptError(m.str());
+            }
     } catch (const InputScriptError& e) {
         err << e.what() << "\n";
         return 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace tw {
@@ -29,7 +30,7 @@ bool readNumber(std::istringstream& in, double& out) {
     if (!(in >> word)) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return end && *end == '\0' && std::isfinite(out) && std::abs(out) <= 1e6;
 }
 
 }  // namespace
@@ -41,6 +42,13 @@ std::vector<InputEvent> parseInputScript(const std::string& text, const std::str
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
+        for (unsigned char c : line)
+            if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02x", c);
+                throw InputScriptError(file + ":" + std::to_string(number) + ": control byte " +
+                                       hex + " in the line");
+            }
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream in(line);
         std::string first;
