@@ -11,6 +11,7 @@ void Drag::start() {
 }
 
 void Drag::press() {
+    held = true;
     find("mousedown").audio().play();
     tweens().pause(object());
     tw::Transform& t = object().transform();
@@ -23,11 +24,14 @@ void Drag::press() {
 }
 
 void Drag::drag() {
+    if (!held) return;
     object().transform().setPosition(drag::pointerWorld(engine(), screenPoint.z) + offset);
     if (!ActionMoveEvent.empty()) ActionMoveEvent.raise();
 }
 
 void Drag::release() {
+    if (!held) return;
+    held = false;
     tweens().resume(object());
     find("mouseup").audio().play();
     object().transform().setPosition({setPosOnUP.x, setPosOnUP.y, 0});

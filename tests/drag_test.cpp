@@ -65,6 +65,57 @@ TEST_F(DragTest, TheToolFollowsOffItsColliderAndSpringsBackOnRelease) {
     EXPECT_NEAR(cloth.transform().position().x, 1, 1e-5);
 }
 
+// A child presses the tool while it is still sliding in and keeps the finger down past the
+// moment it becomes draggable; or a stage takes the tool over mid-drag and hands a new Drag back
+// while the finger is still down. Neither finger picked the tool up: it must not jump under the
+// finger, nor spring back on release to where the last tool (maybe of another scene) was picked
+// up, nor play a drop sound.
+TEST_F(DragTest, AFingerThatWentDownBeforeTheDragWasThereMovesNothing) {
+    GameObject& cloth = enter(2, {"dustind"});
+    Drag::setPosOnUP = {-4, -2.5f};  // a pick-up of some earlier tool
+    pressAt({1.3f, 0.6f, 0});        // on the tool, which cannot be dragged yet
+    frames(1);
+    cloth.add<Drag>();
+    frames(1);
+    moveTo({-2, 1, 0});
+    frames(3);
+    EXPECT_NEAR(cloth.transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(cloth.transform().position().y, 0.5f, 1e-5);
+    release();
+    frames(1);
+    EXPECT_NEAR(cloth.transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(cloth.transform().position().y, 0.5f, 1e-5);
+    EXPECT_EQ(traced("audio"), std::vector<std::string>{});
+
+    // Picked up for real, then taken over by a stage and handed back mid-drag.
+    pressAt({1, 0.5f, 0});
+    frames(1);
+    moveTo({-1, -1, 0});
+    frames(1);
+    cloth.remove<Drag>();
+    frames(1);
+    cloth.add<Drag>();
+    frames(1);
+    moveTo({3, 2, 0});
+    frames(2);
+    release();
+    frames(1);
+    EXPECT_NEAR(cloth.transform().position().x, -1, 1e-5);  // stays where it was handed back
+    EXPECT_NEAR(cloth.transform().position().y, -1, 1e-5);
+    EXPECT_EQ(traced("audio"), std::vector<std::string>{"mousedown play"});
+
+    // The next press is an ordinary pick-up.
+    pressAt({-1, -1, 0});
+    frames(1);
+    moveTo({0, 0, 0});
+    frames(1);
+    EXPECT_NEAR(cloth.transform().position().x, 0, 1e-5);
+    release();
+    frames(1);
+    EXPECT_NEAR(cloth.transform().position().x, -1, 1e-5);
+    EXPECT_EQ(traced("audio").back(), "mouseup play");
+}
+
 TEST_F(DragTest, TheSceneTableOfIndicators) {
     struct Case {
         int scene;
