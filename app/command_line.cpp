@@ -27,7 +27,10 @@ const char* const kUsage =
     "--autoplay-by sends the\n"
     "demo's presses through the window's mouse or touch input. --stats prints frame\n"
     "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
-    "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n";
+    "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n"
+    "--monkey SEED touches at random (seeded, reproducible) and checks the trace's invariants:\n"
+    "time never goes back, scenes follow the scene table, no event of an object outside the\n"
+    "scene, one ad card at a time; a broken one ends the run with exit code 1.\n";
 
 namespace {
 
@@ -121,6 +124,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
             if (arg == "--seconds" || arg == "--quit-after")
                 err << " (a number of seconds from 0 to 999999)";
             if (arg == "--scene" || arg == "--fps") err << " (a whole number from 0 to 1000000)";
+            if (arg == "--monkey") err << " (a whole number, the seed)";
             if (arg == "--screenshot-at") err << " (T:FILE.png, T from 0 to 999999 seconds)";
             err << "\n" << kUsage;
             return 2;
@@ -130,7 +134,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
         } else if (arg == "--scene" || arg == "--seconds" || arg == "--fps" || arg == "--input" ||
                    arg == "--trace" || arg == "--truck" || arg == "--data" ||
                    arg == "--screenshot-at" || arg == "--size" || arg == "--record" ||
-                   arg == "--quit-after" || arg == "--settings" || arg == "--autoplay-by") {
+                   arg == "--quit-after" || arg == "--settings" || arg == "--autoplay-by" ||
+                   arg == "--monkey") {
             if (!value()) return 2;
             if (arg == "--scene") {
                 if (!parseInt(v, options.scene)) return bad();
@@ -138,6 +143,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
                 if (!parseSeconds(v, options.seconds)) return bad();
             } else if (arg == "--fps") {
                 if (!parseInt(v, options.fps)) return bad();
+            } else if (arg == "--monkey") {
+                char* end = nullptr;
+                const unsigned long long seed = std::strtoull(v, &end, 10);
+                if (!*v || *end || *v == '-') return bad();
+                options.monkey = seed;
             } else if (arg == "--input") {
                 options.inputFile = v;
             } else if (arg == "--trace") {

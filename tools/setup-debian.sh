@@ -10,6 +10,10 @@ packages=(
   python3 python3-jsonschema
 )
 # bench/startup.sh: a virtual display with Mesa's software GL, window resizing, /usr/bin/time
+# tools/fuzz.sh: clang and its libFuzzer runtime
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 if [ "${1:-}" = "--bench" ]; then
   packages+=(xvfb libgl1-mesa-dri libglx-mesa0 xdotool time)
 fi

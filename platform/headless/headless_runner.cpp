@@ -10,6 +10,7 @@
 #include "engine/game_info.hpp"
 #include "engine/scene_loader.hpp"
 #include "platform/headless/input_script.hpp"
+#include "platform/headless/monkey.hpp"
 
 namespace tw {
 
@@ -161,7 +162,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
         trace = &traceFile;
     }
-    if (trace) engine.trace().sink = [trace](const std::string& line) { *trace << line << "\n"; };
+    std::optional<Monkey> monkey;
+    if (options.monkey) monkey.emplace(engine, *options.monkey, options.scene);
+    if (trace || monkey)
+        engine.trace().sink = [trace, &monkey](const std::string& line) {
+            if (trace) *trace << line << "\n";
+            if (monkey) monkey->observe(line);
+        };
 
     ScriptPlayer player(engine, std::move(events), options.inputFile);
     std::optional<Autoplayer> autoplayer;
@@ -184,6 +191,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                 continue;
             }
             if (autoplayer) autoplayer->feed();
+            if (monkey) monkey->feed();
             player.feed(engine.time() + dt);
             engine.frame(dt);
             if (observer) observer->frameDone(engine);
@@ -196,6 +204,10 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return 2;
     }
     if (trace) trace->flush();
+    if (monkey && !monkey->broken().empty()) {
+        err << "monkey " << *options.monkey << ": " << monkey->broken() << "\n";
+        return 1;
+    }
     // A bug or a load of a missing scene is a failed run, though the game went on.
     if (const auto& failures = engine.failures(); !failures.empty()) {
         err << "the run failed: " << failures.front();

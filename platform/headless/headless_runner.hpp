@@ -1,6 +1,7 @@
 #pragma once
 // The game's test interface: runs a scene with no window and no sound, at a fixed frame time,
 // with scripted input, and writes the trace of observable events.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -41,10 +42,11 @@ struct RunOptions {
     std::string inputFile;
     std::string traceFile;  // "-" for standard output
     std::optional<std::string> truck;
-    std::string settingsFile;         // empty: settings.json in dataDir, if there
-    std::filesystem::path dataDir;    // holds scenes/ and assets/
-    RunObserver* observer = nullptr;  // not owned; may be null
-    bool autoplay = false;            // the built-in player plays
+    std::string settingsFile;             // empty: settings.json in dataDir, if there
+    std::filesystem::path dataDir;        // holds scenes/ and assets/
+    RunObserver* observer = nullptr;      // not owned; may be null
+    bool autoplay = false;                // the built-in player plays
+    std::optional<std::uint64_t> monkey;  // seed of random touches, invariants checked
 };
 
 // Reads and checks every scene file under dataDir; throws SceneFileError.
