@@ -1,5 +1,8 @@
 #include "behaviours/horizontaldrag.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "behaviours/drag_support.hpp"
 
 namespace {
@@ -43,8 +46,17 @@ void horizontaldrag::press() {
 void horizontaldrag::drag() {
     tw::Transform& t = object().transform();
     const tw::Vec3 p = drag::pointerWorld(engine(), screenPoint.z) + offset;
-    t.setPosition({p.x, t.position().y, p.z});
+    t.setPosition({keepInside(p.x), t.position().y, p.z});
     if (!ActionMoveEvent.empty()) ActionMoveEvent.raise();
+}
+
+// A tool that stays where it is dropped must stay where it can be taken again: its collider is
+// kept inside the design area, which every screen shows whole.
+float horizontaldrag::keepInside(float x) const {
+    const tw::BoxCollider* c = object().findComponent<tw::BoxCollider>();
+    const float half = c ? std::fabs(c->size.x * object().transform().worldScale2D().x) / 2 : 0;
+    const float edge = std::max(tw::Camera::kDesignHalfWidth - half, 0.0f);
+    return std::clamp(x, -edge, edge);
 }
 
 void horizontaldrag::release() {

@@ -25,4 +25,5 @@ class horizontaldrag : public tw::Behaviour {
     void press() override;
     void drag() override;
     void release() override;
+    float keepInside(float x) const;
 };

@@ -211,6 +211,24 @@ TEST_F(DragTest, InThePaintSceneCrossingLocalX1196MirrorsTheGunAndTurnsThePaints
     EXPECT_EQ(paints[1]->transform().localEulerAngles(), (Vec3{10, 335.21f, 20}));
 }
 
+TEST_F(DragTest, AGunGrabbedByItsEdgeAndDraggedToTheScreenEdgeStaysWhereItCanBeTakenAgain) {
+    GameObject& gun = enter(12, {}, "gun", {2, -1, 0});
+    gun.add<horizontaldrag>();
+    frames(1);
+    pressAt({1.6f, -1, 0});  // near its left edge
+    frames(1);
+    moveTo({-Camera::kDesignHalfWidth, -1, 0});  // all the way to the left of the screen
+    frames(2);
+    release();
+    frames(1);
+    EXPECT_NEAR(gun.transform().position().x, -Camera::kDesignHalfWidth + 0.5f, 1e-4);
+    pressAt({-Camera::kDesignHalfWidth + 0.2f, -1, 0});  // still there to be taken
+    frames(1);
+    moveTo({0, -1, 0});
+    frames(2);
+    EXPECT_GT(gun.transform().position().x, -2);
+}
+
 TEST_F(DragTest, HorizontalDragInTheMirrorSceneHandlesMirrorAndInd) {
     GameObject& holder = enter(7, {"ind"}, "mirrorholder");
     GameObject& mirror = make("mirror");
