@@ -102,6 +102,8 @@ const bool registered =
     tw::registerBehaviour<cleandust1>() &&
     tw::registerAutoplay(scenes::clothCleaning,
                          {A::waitUntilResting("cloth"), A::grab("cloth"),
-                          A::rubOver("dusttire2", A::fadedTo("dusttire2", 0)),
-                          A::rubOver("dusttire1", A::fadedTo("dusttire1", 0)), A::letGo()});
+                          // Each tire until the stage answers (the hint moves on to tire 1;
+                          // the cloth is taken away), not until the mud looks gone.
+                          A::rubOver("dusttire2", [](A& p) { return p.alpha("tire1ind") >= 1; }),
+                          A::rubOver("dusttire1", takenFromHand("cloth")), A::letGo()});
 }  // namespace

@@ -71,5 +71,5 @@ const bool registered =
     tw::registerBehaviour<removedust>() && tw::registerBehaviour<dustremover>() &&
     tw::registerAutoplay(scenes::dustWiping,
                          {A::waitUntilResting("cloth"), A::grab("cloth"),
-                          A::rubOver("dust", A::fadedTo("dust", 0)), A::letGo()});
+                          A::rubOver("dust", takenFromHand("cloth")), A::letGo()});
 }  // namespace

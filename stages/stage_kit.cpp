@@ -32,4 +32,8 @@ bool fadeStep(tw::GameObject& obj, float step, float floor) {
     return true;
 }
 
+std::function<bool(A&)> takenFromHand(std::string tool) {
+    return [tool = std::move(tool)](A& p) { return !p.engine().scene().find(tool).get<Drag>(); };
+}
+
 }  // namespace stage

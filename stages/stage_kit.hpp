@@ -5,6 +5,9 @@
 //
 // Each helper looks its objects up as the stage does, so a missing named object ends the
 // calling step quietly, as everywhere else.
+#include <functional>
+#include <string>
+
 #include "behaviours/Drag.hpp"
 #include "behaviours/button_effects.hpp"
 #include "engine/autoplay.hpp"
@@ -30,5 +33,11 @@ void setAlpha(tw::GameObject& obj, float a);
 // b become 1) and returns true; at or below the floor it leaves it and returns false: the work
 // is done.
 bool fadeStep(tw::GameObject& obj, float step, float floor = 0);
+
+// For the built-in player's recipes: true once the stage has taken the tool out of the hand (it
+// can no longer be dragged), the moment a person sees the work is done. The dirt's alpha is no
+// such sign: it can reach its floor a physics step before the stage has seen it there, and a
+// hand lifted in between leaves the work unfinished.
+std::function<bool(A&)> takenFromHand(std::string tool);
 
 }  // namespace stage

@@ -90,6 +90,9 @@ const bool registered =
     tw::registerBehaviour<removedusttire1>() &&
     tw::registerAutoplay(scenes::tireWashing,
                          {A::waitUntilResting("botel"), A::grab("botel"),
-                          A::rubOver("dusttire2", A::fadedTo("dusttire2", kWashed)),
-                          A::rubOver("dusttire1", A::fadedTo("dusttire1", kWashed)), A::letGo()});
+                          // Each tire until the stage answers (the hint moves on to tire 1;
+                          // the bottle is taken away), not until the dirt looks washed: a step
+                          // may still be owed.
+                          A::rubOver("dusttire2", [](A& p) { return p.alpha("tire1ind") >= 1; }),
+                          A::rubOver("dusttire1", takenFromHand("botel")), A::letGo()});
 }  // namespace

@@ -21,10 +21,11 @@ struct Played {
     std::string err;
 };
 
-Played play(int start, double seconds) {
+Played play(int start, double seconds, int fps = 60) {
     RunOptions o;
     o.scene = start;
     o.seconds = seconds;
+    o.fps = fps;
     o.traceFile = "-";
     o.autoplay = true;
     o.dataDir = TW_GAME_DATA;
@@ -179,13 +180,19 @@ TEST(Autoplay, AHandOfTheFrontEndGetsEveryActionInScreenPixels) {
     EXPECT_FALSE(engine.pointer().held());
 }
 
-TEST(Autoplay, EachStageReachesTheSceneAfterIt) {
+// At the display rates of phones and tablets too: the window steps the game once per refresh,
+// so at 90, 120 or 144 Hz many frames pass without a physics step, and a recipe must wait for
+// what the stage does, not for how the work looks.
+class EachStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachStage, ReachesTheSceneAfterIt) {
+    const int fps = GetParam();
     const SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
     for (const auto& [index, entry] : GameInfo::instance().scenes()) {
         // A next scene still to be built counts as reached: the run says it loaded it.
         if (!catalog.find(index) || entry.next.empty()) continue;
         SCOPED_TRACE(entry.name);
-        const Played played = play(index, 120);
+        const Played played = play(index, fps == 60 ? 120 : 70, fps);
         // A run starts with scene 0's first frame, then the scene asked for.
         const std::size_t at = index == scenes::menu ? 0 : 1;
         ASSERT_GE(played.scenes.size(), at + 2);
@@ -195,6 +202,11 @@ TEST(Autoplay, EachStageReachesTheSceneAfterIt) {
             << "went to " << next;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, EachStage, ::testing::Values(60, 30, 90, 120, 144),
+                         [](const ::testing::TestParamInfo<int>& rate) {
+                             return std::to_string(rate.param) + "fps";
+                         });
 
 }  // namespace
 }  // namespace tw::test
