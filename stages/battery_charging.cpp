@@ -79,10 +79,7 @@ class charging : public tw::Behaviour {
         if (other.owner->name() != "batterybig") return;
         find("chargeind").sprite().rendererOn = false;
         object().collider().setEnabled(false);  // no more events: the charge starts once
-        // The pulse tween, which the drag keeps paused while the charger is held.
-        tweens().removeFirst(object());
-        object().remove<ScaleBtnEffect>();
-        object().remove<Drag>();
+        takeFromHand(object());  // its pulse, paused while the charger is held, goes too
         charge();
     }
 

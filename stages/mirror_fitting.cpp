@@ -30,10 +30,7 @@ class mirrorfixed : public tw::Behaviour {
     void enter(tw::BoxCollider& other) override {
         find("mirrorind").sprite().rendererOn = false;
         object().collider().setEnabled(false);  // no more events: the stage ends once
-        tw::GameObject& tool = *other.owner;
-        tool.remove<Drag>();
-        tweens().removeFirst(tool);  // its pulse, paused since it was picked up
-        tool.remove<ScaleBtnEffect>();
+        takeFromHand(*other.owner);             // with its pulse, paused since it was picked up
         mirror();
     }
 

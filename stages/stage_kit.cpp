@@ -12,6 +12,12 @@ void makeDraggable(tw::GameObject& tool) {
     tool.add<ScaleBtnEffect>();
 }
 
+void takeFromHand(tw::GameObject& tool) {
+    tool.engine().tweens().removeFirst(tool);
+    tool.remove<ScaleBtnEffect>();
+    tool.remove<Drag>();
+}
+
 void sendAway(tw::GameObject& tool, float x, float time) {
     tool.engine().tweens().moveTo(tool, {{"x", x}, {"time", time}, {"easetype", Ease::linear}});
 }

@@ -23,6 +23,9 @@ using A = tw::Autoplayer;  // for the built-in player's recipe in each stage fil
 void slideIn(tw::GameObject& tool, float x);
 // Tool arrival, last step: the tool can be dragged (Drag) and pulses (ScaleBtnEffect).
 void makeDraggable(tw::GameObject& tool);
+// A tool taken from the player's hand by the stage: its pulse tween (the earliest one, paused
+// while it is held) and ScaleBtnEffect go, and it can no longer be dragged.
+void takeFromHand(tw::GameObject& tool);
 // A tool leaving: the move tween {"x": x, "time": time, "easetype": linear}.
 void sendAway(tw::GameObject& tool, float x, float time = 0.5f);
 // The completion cue: the audio of "excellent" and the particles of "taskparticles".

@@ -66,10 +66,7 @@ bool hoseOn(tw::GameObject& tire, const tw::BoxCollider& other, const char* indi
     tire.collider().setEnabled(false);
     tw::Scene& scene = tire.engine().scene();
     scene.find(indicator).sprite().rendererOn = false;
-    tw::GameObject& pump = scene.find("pumpbody");
-    tire.engine().tweens().removeFirst(pump);
-    pump.remove<ScaleBtnEffect>();
-    pump.remove<Drag>();
+    takeFromHand(scene.find("pumpbody"));
     return true;
 }
 
