@@ -181,3 +181,10 @@ ${baseline:+Before: $baseline (headless: its truck-workshop --headless)}
 | 1080p demo frames: median / 99th percentile / longest | $(both "$(median demo.median) / $(median demo.p99) / $(median demo.longest) ms" "$(median base.demo.median) / $(median base.demo.p99) / $(median base.demo.longest)") | - |
 | longest frame, 1080p demo (the first scene frame; a scene change) | $(both "$(median demo.first) ms; $(median demo.change) ms" "$(median base.demo.first); $(median base.demo.change)") | - |
 EOF
+
+# The last demo run's own figures, scene change by scene change, to tell where a long frame was.
+if [ -s "$work/demo.last" ]; then
+  echo
+  echo "Last demo run (--stats):"
+  grep -v '^ALSA' "$work/demo.last"
+fi
