@@ -13,6 +13,7 @@
 #include "game_fixture_behaviours.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/headless/input_script.hpp"
+#include "run_command.hpp"
 #include "temp_dir.hpp"
 
 namespace tw::test {
@@ -160,16 +161,6 @@ TEST(BadInputScript, ControlBytesAndTimesBeyondTheRunAreRefusedWithTheirLine) {
 
 namespace tw::test {
 namespace {
-
-std::string shell(const std::string& command, int& code) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (pipe && std::fgets(buf, sizeof buf, pipe)) out += buf;
-    const int status = pipe ? pclose(pipe) : -1;
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
 
 // Exit 2 for bad data or arguments, with the allowed range; never a signal.
 TEST(BadArguments, SizeAndSecondsSayTheirRangeAndBrokenScenesExitWith2) {

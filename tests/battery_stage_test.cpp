@@ -21,14 +21,6 @@ class BatteryFixture : public StageFixture {
         const BoxCollider& c = obj(name).collider();
         return obj(name).transform().toWorld({c.offset.x, c.offset.y, 0});
     }
-    // Game time of the first trace line "<kind> <what>", or -1.
-    double when(const std::string& event) const {
-        for (const std::string& line : trace)
-            if (line.size() > event.size() &&
-                line.compare(line.find(' ') + 1, line.npos, event) == 0)
-                return std::stod(line.substr(0, line.find(' ')));
-        return -1;
-    }
     // Moves the held pointer to `to` in small steps, a frame each, or until `until` holds.
     void slide(Vec3 from, Vec3 to, int steps = 30, const std::function<bool()>& until = {}) {
         for (int i = 1; i <= steps && !(until && until()); ++i) {

@@ -19,13 +19,6 @@ class ClothStageTest : public StageFixture {
             if (l == "playing" || l == "stoping") out.push_back(l);
         return out;
     }
-    // Game time of the first trace line "<kind> <what>".
-    double when(const std::string& what) const {
-        for (const std::string& line : trace)
-            if (line.substr(line.find(' ') + 1) == what) return std::stod(line);
-        ADD_FAILURE() << "never traced: " << what;
-        return -1;
-    }
 };
 
 TEST_F(ClothStageTest, TheClothArrivesWithoutTouchingTheMud) {

@@ -51,12 +51,6 @@ class CrackStageTest : public StageFixture {
         }
         return run;
     }
-    double when(const std::string& what) const {
-        for (const std::string& line : trace)
-            if (line.substr(line.find(' ') + 1) == what) return std::stod(line);
-        ADD_FAILURE() << "never traced: " << what;
-        return -1;
-    }
     // Runs until the crack's collider turns off (the stay that finishes it); false on timeout.
     bool drillUntilGone(const std::string& crack, double limit = 15) {
         const double end = engine.time() + limit;

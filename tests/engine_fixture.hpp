@@ -80,6 +80,22 @@ class EngineFixture : public ::testing::Test {
         return out;
     }
 
+    // Game time of the first trace line "<kind> <details>", or -1 when there is none.
+    double tracedAt(const std::string& event) const {
+        for (const std::string& line : trace) {
+            const auto space = line.find(' ');
+            if (line.compare(space + 1, std::string::npos, event) == 0)
+                return std::stod(line.substr(0, space));
+        }
+        return -1;
+    }
+    // The same, failing the test when it never came.
+    double when(const std::string& event) const {
+        const double t = tracedAt(event);
+        if (t < 0) ADD_FAILURE() << "never traced: " << event;
+        return t;
+    }
+
     Engine engine;
     bool expectFailures = false;  // set by a test that provokes a bug on purpose
     std::vector<std::string> trace;

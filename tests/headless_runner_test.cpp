@@ -11,6 +11,7 @@
 
 #include "game_fixture_behaviours.hpp"
 #include "platform/headless/input_script.hpp"
+#include "run_command.hpp"
 #include "temp_dir.hpp"
 
 namespace tw::test {
@@ -127,17 +128,6 @@ TEST(InputScript, RejectsABadLineWithItsNumber) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
-}
-
-// The real executable, as tools call it.
-std::string shell(const std::string& command, int& code) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (pipe && std::fgets(buf, sizeof buf, pipe)) out += buf;
-    const int status = pipe ? pclose(pipe) : -1;
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
 }
 
 // Both ways in: truck-workshop --headless, and the headless runner's own executable.

@@ -12,12 +12,7 @@ class MirrorStage : public StageFixture {
   protected:
     // Game time of the first trace line `kind what` (-1 when there is none).
     double when(const std::string& kind, const std::string& what) const {
-        for (const std::string& line : trace) {
-            const auto space = line.find(' ');
-            if (line.substr(space + 1) == kind + " " + what)
-                return std::stod(line.substr(0, space));
-        }
-        return -1;
+        return tracedAt(kind + " " + what);
     }
     // Carries the held tool in small steps towards `goal` until `contact` is traced; returns
     // the game time of the contact.

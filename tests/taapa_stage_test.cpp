@@ -10,13 +10,9 @@ namespace {
 class TaapaStageTest : public StageFixture {
   protected:
     void SetUp() override { boot(14); }
+    // Game time of the first trace line `kind what` (-1 when there is none).
     double when(const std::string& kind, const std::string& what) const {
-        for (const std::string& line : trace) {
-            const auto space = line.find(' ');
-            if (line.substr(space + 1) == kind + " " + what)
-                return std::stod(line.substr(0, space));
-        }
-        return -1;
+        return tracedAt(kind + " " + what);
     }
     bool touched() { return !obj("taapaspot").collider().enabled(); }
     // Carries the held plate towards the spot until it touches; returns the time of the touch.
