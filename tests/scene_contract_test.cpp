@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "engine/autoplay.hpp"
@@ -20,9 +19,6 @@ namespace {
 
 const std::filesystem::path kGame = TW_GAME_DATA;
 
-// Stages whose scene is still to come. Whoever adds a stage takes its index off this list.
-const std::set<int> kNotYetBuilt = {};
-
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -36,9 +32,8 @@ TEST(SceneTable, EveryIndexHasItsSceneFileAndItsPlayersRecipe) {
     for (int i = 0; i <= scenes::taapaFitting; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(table.count(i)) << "the table lacks scene index " << i;
-        const bool built = !kNotYetBuilt.count(i);
-        EXPECT_EQ(catalog.find(i) != nullptr, built) << table.at(i).name;
-        EXPECT_EQ(Autoplayer::recipes().count(i) == 1, built) << table.at(i).name;
+        EXPECT_NE(catalog.find(i), nullptr) << table.at(i).name << " has no scene file";
+        EXPECT_EQ(Autoplayer::recipes().count(i), 1u) << table.at(i).name << " has no recipe";
         for (int next : table.at(i).next) EXPECT_TRUE(table.count(next));
     }
     for (const auto& [index, scene] : catalog.scenes())
