@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ads/primary_ad_network.hpp"
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 class AdmobNative : public tw::Behaviour {
     TW_BEHAVIOUR(AdmobNative)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <version>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace {
 

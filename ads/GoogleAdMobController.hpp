@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ads/ad_networks.hpp"
-#include "engine/behaviour.hpp"
+#include <tw/behaviour.hpp>
 
 class GoogleAdMobController : public tw::Behaviour, public ads::SecondaryAdListener {
     TW_BEHAVIOUR(GoogleAdMobController)

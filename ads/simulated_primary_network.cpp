@@ -1,7 +1,7 @@
 // The simulated primary network; the trace scheme is in simulated_networks.hpp.
 #include "ads/simulated_networks.hpp"
 #include "ads/simulation_support.hpp"
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace ads {
 

@@ -5,7 +5,7 @@
 
 #include "ads/simulated_networks.hpp"
 #include "ads/simulation_support.hpp"
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace ads {
 

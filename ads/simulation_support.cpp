@@ -1,6 +1,6 @@
 #include "ads/simulation_support.hpp"
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace ads::sim {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "engine/scene_check.hpp"
+#include <tw/scene_check.hpp>
 
 #ifndef TW_DATA_DIR
 #define TW_DATA_DIR "."

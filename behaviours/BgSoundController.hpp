@@ -1,7 +1,7 @@
 #pragma once
 // The one music object of the run. Its audio source (set in the scene to play at once and loop)
 // plays across every scene; a copy made when its scene is entered again removes itself.
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 class BgSoundController : public tw::Behaviour {
     TW_BEHAVIOUR(BgSoundController)

@@ -1,6 +1,6 @@
 #pragma once
 // Hint arrows that squeeze or bob, each by one looping tween requested when it starts.
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 class ArrowEffect : public tw::Behaviour {
     TW_BEHAVIOUR(ArrowEffect)

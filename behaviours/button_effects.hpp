@@ -2,7 +2,7 @@
 // The pulse of a tool that can be dragged and the wobble of a button that can be pressed. Each
 // requests one looping tween on its own object when it starts; the tween then runs by itself
 // (removing the behaviour leaves it running).
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 class ScaleBtnEffect : public tw::Behaviour {
     TW_BEHAVIOUR(ScaleBtnEffect)

@@ -1,7 +1,7 @@
 #pragma once
 // Destroys whatever runs into this object's trigger: the end scene's clouds, once they have
 // crossed the sky.
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 class destroyclouds : public tw::Behaviour {
     TW_BEHAVIOUR(destroyclouds)

@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/game_info.hpp"
-#include "flow/scene_table.hpp"
+#include <tw/game_info.hpp>
+#include "chain/scene_table.hpp"
 
 namespace drag {
 

@@ -3,7 +3,7 @@
 // held tool shows in each scene.
 #include <string>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace drag {
 

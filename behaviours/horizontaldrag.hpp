@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "behaviours/action_event.hpp"
-#include "engine/engine.hpp"
-#include "flow/scene_table.hpp"
+#include <tw/engine.hpp>
+#include "chain/scene_table.hpp"
 
 class horizontaldrag : public tw::Behaviour {
     TW_BEHAVIOUR(horizontaldrag)

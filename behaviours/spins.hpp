@@ -2,7 +2,7 @@
 // Objects that spin at a steady rate: a tilt of 5 degrees, then one linear rotate tween to a z
 // angle far beyond a turn. The tween ends when it reaches it, or when the object's tweens are
 // stopped.
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 #define TW_SPIN(Name)                   \
     class Name : public tw::Behaviour { \

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace {
 

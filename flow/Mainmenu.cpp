@@ -1,8 +1,8 @@
 #include "flow/Mainmenu.hpp"
 
 #include "behaviours/button_effects.hpp"
-#include "engine/autoplay.hpp"
-#include "flow/scene_table.hpp"
+#include <tw/autoplay.hpp>
+#include "chain/scene_table.hpp"
 #include "flow/store_link.hpp"
 
 using tw::Ease;

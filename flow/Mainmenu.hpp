@@ -1,7 +1,7 @@
 #pragma once
 // The menu's opening: the doors open, the truck drives in, the doors close, the title board
 // drops in and the play and rate buttons grow in, wobble and become pressable.
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 class Mainmenu : public tw::Behaviour {
     TW_BEHAVIOUR(Mainmenu)

@@ -4,9 +4,9 @@
 
 #include "ads/GoogleAdMobController.hpp"
 #include "behaviours/button_effects.hpp"
-#include "engine/autoplay.hpp"
+#include <tw/autoplay.hpp>
 #include "flow/gamamanger.hpp"
-#include "flow/scene_table.hpp"
+#include "chain/scene_table.hpp"
 #include "flow/store_link.hpp"
 #include "flow/visibility.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 class endscene : public tw::Behaviour {
     TW_BEHAVIOUR(endscene)

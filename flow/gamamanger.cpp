@@ -1,6 +1,6 @@
 #include "flow/gamamanger.hpp"
 
-#include "engine/game_info.hpp"
+#include <tw/game_info.hpp>
 
 namespace {
 const bool registered = tw::registerBehaviour<gamamanger>();

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/behaviour.hpp"
+#include <tw/behaviour.hpp>
 
 class gamamanger : public tw::Behaviour {
     TW_BEHAVIOUR(gamamanger)

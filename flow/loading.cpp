@@ -1,8 +1,8 @@
 #include "flow/loading.hpp"
 
 #include "ads/GoogleAdMobController.hpp"
-#include "engine/autoplay.hpp"
-#include "flow/scene_table.hpp"
+#include <tw/autoplay.hpp>
+#include "chain/scene_table.hpp"
 
 namespace {
 const bool registered = tw::registerBehaviour<loading>();

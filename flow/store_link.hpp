@@ -3,7 +3,7 @@
 // https://<storeHost>/store/apps/details?id=<applicationId, percent-encoded>
 #include <string>
 
-#include "engine/settings.hpp"
+#include <tw/settings.hpp>
 
 std::string storeAddress(const tw::Settings& settings);
 // Keeps letters, digits and - . _ ~; everything else becomes %XX.

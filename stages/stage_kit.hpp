@@ -10,9 +10,9 @@
 
 #include "behaviours/Drag.hpp"
 #include "behaviours/button_effects.hpp"
-#include "engine/autoplay.hpp"
-#include "engine/engine.hpp"
-#include "flow/scene_table.hpp"
+#include <tw/autoplay.hpp>
+#include <tw/engine.hpp>
+#include "chain/scene_table.hpp"
 
 namespace stage {
 

@@ -23,7 +23,7 @@ gcc -O2 -Wall -Wextra -Werror tools/contact_sheet.c \
     $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf) -o "$SHEET"
 
 # The scene names, in index order, from the scene table.
-mapfile -t NAMES < <(grep -oE '\{[a-zA-Z]+, "[^"]+"' flow/scene_table.cpp |
+mapfile -t NAMES < <(grep -oE '\{[a-zA-Z]+, "[^"]+"' chain/scene_table.cpp |
                      sed -E 's/\{[a-zA-Z]+, "(.*)"/\1/')
 
 # Game seconds into each scene (loaded at 0) at which the player is at work in it.

@@ -5,10 +5,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/autoplay.hpp"
-#include "engine/engine.hpp"
-#include "engine/game_info.hpp"
-#include "engine/scene_loader.hpp"
+#include <tw/autoplay.hpp>
+#include <tw/engine.hpp>
+#include <tw/game_info.hpp>
+#include <tw/scene_loader.hpp>
 #include "platform/headless/input_script.hpp"
 #include "platform/headless/monkey.hpp"
 

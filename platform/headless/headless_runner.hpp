@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/scene_loader.hpp"
-#include "engine/settings.hpp"
+#include <tw/scene_loader.hpp>
+#include <tw/settings.hpp>
 
 namespace tw {
 

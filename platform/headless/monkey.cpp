@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/engine.hpp"
-#include "engine/game_info.hpp"
+#include <tw/engine.hpp>
+#include <tw/game_info.hpp>
 
 namespace tw {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.hpp"
+#include <tw/math.hpp>
 
 namespace tw {
 

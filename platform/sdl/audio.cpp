@@ -5,7 +5,7 @@
 #include <iostream>
 #include <set>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace tw::sdl {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/camera.hpp"
+#include <tw/camera.hpp>
 #include "platform/sdl/pointer_input.hpp"
 
 namespace tw::sdl {

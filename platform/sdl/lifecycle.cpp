@@ -1,6 +1,6 @@
 #include "platform/sdl/lifecycle.hpp"
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 #include "platform/sdl/audio.hpp"
 
 namespace tw::sdl {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/overlay.hpp"
+#include <tw/overlay.hpp>
 #include "platform/sdl/text_cache.hpp"
 
 namespace tw::sdl {

@@ -3,7 +3,7 @@
 // title and text, and a close button that shows once the card's wait is over.
 #include <SDL.h>
 
-#include "engine/math.hpp"
+#include <tw/math.hpp>
 
 namespace tw {
 struct OverlayCard;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 
 namespace tw::sdl {
 

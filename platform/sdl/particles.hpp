@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/components.hpp"
+#include <tw/components.hpp>
 
 namespace tw {
 class Engine;

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "engine/math.hpp"
+#include <tw/math.hpp>
 
 namespace tw::sdl {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene_loader.hpp"
+#include <tw/scene_loader.hpp>
 #include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/text_cache.hpp"
 

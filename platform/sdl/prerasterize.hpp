@@ -4,8 +4,8 @@
 // it will have at the camera's current scale. A scene that is already cached costs nothing.
 #include <string>
 
-#include "engine/camera.hpp"
-#include "engine/math.hpp"
+#include <tw/camera.hpp>
+#include <tw/math.hpp>
 #include "platform/sdl/raster_cache.hpp"
 
 namespace tw {

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/math.hpp"
+#include <tw/math.hpp>
 
 namespace tw::sdl {
 

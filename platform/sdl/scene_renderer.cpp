@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/prerasterize.hpp"
 #include "platform/sdl/sprite_placement.hpp"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/camera.hpp"
-#include "engine/math.hpp"
+#include <tw/camera.hpp>
+#include <tw/math.hpp>
 #include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/text_cache.hpp"
 

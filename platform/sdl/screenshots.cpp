@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.hpp"
+#include <tw/engine.hpp>
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/scene_renderer.hpp"

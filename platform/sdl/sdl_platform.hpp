@@ -1,7 +1,7 @@
 #pragma once
 // The engine's machine services on SDL: sounds to the mixer (when there is one), particles to
 // the particle simulation, addresses to the system's browser.
-#include "engine/platform_services.hpp"
+#include <tw/platform_services.hpp>
 
 namespace tw::sdl {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/transform.hpp"
+#include <tw/transform.hpp>
 #include "platform/sdl/raster_cache.hpp"
 
 namespace tw::sdl {

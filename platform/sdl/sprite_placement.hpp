@@ -1,8 +1,8 @@
 #pragma once
 // Where an object's picture lands on screen: pure arithmetic on the transform and the camera,
 // kept apart from SDL so it can be checked on its own.
-#include "engine/camera.hpp"
-#include "engine/math.hpp"
+#include <tw/camera.hpp>
+#include <tw/math.hpp>
 
 namespace tw {
 class Transform;

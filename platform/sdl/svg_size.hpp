@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/math.hpp"
+#include <tw/math.hpp>
 
 namespace tw::sdl {
 

@@ -20,11 +20,11 @@
 #include <emscripten/html5.h>
 #endif
 
-#include "engine/autoplay.hpp"
-#include "engine/engine.hpp"
-#include "engine/game_info.hpp"
-#include "engine/scene_loader.hpp"
-#include "engine/settings.hpp"
+#include <tw/autoplay.hpp>
+#include <tw/engine.hpp>
+#include <tw/game_info.hpp>
+#include <tw/scene_loader.hpp>
+#include <tw/settings.hpp>
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/frame_stats.hpp"

@@ -1,7 +1,7 @@
 // The scene loader: any bytes are a scene file or a SceneFileError, never anything else.
 #include <string>
 
-#include "engine/scene_loader.hpp"
+#include <tw/scene_loader.hpp>
 #include "fuzz_targets.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

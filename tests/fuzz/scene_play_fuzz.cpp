@@ -2,9 +2,9 @@
 // the built-in player's touches: whatever it holds, the game must not crash.
 #include <string>
 
-#include "engine/autoplay.hpp"
-#include "engine/engine.hpp"
-#include "engine/scene_loader.hpp"
+#include <tw/autoplay.hpp>
+#include <tw/engine.hpp>
+#include <tw/scene_loader.hpp>
 #include "fuzz_targets.hpp"
 #include "platform/headless/headless_runner.hpp"
 

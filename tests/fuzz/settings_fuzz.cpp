@@ -1,7 +1,7 @@
 // The settings reader: any bytes are settings or a SettingsError.
 #include <string>
 
-#include "engine/settings.hpp"
+#include <tw/settings.hpp>
 #include "fuzz_targets.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,0 +1,41 @@
+#include <tw/game_info.hpp>
+
+namespace tw {
+
+GameInfo& GameInfo::instance() {
+    static GameInfo info;
+    return info;
+}
+
+void GameInfo::addScene(SceneEntry entry) {
+    const int index = entry.index;
+    scenes_[index] = std::move(entry);
+}
+
+const SceneEntry* GameInfo::scene(int index) const {
+    auto it = scenes_.find(index);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+std::optional<int> GameInfo::likelyNext(int index) const {
+    const SceneEntry* entry = scene(index);
+    if (!entry || entry->next.empty()) return std::nullopt;
+    return entry->next.front();
+}
+
+void GameInfo::addPreset(const std::string& name, Preset apply) {
+    presets_[name] = std::move(apply);
+}
+
+std::optional<std::string> GameInfo::applyPreset(const std::string& name,
+                                                 const std::string& value) const {
+    auto it = presets_.find(name);
+    if (it == presets_.end()) return "the game has no run-state preset " + name;
+    return it->second(value);
+}
+
+void GameInfo::addSceneNeeds(int index, ExtraNeeds needs) {
+    sceneNeeds_.emplace(index, std::move(needs));
+}
+
+}  // namespace tw

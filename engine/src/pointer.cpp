@@ -1,0 +1,93 @@
+#include <tw/pointer.hpp>
+
+#include <climits>
+
+#include <tw/engine.hpp>
+
+namespace tw {
+
+namespace {
+
+bool contains(const GameObject& obj, Vec3 world) {
+    const BoxCollider& c = *obj.findComponent<BoxCollider>();
+    const Vec3 local = obj.transform().toLocal({world.x, world.y, obj.transform().position().z});
+    return std::fabs(local.x - c.offset.x) <= c.size.x / 2 &&
+           std::fabs(local.y - c.offset.y) <= c.size.y / 2;
+}
+
+int drawOrder(const GameObject& obj) {
+    const Sprite* s = obj.findComponent<Sprite>();
+    return s && s->rendererOn ? s->order : INT_MIN;
+}
+
+}  // namespace
+
+GameObject* Pointer::hitTest(Vec3 world) const {
+    GameObject* best = nullptr;
+    int bestOrder = INT_MIN;
+    // Later objects draw over earlier ones of the same order, so they win ties.
+    for (const auto& obj : engine_.scene().objects()) {
+        const BoxCollider* c = obj->findComponent<BoxCollider>();
+        if (obj->destroyed() || !c || !c->enabled() || !obj->activeInHierarchy() ||
+            !contains(*obj, world))
+            continue;
+        const int order = drawOrder(*obj);
+        if (!best || order >= bestOrder) {
+            best = obj.get();
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
+void Pointer::cancel() {
+    queue_.clear();
+    holding_ = false;
+    // The held object is let go as if the finger came up, so a tool springs back to its place
+    // instead of hanging where the card found it.
+    if (GameObject* obj = pressed_) {
+        pressed_ = nullptr;
+        engine_.deliverPointer(PointerHook::Release, *obj);
+    }
+}
+
+void Pointer::forget(const GameObject& obj) {
+    if (pressed_ == &obj) pressed_ = nullptr;
+}
+
+void Pointer::process() {
+    pressedThisFrame_ = false;
+    std::vector<Event> events;
+    events.swap(queue_);
+    for (const Event& e : events) {
+        position_ = e.screen;
+        switch (e.kind) {
+            case Kind::Down: {
+                if (holding_) break;  // one pointer: a second finger is not a new press
+                holding_ = true;
+                pressedThisFrame_ = true;
+                const Vec3 world = engine_.camera().screenToWorld({e.screen.x, e.screen.y, 0});
+                pressed_ = hitTest(world);
+                if (!pressed_) break;
+                GameObject& obj = *pressed_;
+                engine_.deliverPointer(PointerHook::Press, obj);
+                if (Button* button = obj.findComponent<Button>(); button && !obj.destroyed())
+                    button->press();
+                break;
+            }
+            case Kind::Move:
+                break;
+            case Kind::Up:
+                if (!holding_) break;
+                holding_ = false;
+                if (GameObject* obj = pressed_) {
+                    pressed_ = nullptr;
+                    engine_.deliverPointer(PointerHook::Release, *obj);
+                }
+                break;
+        }
+    }
+    if (pressed_ && !pressedThisFrame_) engine_.deliverPointer(PointerHook::Drag, *pressed_);
+}
+
+}  // namespace tw
