@@ -9,6 +9,8 @@
 
 namespace tw {
 
+class AssetSource;
+
 struct SettingsError : std::runtime_error {
     explicit SettingsError(const std::string& what) : std::runtime_error(what) {}
 };
@@ -46,7 +48,8 @@ struct Settings {
 
     float volume = 1.0f;  // master volume, 0..1
 
-    // Reads the file; a missing file gives the defaults when `optional`.
+    // Reads the file of the source; a missing file gives the defaults when `optional`.
+    static Settings load(const AssetSource& source, const std::string& path, bool optional);
     static Settings load(const std::filesystem::path& file, bool optional);
     static Settings parse(const std::string& text, const std::string& file);
 };
