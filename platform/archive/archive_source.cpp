@@ -5,6 +5,7 @@
 #include <physfs.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "platform/archive/game_data.hpp"
@@ -15,6 +16,17 @@ namespace {
 
 std::mutex& physfsLock() {
     static std::mutex m;
+    return m;
+}
+
+// PhysicsFS mounts an archive once (mounting it again does nothing), so sources of one archive
+// share its mount, which goes with the last of them.
+struct Mount {
+    std::string point;
+    int users = 0;
+};
+std::map<std::string, Mount>& mounts() {
+    static std::map<std::string, Mount> m;
     return m;
 }
 
@@ -30,16 +42,26 @@ class ArchiveSource final : public AssetSource {
         static int opened = 0;
         if (!PHYSFS_isInit() && !PHYSFS_init(nullptr))
             throw AssetError(archive_.string() + ": PhysicsFS cannot start: " + lastError());
-        // Links inside an archive are not followed (PhysicsFS's default); there are none in what
-        // zip -r makes of a folder without links.
-        mount_ = "/data" + std::to_string(opened++);
-        if (!PHYSFS_mount(archive_.c_str(), mount_.c_str(), 1))
-            throw AssetError(archive_.string() + ": not an archive that can be read (" +
-                             lastError() + ")");
+        Mount& m = mounts()[archive_.string()];
+        if (m.users == 0) {
+            // Links inside an archive are not followed (PhysicsFS's default); zip -r stores
+            // none for a folder without links.
+            m.point = "/data" + std::to_string(opened++);
+            if (!PHYSFS_mount(archive_.c_str(), m.point.c_str(), 1)) {
+                mounts().erase(archive_.string());
+                throw AssetError(archive_.string() + ": not an archive that can be read (" +
+                                 lastError() + ")");
+            }
+        }
+        ++m.users;
+        mount_ = m.point;
     }
     ~ArchiveSource() override {
         const std::lock_guard lock(physfsLock());
+        auto it = mounts().find(archive_.string());
+        if (it == mounts().end() || --it->second.users > 0) return;
         PHYSFS_unmount(archive_.c_str());
+        mounts().erase(it);
     }
     ArchiveSource(const ArchiveSource&) = delete;
     ArchiveSource& operator=(const ArchiveSource&) = delete;
