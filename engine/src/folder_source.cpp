@@ -14,7 +14,7 @@ const char* describe(EntryKind kind) {
     switch (kind) {
         case EntryKind::file: return "a file";
         case EntryKind::folder: return "a folder";
-        case EntryKind::other: return "not a regular file (a FIFO, a device or a socket)";
+        case EntryKind::other: return "a FIFO, a device or a socket";
         case EntryKind::missing: break;
     }
     return "missing";
@@ -65,7 +65,7 @@ class FolderSource final : public AssetSource {
         const AssetEntry e = stat(path);
         if (e.kind == EntryKind::missing) throw AssetError(name(path) + ": no such file");
         if (e.kind != EntryKind::file)
-            throw AssetError(name(path) + ": is " + describe(e.kind) + ", not a file");
+            throw AssetError(name(path) + ": is " + describe(e.kind) + ", not a regular file");
         std::ifstream in(at(path), std::ios::binary);
         std::ostringstream text;
         if (in) text << in.rdbuf();

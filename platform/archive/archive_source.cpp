@@ -92,7 +92,7 @@ class ArchiveSource final : public AssetSource {
         const AssetEntry e = statLocked(path);
         if (e.kind == EntryKind::missing) throw AssetError(name(path) + ": no such member");
         if (e.kind != EntryKind::file)
-            throw AssetError(name(path) + ": is " + describe(e.kind) + ", not a file");
+            throw AssetError(name(path) + ": is " + describe(e.kind) + ", not a regular file");
         PHYSFS_File* f = PHYSFS_openRead(at(path).c_str());
         if (!f) throw AssetError(name(path) + ": cannot be read (" + lastError() + ")");
         std::string bytes(e.size, '\0');

@@ -172,7 +172,7 @@ TEST_F(Audio, ASoundThatCannotBeLoadedIsOneLineNamingItAndCounted) {
         {"garbage.ogg", false, "garbage.ogg: cannot be decoded"},
         {"garbage.ogg", true, "garbage.ogg: cannot be decoded"},
         {"noise.wav", false, "noise.wav: cannot be decoded"},
-        {"folder.ogg", true, "folder.ogg: is a folder, not a file"},
+        {"folder.ogg", true, "folder.ogg: is a folder, not a regular file"},
     };
     int failed = 0;
     for (const auto& c : cases) {

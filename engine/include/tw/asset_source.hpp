@@ -20,7 +20,7 @@ struct AssetError : std::runtime_error {
 // What a path names. Only a file is ever read: a FIFO would block the reader for ever, and a
 // folder named like a file is no file.
 enum class EntryKind { missing, file, folder, other };
-// "a file", "a folder", "not a regular file (a FIFO, a device or a socket)", "missing".
+// "a file", "a folder", "a FIFO, a device or a socket", "missing".
 const char* describe(EntryKind kind);
 
 struct AssetEntry {
