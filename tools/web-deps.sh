@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build once: SDL2, SDL2_image (its own SVG rasterizer),
-# SDL2_mixer (OGG through stb_vorbis), SDL2_ttf with FreeType, Box2D and nlohmann-json, from
+# libogg and libvorbis (the sounds), PhysicsFS (game data in one archive), SDL2_ttf with
+# FreeType, Box2D and nlohmann-json, from
 # Debian's source packages, with emscripten, into a static prefix in a cache folder outside the
 # checkout. Later runs find the prefix and return at once. Prints nothing but errors when the
 # prefix is already there; prints the prefix with --print-prefix.
@@ -11,7 +12,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 cache="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}"
 prefix="$cache/prefix"
 # Bump when the recipe below changes, so that an old prefix is built again.
-recipe=3
+recipe=4
 stamp="$prefix/.built-$recipe"
 
 if [ "${1:-}" = "--print-prefix" ]; then
@@ -115,11 +116,15 @@ build_cmake sdl2_image "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
   -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
   -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_INSTALL=ON
-# Sound: OGG through stb_vorbis, and WAV.
-build_cmake sdl2_mixer "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
-  -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_INSTALL=ON
+# Sound: OGG Vorbis through libvorbisfile, under SDL's own audio (WAV is SDL's own).
+build_cmake ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+build_cmake vorbis "$(unpack libvorbis)" -DBUILD_TESTING=OFF
+# Game data from one archive: ZIP only, no threads (the page has none).
+build_cmake physfs "$(unpack physfs)" -DPHYSFS_BUILD_SHARED=OFF -DPHYSFS_BUILD_STATIC=ON \
+  -DPHYSFS_BUILD_TEST=OFF -DPHYSFS_BUILD_DOCS=OFF -DPHYSFS_ARCHIVE_7Z=OFF -DPHYSFS_ARCHIVE_GRP=OFF \
+  -DPHYSFS_ARCHIVE_WAD=OFF -DPHYSFS_ARCHIVE_HOG=OFF -DPHYSFS_ARCHIVE_MVL=OFF \
+  -DPHYSFS_ARCHIVE_QPAK=OFF -DPHYSFS_ARCHIVE_SLB=OFF -DPHYSFS_ARCHIVE_ISO9660=OFF \
+  -DPHYSFS_ARCHIVE_VDF=OFF -DCMAKE_C_FLAGS=-DPHYSFS_NO_THREAD_SUPPORT=1
 build_cmake box2d "$(unpack box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF
 build_cmake nlohmann_json "$(unpack nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON
