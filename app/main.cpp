@@ -29,7 +29,9 @@ int runFrontEnd(tw::app::CommandLine& line) {
 }  // namespace
 #else
 namespace {
-int runFrontEnd(tw::app::CommandLine& line) { return twRunFrontEnd(line, std::cout, std::cerr); }
+int runFrontEnd(tw::app::CommandLine& line) {
+    return twRunFrontEnd(line, std::cout, std::cerr);
+}
 }  // namespace
 #endif
 

@@ -12,10 +12,14 @@ namespace fs = std::filesystem;
 
 const char* describe(EntryKind kind) {
     switch (kind) {
-        case EntryKind::file: return "a file";
-        case EntryKind::folder: return "a folder";
-        case EntryKind::other: return "a FIFO, a device or a socket";
-        case EntryKind::missing: break;
+        case EntryKind::file:
+            return "a file";
+        case EntryKind::folder:
+            return "a folder";
+        case EntryKind::other:
+            return "a FIFO, a device or a socket";
+        case EntryKind::missing:
+            break;
     }
     return "missing";
 }
@@ -53,7 +57,8 @@ class FolderSource final : public AssetSource {
     std::vector<AssetEntry> list(const std::string& folder) const override {
         std::vector<AssetEntry> out;
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(at(folder), ec)) out.push_back(entryOf(entry.path()));
+        for (const auto& entry : fs::directory_iterator(at(folder), ec))
+            out.push_back(entryOf(entry.path()));
         std::sort(out.begin(), out.end(),
                   [](const AssetEntry& a, const AssetEntry& b) { return a.name < b.name; });
         return out;

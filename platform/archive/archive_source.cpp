@@ -122,8 +122,12 @@ class ArchiveSource final : public AssetSource {
                 e.kind = EntryKind::file;
                 e.size = static_cast<std::uint64_t>(std::max<PHYSFS_sint64>(0, s.filesize));
                 break;
-            case PHYSFS_FILETYPE_DIRECTORY: e.kind = EntryKind::folder; break;
-            default: e.kind = EntryKind::other; break;
+            case PHYSFS_FILETYPE_DIRECTORY:
+                e.kind = EntryKind::folder;
+                break;
+            default:
+                e.kind = EntryKind::other;
+                break;
         }
         return e;
     }

@@ -56,7 +56,7 @@ class Audio {
 
   private:
     struct Voice {
-        std::shared_ptr<const Sound> sound;  // a short sound
+        std::shared_ptr<const Sound> sound;   // a short sound
         std::unique_ptr<SoundStream> stream;  // the music
         std::size_t at = 0;
         float volume = 1;
@@ -81,7 +81,7 @@ class Audio {
     std::string folder_;
     SDL_AudioDeviceID device_ = 0;
     Mix mix_;  // shared with the audio thread: touched under the device's lock
-    std::map<std::string, std::shared_ptr<const Sound>> sounds_;  // null: cannot be loaded
+    std::map<std::string, std::shared_ptr<const Sound>> sounds_;       // null: cannot be loaded
     std::map<std::string, std::shared_ptr<const std::string>> files_;  // the music's bytes
     std::string musicClip_;  // the one on the music channel
     int failed_ = 0;

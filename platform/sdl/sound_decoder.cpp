@@ -15,7 +15,9 @@ namespace {
 // and a file claiming more is broken (or hostile).
 constexpr std::size_t kLongestFrames = static_cast<std::size_t>(kMixRate) * 600;
 
-bool isOgg(const std::string& bytes) { return bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0; }
+bool isOgg(const std::string& bytes) {
+    return bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
+}
 
 // Converts what a decoder gives to the mixer's format: any rate and channel count, any sample
 // type SDL knows.
@@ -55,7 +57,8 @@ class Converter {
         if (frames == 0) return 0;
         const int got = SDL_AudioStreamGet(stream_, out,
                                            static_cast<int>(frames * sizeof(float) * kMixChannels));
-        const std::size_t n = got > 0 ? static_cast<std::size_t>(got) / (sizeof(float) * kMixChannels) : 0;
+        const std::size_t n =
+            got > 0 ? static_cast<std::size_t>(got) / (sizeof(float) * kMixChannels) : 0;
         framesOut_ += n;
         return n;
     }
@@ -95,17 +98,26 @@ int seekMemory(void* source, ogg_int64_t offset, int whence) {
     m->at = static_cast<std::size_t>(to);
     return 0;
 }
-long tellMemory(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
+long tellMemory(void* source) {
+    return static_cast<long>(static_cast<Memory*>(source)->at);
+}
 
 const char* vorbisError(long code) {
     switch (code) {
-        case OV_ENOTVORBIS: return "not Ogg Vorbis";
-        case OV_EBADHEADER: return "a broken Vorbis header";
-        case OV_EVERSION: return "an unknown Vorbis version";
-        case OV_EREAD: return "a read error";
-        case OV_HOLE: return "a gap in the data";
-        case OV_EBADLINK: return "a broken stream link";
-        default: return "broken Ogg Vorbis data";
+        case OV_ENOTVORBIS:
+            return "not Ogg Vorbis";
+        case OV_EBADHEADER:
+            return "a broken Vorbis header";
+        case OV_EVERSION:
+            return "an unknown Vorbis version";
+        case OV_EREAD:
+            return "a read error";
+        case OV_HOLE:
+            return "a gap in the data";
+        case OV_EBADLINK:
+            return "a broken stream link";
+        default:
+            return "broken Ogg Vorbis data";
     }
 }
 
@@ -123,8 +135,8 @@ class VorbisStream final : public SoundStream {
         }
         channels_ = info->channels;
         try {
-            converter_ = std::make_unique<Converter>(AUDIO_F32SYS, channels_,
-                                                     static_cast<int>(info->rate));
+            converter_ =
+                std::make_unique<Converter>(AUDIO_F32SYS, channels_, static_cast<int>(info->rate));
         } catch (...) {
             ov_clear(&file_);
             throw;
@@ -175,7 +187,8 @@ class VorbisStream final : public SoundStream {
         int section = 0;
         const long got = ov_read_float(&file_, &planes, 1024, &section);
         if (got == OV_HOLE) return;  // a gap: the stream goes on after it
-        if (got < 0) throw std::runtime_error(std::string("cannot be decoded: ") + vorbisError(got));
+        if (got < 0)
+            throw std::runtime_error(std::string("cannot be decoded: ") + vorbisError(got));
         if (got == 0) {
             ended_ = true;
             converter_->flush();

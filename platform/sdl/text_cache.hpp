@@ -33,7 +33,7 @@ class TextCache {
     SDL_Renderer* renderer_;
     std::shared_ptr<const AssetSource> data_;
     std::string fontPath_;
-    std::string fontBytes_;  // every open size reads from these, for as long as it is open
+    std::string fontBytes_;   // every open size reads from these, for as long as it is open
     float skipPerPoint_ = 0;  // line spacing per point size, measured once
     bool broken_ = false;
     std::map<int, TTF_Font*> fonts_;

@@ -162,8 +162,8 @@ class WindowGame {
                       << " ms; held at exit: " << renderer_.rasters().size() << " rasters, "
                       << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
                       << " MiB\n";
-            std::cerr << "sounds: " << audio_.loadedSounds() << " loaded, "
-                      << audio_.failedSounds() << " failed to load\n";
+            std::cerr << "sounds: " << audio_.loadedSounds() << " loaded, " << audio_.failedSounds()
+                      << " failed to load\n";
         }
     }
 

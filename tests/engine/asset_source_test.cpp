@@ -55,7 +55,7 @@ TEST_F(FolderData, SaysWhatEachEntryIsAndListsByName) {
         const char* path;
         EntryKind kind;
     } cases[] = {
-        {"assets/art/box.svg", EntryKind::file},     {"assets/art/link.svg", EntryKind::file},
+        {"assets/art/box.svg", EntryKind::file},      {"assets/art/link.svg", EntryKind::file},
         {"assets/art/folder.svg", EntryKind::folder}, {"assets/art/pipe.svg", EntryKind::other},
         {"assets/art/none.svg", EntryKind::missing},  {"assets", EntryKind::folder},
     };
@@ -74,7 +74,8 @@ TEST_F(FolderData, ReadsOnlyRegularFilesAndNamesWhatElseItFound) {
         const char* path;
         const char* says;
     } cases[] = {
-        {"assets/art/pipe.svg", "assets/art/pipe.svg: is a FIFO, a device or a socket, not a regular file"},
+        {"assets/art/pipe.svg",
+         "assets/art/pipe.svg: is a FIFO, a device or a socket, not a regular file"},
         {"assets/art/folder.svg", "assets/art/folder.svg: is a folder, not a regular file"},
         {"assets/art/none.svg", "assets/art/none.svg: no such file"},
     };
@@ -90,8 +91,7 @@ TEST_F(FolderData, ReadsOnlyRegularFilesAndNamesWhatElseItFound) {
 
 TEST_F(FolderData, TheAssetIndexHoldsOnlyFiles) {
     const AssetIndex index = AssetIndex::scan(*data);
-    EXPECT_EQ(index.images,
-              (std::set<std::string>{"box.svg", "link.svg", "nested/deep.svg"}));
+    EXPECT_EQ(index.images, (std::set<std::string>{"box.svg", "link.svg", "nested/deep.svg"}));
 }
 
 TEST_F(FolderData, AnIncludeOrSceneThatIsNoFileIsRefusedSayingWhatItIs) {
@@ -102,7 +102,8 @@ TEST_F(FolderData, AnIncludeOrSceneThatIsNoFileIsRefusedSayingWhatItIs) {
               std::string::npos)
         << catalogError();
     scene("common/fifo.json");
-    EXPECT_NE(catalogError().find("scenes/common/fifo.json: is a FIFO, a device or a socket, not a regular file"),
+    EXPECT_NE(catalogError().find(
+                  "scenes/common/fifo.json: is a FIFO, a device or a socket, not a regular file"),
               std::string::npos)
         << catalogError();
     fs::remove(dir / "scenes/01_test.json");

@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 // Packs `data` with tools/make_data_archive.sh into `zip`.
 void pack(const fs::path& data, const fs::path& zip) {
     int code = 0;
-    const std::string out = shell(std::string(TW_GAME_DATA) + "/tools/make_data_archive.sh --data " +
-                                      data.string() + " " + zip.string(),
-                                  code);
+    const std::string out =
+        shell(std::string(TW_GAME_DATA) + "/tools/make_data_archive.sh --data " + data.string() +
+                  " " + zip.string(),
+              code);
     ASSERT_EQ(code, 0) << out;
 }
 
@@ -81,7 +82,8 @@ TEST(DataArchive, ErrorsNameTheArchiveAndTheMember) {
         std::string says;
     } cases[] = {
         {broken, broken.string() + ": scenes/03_broken.json: object #0: field \"name\""},
-        {include, broken.parent_path().string() + "/include.zip: scenes/common/none.json: no such member"},
+        {include,
+         broken.parent_path().string() + "/include.zip: scenes/common/none.json: no such member"},
         {dir / "not.zip", (dir / "not.zip").string() + ": not an archive that can be read"},
         {dir / "none.zip", (dir / "none.zip").string() + ": no such folder or archive"},
     };

@@ -41,10 +41,9 @@ TEST(RasterWorkers, StartOnlyOnceSdlKnowsTheProcessor) {
     int wrong = 0;
     for (int run = 0; run < 150; ++run) {
         int code = 0;
-        const std::string out =
-            shell("TW_WORKERS_CHILD=" + std::to_string(run * 20) + " " + self +
-                      " --gtest_filter=RasterWorkersChild.* --gtest_brief=1",
-                  code);
+        const std::string out = shell("TW_WORKERS_CHILD=" + std::to_string(run * 20) + " " + self +
+                                          " --gtest_filter=RasterWorkersChild.* --gtest_brief=1",
+                                      code);
         if (code != 0) {
             ++wrong;
             ADD_FAILURE() << out;

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // A second of the menu in a small window, on SDL's offscreen video driver.
 std::string runWindow(const fs::path& data, const std::string& audioDriver, int& code) {
     return shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=" + audioDriver + " " +
-                     std::string(TW_GAME_EXE) + " --quit-after 1 --size 320x180 --stats --data " + data.string(),
+                     std::string(TW_GAME_EXE) + " --quit-after 1 --size 320x180 --stats --data " +
+                     data.string(),
                  code);
 }
 

@@ -19,7 +19,9 @@ namespace tw::test {
 inline const std::filesystem::path kShotFixtures =
     std::filesystem::path(TW_TEST_FIXTURES) / "shots";
 // The same folder as the front end reads it.
-inline std::shared_ptr<const AssetSource> shotData() { return openFolder(kShotFixtures); }
+inline std::shared_ptr<const AssetSource> shotData() {
+    return openFolder(kShotFixtures);
+}
 
 class OffscreenSdl : public ::testing::Test {
   protected:
