@@ -46,8 +46,8 @@ struct RunOptions {
     double seconds = 0;
     int fps = 60;
     std::string inputFile;
-    std::string traceFile;  // "-" for standard output
-    Presets presets;  // applied in order before the boot
+    std::string traceFile;                // "-" for standard output
+    Presets presets;                      // applied in order before the boot
     std::string settingsFile;             // empty: settings.json in dataDir, if there
     std::filesystem::path dataDir;        // holds scenes/ and assets/
     RunObserver* observer = nullptr;      // not owned; may be null

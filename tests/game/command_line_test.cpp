@@ -23,8 +23,8 @@ Parsed parse(Program program, std::vector<std::string> args) {
     for (std::string& a : args) argv.push_back(a.data());
     Parsed p;
     std::ostringstream out, err;
-    p.code = parseCommandLine(program, static_cast<int>(argv.size()), argv.data(), p.line, out,
-                              err);
+    p.code =
+        parseCommandLine(program, static_cast<int>(argv.size()), argv.data(), p.line, out, err);
     p.out = out.str();
     p.err = err.str();
     return p;
@@ -58,7 +58,8 @@ TEST(CommandLine, EachHelpListsExactlyTheOptionsItsProgramTakesInHundredColumns)
             std::vector<std::vector<std::string>> tries = {{o.name}, {"--check-scenes", o.name}};
             if (program == GameProgram) tries.push_back({"--headless", o.name});
             for (const auto& args : tries)
-                if (!refusedAsUnknownOrForAnotherRun(parse(program, args).err)) taken.insert(o.name);
+                if (!refusedAsUnknownOrForAnotherRun(parse(program, args).err))
+                    taken.insert(o.name);
         }
         EXPECT_EQ(listed(help), taken);
         for (const char* name : {"--monkey", "--seconds", "--truck", "--check-scenes"})
@@ -98,7 +99,8 @@ TEST(CommandLine, RefusesWhatARunCannotTakeAndSaysWhy) {
         {H, {"--seconds", "nan"}, "bad value for --seconds: nan (a number of seconds"},
         {H, {"--seconds", "1e400"}, "bad value for --seconds"},
         {H, {"--seconds", "1", "--fps", "0"}, "bad value for --fps: 0 (a whole number from 1"},
-        {H, {"--seconds", "1", "--size", "10x10"},
+        {H,
+         {"--seconds", "1", "--size", "10x10"},
          "bad value for --size: 10x10 (each side from 16 to 8192 pixels)"},
         {H, {"--seconds", "1", "--monkey", "-3"}, "bad value for --monkey"},
         {H, {"--seconds", "1", "--screenshot-at", ":a.png"}, "bad value for --screenshot-at"},
@@ -124,10 +126,12 @@ TEST(CommandLine, RefusesWhatARunCannotTakeAndSaysWhy) {
 }
 
 TEST(CommandLine, StoresEachValueWhereItsRunReadsIt) {
-    Parsed p = parse(HeadlessProgram,
-                     {"--seconds", "2.5", "--scene", "4", "--truck", "red", "--fps", "30", "--size",
-                      "320x180", "--monkey", "18446744073709551615", "--screenshot-at", "1.5:a.png",
-                      "--trace", "-", "--data", "d", "--settings", "s.json", "--autoplay"});
+    Parsed p = parse(
+        HeadlessProgram,
+        {"--seconds",       "2.5",       "--scene",   "4",       "--truck",  "red",
+         "--fps",           "30",        "--size",    "320x180", "--monkey", "18446744073709551615",
+         "--screenshot-at", "1.5:a.png", "--trace",   "-",       "--data",   "d",
+         "--settings",      "s.json",    "--autoplay"});
     ASSERT_EQ(p.code, std::nullopt) << p.err;
     const RunOptions& run = p.line.headlessRun();
     EXPECT_EQ(p.line.run, HeadlessRun);
@@ -171,8 +175,7 @@ TEST(CommandLine, ReadmeShowsTheHeadlessHelp) {
     ASSERT_NE(at, std::string::npos) << "README.md has no " << begin;
     const std::size_t end = readme.find("```\n", at + begin.size());
     ASSERT_NE(end, std::string::npos);
-    EXPECT_EQ(readme.substr(at + begin.size(), end - at - begin.size()),
-              helpText(HeadlessProgram))
+    EXPECT_EQ(readme.substr(at + begin.size(), end - at - begin.size()), helpText(HeadlessProgram))
         << "run tools/readme_help.sh";
 }
 

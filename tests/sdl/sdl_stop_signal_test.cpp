@@ -20,9 +20,9 @@ TEST(WindowStopSignals, EndTheWindowAfterItsFrameWithTheirExitCode) {
         // window's game is running.
         // (Under the sanitizers, the leak check would count what the display and GL driver
         // libraries keep at exit, and turn every exit code into 1: this test is about the code.)
-        Started game({TW_GAME_EXE, "--trace", "-", "--data", TW_GAME_DATA}, out, err,
-                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                      "ASAN_OPTIONS=detect_leaks=0"});
+        Started game(
+            {TW_GAME_EXE, "--trace", "-", "--data", TW_GAME_DATA}, out, err,
+            {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
         ASSERT_TRUE(waitUntil([&] { return readWhole(out).find('\n') != std::string::npos; }));
         game.signal(sig);
         EXPECT_EQ(game.wait(), code) << readWhole(err);
