@@ -1,5 +1,6 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -88,6 +89,17 @@ std::string notForThisRun(const Option& o, const CommandLine& line) {
     return o.name + " is an option of --check-scenes";
 }
 
+// "usage:" lines, each a synopsis and what it runs, the second column aligned.
+void usage(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::size_t width = 0;
+    for (const auto& line : lines) width = std::max(width, line.first.size());
+    const char* lead = "usage: ";
+    for (const auto& [synopsis, what] : lines) {
+        out << lead << synopsis << std::string(width + 2 - synopsis.size(), ' ') << what << "\n";
+        lead = "       ";
+    }
+}
+
 }  // namespace
 
 const char* programName(Program program) {
@@ -97,10 +109,10 @@ const char* programName(Program program) {
 std::string helpText(Program program) {
     std::ostringstream out;
     if (program == GameProgram) {
-        out << "usage: truck-workshop [OPTION...]                     plays the game in a window\n"
-               "       truck-workshop --headless --seconds T [OPTION...]   plays it with no "
-               "window\n"
-               "       truck-workshop --check-scenes [--data DIR]     checks the scene files\n";
+        usage(out,
+              {{"truck-workshop [OPTION...]", "the game in a window"},
+               {"truck-workshop --headless --seconds T [OPTION...]", "the game with no window"},
+               {"truck-workshop --check-scenes [--data DIR]", "a check of the scene files"}});
         listOptions(out, "In the window and headless:", program,
                     [](unsigned runs) { return (runs & WindowRun) && (runs & HeadlessRun); });
         listOptions(out, "In the window only:", program,
@@ -108,12 +120,11 @@ std::string helpText(Program program) {
         listOptions(out, "Headless only (with --headless):", program,
                     [](unsigned runs) { return !(runs & WindowRun) && (runs & HeadlessRun); });
     } else {
-        out << "usage: truck-workshop-headless --seconds T [OPTION...]   plays the game with no "
-               "window\n"
-               "       truck-workshop-headless --check-scenes [--data DIR]  checks the scene "
-               "files\n"
-               "The game's test interface: no window, sound or image library is loaded. A run "
-               "with\n"
+        usage(out, {{"truck-workshop-headless --seconds T [OPTION...]", "the game with no window"},
+                    {"truck-workshop-headless --check-scenes [--data DIR]",
+                     "a check of the scene files"}});
+        out << "\n"
+               "The game's test interface: it loads no window, sound or image library. A run with\n"
                "--screenshot-at is handed to truck-workshop --headless, which draws.\n";
         listOptions(out, "Options:", program, [](unsigned runs) { return runs & HeadlessRun; });
     }
