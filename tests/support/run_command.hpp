@@ -36,14 +36,20 @@ class Started {
         std::vector<char*> raw;
         for (std::string& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
+        // Everything the child needs is made before the fork: after it, the child only opens,
+        // duplicates and execs (another thread of the test may hold the allocator's lock).
+        env_ = env;
+        std::vector<char*> envp;
+        for (std::string& e : env_) envp.push_back(e.data());
+        for (char** e = environ; *e; ++e) envp.push_back(*e);
+        envp.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
             const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
-            execv(raw[0], raw.data());
+            execve(raw[0], raw.data(), envp.data());
             _exit(127);
         }
     }
@@ -66,6 +72,7 @@ class Started {
     }
 
   private:
+    std::vector<std::string> env_;
     pid_t pid_ = -1;
     bool waited_ = false;
 };
