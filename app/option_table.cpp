@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 #include <tw/game_info.hpp>
 
 #include "app/command_line.hpp"
@@ -219,7 +220,10 @@ std::vector<Option> optionTable() {
                      const std::string& v) { return seconds(v, line.window.quitAfter); }},
     };
     // The game's run-state presets: the game checks the value when the run starts.
-    for (const auto& [name, preset] : GameInfo::instance().presets())
+    for (const auto& [name, preset] : GameInfo::instance().presets()) {
+        for (const Option& o : table)
+            if (o.name == "--" + name)
+                throw std::logic_error("the game's preset " + name + " is an option already");
         table.push_back({.name = "--" + name,
                          .value = preset.values,
                          .help = preset.help,
@@ -228,6 +232,7 @@ std::vector<Option> optionTable() {
                              line.window.presets.emplace_back(name, v);
                              return !v.empty();
                          }});
+    }
     return table;
 }
 
