@@ -3,9 +3,11 @@
 #include <iostream>
 
 extern "C" int twRunFrontEnd(tw::app::CommandLine& line, std::ostream& out, std::ostream& err) {
-    if (!line.headless) return tw::sdl::runWindowed(line.window, err);
+    using namespace tw::app;
+    if (line.run == WindowRun) return tw::sdl::runWindowed(line.window, err);
+    tw::RunOptions& run = line.headlessRun();
     tw::sdl::ScreenshotTaker taker(std::move(line.shots), line.window.width, line.window.height,
-                                   line.run.dataDir, line.run.fps);
-    line.run.observer = &taker;
-    return tw::runHeadless(line.run, out, err);
+                                   run.dataDir, run.fps);
+    run.observer = &taker;
+    return tw::runHeadless(run, out, err);
 }

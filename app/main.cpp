@@ -4,6 +4,7 @@
 
 #include "app/command_line.hpp"
 #include "app/front_end.hpp"
+#include "platform/headless/stop_signals.hpp"
 
 #ifdef TW_FRONT_END_MODULE
 #include <dlfcn.h>
@@ -36,13 +37,13 @@ int runFrontEnd(tw::app::CommandLine& line) {
 #endif
 
 int main(int argc, char** argv) {
-    tw::app::CommandLine line;
-    if (auto code = tw::app::parseCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
-    if (line.checkScenes) return tw::app::checkScenes(line.run.dataDir, std::cout, std::cerr);
-    if (!line.headless && line.run.monkey) {
-        std::cerr << "--monkey plays headless: add --headless, or run truck-workshop-headless\n";
-        return 2;
-    }
-    if (line.headless && line.shots.empty()) return tw::runHeadless(line.run, std::cout, std::cerr);
+    using namespace tw::app;
+    CommandLine line;
+    if (auto code = parseCommandLine(GameProgram, argc, argv, line, std::cout, std::cerr))
+        return *code;
+    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    tw::catchStopSignals();
+    if (line.run != WindowRun && line.shots.empty())
+        return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
     return runFrontEnd(line);
 }
