@@ -140,12 +140,13 @@ std::shared_ptr<const Sound> Audio::sound(const std::string& clip) {
     if (const auto b = bytes(clip)) {
         try {
             s = std::make_shared<const Sound>(decodeSound(*b));
+            files_.erase(clip);  // decoded: the file's bytes are no longer needed
         } catch (const std::exception& e) {
             std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
             ++failed_;
+            files_[clip] = nullptr;  // reported once, whichever way it is played next
         }
     }
-    files_.erase(clip);  // decoded: the file's bytes are no longer needed
     sounds_.emplace(clip, s);
     return s;
 }
