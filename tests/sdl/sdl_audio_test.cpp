@@ -160,6 +160,7 @@ TEST(SoundDecoder, DecodesOggAndWavToStereoAtTheMixingRate) {
 TEST_F(Audio, ASoundThatCannotBeLoadedIsOneLineNamingItAndCounted) {
     std::ofstream(sounds / "empty.ogg").close();
     std::ofstream(sounds / "garbage.ogg") << "OggS and then nothing a decoder can use";
+    std::filesystem::copy_file(sounds / "garbage.ogg", sounds / "garbage_music.ogg");
     std::ofstream(sounds / "noise.wav") << "not a RIFF file at all";
     std::filesystem::create_directory(sounds / "folder.ogg");
     const struct {
@@ -170,7 +171,7 @@ TEST_F(Audio, ASoundThatCannotBeLoadedIsOneLineNamingItAndCounted) {
         {"missing.ogg", false, "missing.ogg: no such file"},
         {"empty.ogg", false, "empty.ogg: cannot be decoded: the file is empty"},
         {"garbage.ogg", false, "garbage.ogg: cannot be decoded"},
-        {"garbage.ogg", true, "garbage.ogg: cannot be decoded"},
+        {"garbage_music.ogg", true, "garbage_music.ogg: cannot be decoded"},
         {"noise.wav", false, "noise.wav: cannot be decoded"},
         {"folder.ogg", true, "folder.ogg: is a folder, not a regular file"},
     };

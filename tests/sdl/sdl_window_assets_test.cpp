@@ -15,11 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A second of the menu in a small window, on SDL's offscreen video driver.
+// A second of the menu in a small window, on SDL's offscreen video driver. Under the
+// sanitizers the GL driver's own allocations, made by a library unloaded before exit, are
+// reported as leaks of an unknown module: that check is not what these tests are about.
 std::string runWindow(const fs::path& data, const std::string& audioDriver, int& code) {
-    return shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=" + audioDriver + " " +
-                     std::string(TW_GAME_EXE) + " --quit-after 1 --size 320x180 --stats --data " +
-                     data.string(),
+    return shell("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=" +
+                     audioDriver + " " + std::string(TW_GAME_EXE) +
+                     " --quit-after 1 --size 320x180 --stats --data " + data.string(),
                  code);
 }
 
