@@ -117,7 +117,13 @@ build_cmake sdl2_image "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
   -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_INSTALL=ON
 # Sound: OGG Vorbis through libvorbisfile, under SDL's own audio (WAV is SDL's own).
-build_cmake ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+# libogg sizes its types by check_type_size, which cannot read emscripten's output: say them.
+ogg_sizes=()
+for t in INT16:2 UINT16:2 U_INT16:2 INT32:4 UINT32:4 U_INT32:4 INT64:8 SHORT:2 INT:4 LONG:4 \
+         LONG_LONG:8; do
+  ogg_sizes+=("-DHAVE_${t%%:*}_SIZE=TRUE" "-D${t%%:*}_SIZE=${t##*:}")
+done
+build_cmake ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${ogg_sizes[@]}"
 build_cmake vorbis "$(unpack libvorbis)" -DBUILD_TESTING=OFF
 # Game data from one archive: ZIP only, no threads (the page has none).
 build_cmake physfs "$(unpack physfs)" -DPHYSFS_BUILD_SHARED=OFF -DPHYSFS_BUILD_STATIC=ON \
