@@ -28,7 +28,7 @@ class Paint : public tw::Behaviour {
     TW_NEEDS("pinktruck", "redtruck", "greentruck", "bus", "batterylid", "trucksound", "tire1",
              "tire2", "gun", "itemcome", "btnappear", "pinkbtn", "redbtn", "greenbtn", "colortext",
              "spray", "pink_paint", "red_paint", "green_paint", "painterind", "taskparticles",
-             "excellent", "nextbtn")
+             "excellent", "nextbtn", "colorsound")
     TW_ADDS("ScaleBtnEffect", "textblink", "ButtonEffect")
 
     int onetime = 0;
@@ -100,6 +100,9 @@ class Paint : public tw::Behaviour {
         find(std::string(colour) + "truck").sprite().rendererOn = true;
         object().collider().setEnabled(true);
         object().add<ScaleBtnEffect>();
+        // The pick is answered by a sound of its own, ahead of the prompt's removal: from the
+        // second pick on there is no prompt left, and that lookup ends the handler.
+        find("colorsound").audio().play();
         scene().destroy(find("colortext"));  // from the second pick on, there is none left
     }
 
