@@ -1,4 +1,6 @@
 // Scene 12, paint, played on the real scene file.
+#include <cmath>
+
 #include "behaviours/button_effects.hpp"
 #include "behaviours/textblink.hpp"
 #include "flow/gamamanger.hpp"
@@ -36,6 +38,10 @@ class PaintStageTest : public StageFixture {
         release();
         frames(1, dt);
     }
+    // Holds it for at least `steps` sixtieths of a second, in whole frames of the rate.
+    void holdGunFor(int steps) {
+        holdGun(static_cast<int>(std::ceil(steps / 60.0 / static_cast<double>(dt) - 1e-3)));
+    }
     bool nextShown() {
         return obj("nextbtn").button().enabled() && obj("nextbtn").sprite().rendererOn;
     }
@@ -48,23 +54,25 @@ class PaintStageTest : public StageFixture {
     float dt = kDt;
 };
 
-TEST_F(PaintStageTest, APaintingTakes601FramesOfHoldingAcrossPressesAtAnyFrameRate) {
-    for (float rate : {60.0f, 30.0f}) {
+// Holding is counted in sixtieths of a second, so a 30 Hz phone and a 144 Hz tablet paint as
+// fast as a 60 Hz screen (at 30 Hz it took 20 s, at 120 Hz 5 s): 601 steps, 10 s of holding.
+TEST_F(PaintStageTest, APaintingTakes601SixtiethsOfASecondOfHoldingAcrossPressesAtAnyFrameRate) {
+    for (float rate : {60.0f, 30.0f, 120.0f, 144.0f}) {
         SCOPED_TRACE(rate);
         dt = 1 / rate;
-        if (rate == 30) {  // a fresh visit at the other rate
+        if (rate != 60) {  // a fresh visit at another rate
             engine.loadScene(scenes::paint);
             frames(1, dt);
         }
         waitForButtons();
         tap("pinkbtn");
-        holdGun(300);
+        holdGunFor(300);
         frames(40, dt);  // let go: nothing is lost, nothing goes on
         EXPECT_NEAR(alpha("bus"), 1 - 300 * 0.002f, 1e-3);
-        holdGun(300);
+        holdGunFor(300);
         EXPECT_FALSE(nextShown());
         EXPECT_NEAR(alpha("bus"), 1 - 600 * 0.002f, 1e-3);
-        holdGun(1);
+        holdGunFor(1);
         EXPECT_TRUE(nextShown());
         // Unclamped: the plain truck and its lid end about 0.2 below 0; the colour stopped
         // rising one step above 1.
@@ -79,8 +87,8 @@ TEST_F(PaintStageTest, APaintingTakes601FramesOfHoldingAcrossPressesAtAnyFrameRa
         for (const char* b : {"pinkbtn", "redbtn", "greenbtn"})
             EXPECT_TRUE(obj(b).button().enabled()) << b;
     }
-    EXPECT_EQ(count("audio", "spray play"), 6u);
-    EXPECT_EQ(count("particles", "pink_paint play"), 6u);
+    EXPECT_EQ(count("audio", "spray play"), 12u);
+    EXPECT_EQ(count("particles", "pink_paint play"), 12u);
 }
 
 TEST_F(PaintStageTest, TheColourIsStoredAtThePickAndTheGunCanOnlyBePressedAfterOne) {
