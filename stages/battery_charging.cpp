@@ -60,12 +60,7 @@ class chargebattery : public tw::Behaviour {
     }
 
     tw::Sequence chargercomes() {
-        slideIn(find("charger"), -3.42f);
-        co_await wait(0.6f);
-        find("itemcome").audio().play();
-        co_await wait(0.4f);
-        find("charger").add<ScaleBtnEffect>();
-        find("charger").add<Drag>();
+        co_await toolArrives(*this, "charger", -3.42f, {.soundAfter = 0.6f, .readyAfter = 0.4f});
     }
 };
 

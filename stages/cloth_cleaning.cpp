@@ -37,13 +37,7 @@ class cleanwithcloth : public tw::Behaviour {
 
     void start() override { clothcomes(); }
 
-    tw::Sequence clothcomes() {
-        slideIn(find("cloth"), -3.34f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("cloth"));
-    }
+    tw::Sequence clothcomes() { co_await toolArrives(*this, "cloth", -3.34f); }
 };
 
 // On the mud of tire 2: cleaning it unlocks tire 1.

@@ -24,15 +24,7 @@ class removecrackpart2 : public tw::Behaviour {
 
     void start() override { revcomes(); }
 
-    tw::Sequence revcomes() {
-        slideIn(find("revdrill"), 3.39f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        tw::GameObject& drill = find("revdrill");
-        drill.add<ScaleBtnEffect>();
-        drill.add<Drag>();
-    }
+    tw::Sequence revcomes() { co_await toolArrives(*this, "revdrill", 3.39f); }
 };
 
 namespace {

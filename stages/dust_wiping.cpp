@@ -13,13 +13,7 @@ class removedust : public tw::Behaviour {
 
     void start() override { clothcomes(); }
 
-    tw::Sequence clothcomes() {
-        slideIn(find("cloth"), -0.42f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("cloth"));
-    }
+    tw::Sequence clothcomes() { co_await toolArrives(*this, "cloth", -0.42f); }
 };
 
 // On the dust: fades it, drives the rubbing sound and the indicator, ends the stage.

@@ -12,13 +12,7 @@ class attachmirror : public tw::Behaviour {
 
     void start() override { mirrorcomes(); }
 
-    tw::Sequence mirrorcomes() {
-        slideIn(find("mirrorfine"), 3.39f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("mirrorfine"));
-    }
+    tw::Sequence mirrorcomes() { co_await toolArrives(*this, "mirrorfine", 3.39f); }
 };
 
 // On the mirror's mount: whatever enters is taken off the pointer, and the new mirror is

@@ -13,13 +13,7 @@ class removemirror : public tw::Behaviour {
 
     void start() override { drillcomes(); }
 
-    tw::Sequence drillcomes() {
-        slideIn(find("drill"), 2.28f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("drill"));
-    }
+    tw::Sequence drillcomes() { co_await toolArrives(*this, "drill", 2.28f); }
 };
 
 // On the mirror's fixing point: whatever enters takes the drill's part, once.

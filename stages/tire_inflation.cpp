@@ -47,13 +47,7 @@ class fillair : public tw::Behaviour {
     void start() override { airpump(); }
     void next() { loadScene(scenes::wash); }
 
-    tw::Sequence airpump() {
-        slideIn(find("pumpbody"), -4.22f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("pumpbody"));
-    }
+    tw::Sequence airpump() { co_await toolArrives(*this, "pumpbody", -4.22f); }
 };
 
 namespace {

@@ -18,13 +18,7 @@ class spraywater : public tw::Behaviour {
 
     void start() override { botelcomes(); }
 
-    tw::Sequence botelcomes() {
-        slideIn(find("botel"), -2.81f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("botel"));
-    }
+    tw::Sequence botelcomes() { co_await toolArrives(*this, "botel", -2.81f); }
 };
 
 // On the dirt of tire 2.
