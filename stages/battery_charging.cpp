@@ -59,8 +59,8 @@ class chargebattery : public tw::Behaviour {
         chargercomes();
     }
 
-    tw::Sequence chargercomes() {
-        co_await toolArrives(*this, "charger", -3.42f, {.soundAfter = 0.6f, .readyAfter = 0.4f});
+    void chargercomes() {
+        toolArrives(*this, "charger", -3.42f, {.soundAfter = 0.6f, .readyAfter = 0.4f});
     }
 };
 

@@ -35,9 +35,7 @@ class cleanwithcloth : public tw::Behaviour {
     TW_NEEDS("cloth", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { clothcomes(); }
-
-    tw::Sequence clothcomes() { co_await toolArrives(*this, "cloth", -3.34f); }
+    void start() override { toolArrives(*this, "cloth", -3.34f); }
 };
 
 // On the mud of tire 2: cleaning it unlocks tire 1.

@@ -22,9 +22,7 @@ class removecrackpart2 : public tw::Behaviour {
     TW_NEEDS("revdrill", "itemcome")
     TW_ADDS("ScaleBtnEffect", "Drag")
 
-    void start() override { revcomes(); }
-
-    tw::Sequence revcomes() { co_await toolArrives(*this, "revdrill", 3.39f); }
+    void start() override { toolArrives(*this, "revdrill", 3.39f); }
 };
 
 namespace {

@@ -11,9 +11,7 @@ class removedust : public tw::Behaviour {
     TW_NEEDS("cloth", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { clothcomes(); }
-
-    tw::Sequence clothcomes() { co_await toolArrives(*this, "cloth", -0.42f); }
+    void start() override { toolArrives(*this, "cloth", -0.42f); }
 };
 
 // On the dust: fades it, drives the rubbing sound and the indicator, ends the stage.

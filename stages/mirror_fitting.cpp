@@ -10,9 +10,7 @@ class attachmirror : public tw::Behaviour {
     TW_NEEDS("mirrorfine", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { mirrorcomes(); }
-
-    tw::Sequence mirrorcomes() { co_await toolArrives(*this, "mirrorfine", 3.39f); }
+    void start() override { toolArrives(*this, "mirrorfine", 3.39f); }
 };
 
 // On the mirror's mount: whatever enters is taken off the pointer, and the new mirror is

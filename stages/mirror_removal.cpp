@@ -11,9 +11,7 @@ class removemirror : public tw::Behaviour {
     TW_NEEDS("drill", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { drillcomes(); }
-
-    tw::Sequence drillcomes() { co_await toolArrives(*this, "drill", 2.28f); }
+    void start() override { toolArrives(*this, "drill", 2.28f); }
 };
 
 // On the mirror's fixing point: whatever enters takes the drill's part, once.

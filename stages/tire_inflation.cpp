@@ -44,10 +44,8 @@ class fillair : public tw::Behaviour {
     TW_NEEDS("pumpbody", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { airpump(); }
+    void start() override { toolArrives(*this, "pumpbody", -4.22f); }
     void next() { loadScene(scenes::wash); }
-
-    tw::Sequence airpump() { co_await toolArrives(*this, "pumpbody", -4.22f); }
 };
 
 namespace {

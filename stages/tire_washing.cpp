@@ -16,9 +16,7 @@ class spraywater : public tw::Behaviour {
     TW_NEEDS("botel", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { botelcomes(); }
-
-    tw::Sequence botelcomes() { co_await toolArrives(*this, "botel", -2.81f); }
+    void start() override { toolArrives(*this, "botel", -2.81f); }
 };
 
 // On the dirt of tire 2.
