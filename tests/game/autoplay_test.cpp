@@ -1,14 +1,13 @@
 // The built-in player on the real game: from a cold start along the chain of the scene table,
 // round after round, and from each stage it plays to the scene that follows.
-#include <tw/autoplay.hpp>
-
 #include <gtest/gtest.h>
 
 #include <sstream>
-
+#include <tw/autoplay.hpp>
 #include <tw/game_info.hpp>
-#include "flow/gamamanger.hpp"
+
 #include "chain/scene_table.hpp"
+#include "flow/gamamanger.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "stage_fixture.hpp"
 
@@ -148,10 +147,10 @@ TEST_F(AutoplayRounds, EveryRecipePlaysWithTheHandAFrameLate) {
         frames(1);
         if (engine.sceneIndex() != played.back()) played.push_back(engine.sceneIndex());
     }
-    std::vector<int> chain;
-    for (int i = scenes::menu; i <= scenes::end; ++i) chain.push_back(i);
-    chain.push_back(scenes::loading);
-    EXPECT_EQ(played, chain);
+    // Once round the chain of the table, and on into the replay.
+    std::size_t inChain = 0;
+    for (const auto& [index, entry] : GameInfo::instance().scenes()) inChain += entry.inChain;
+    EXPECT_EQ(played, chainFromColdStart(loadCatalog(TW_GAME_DATA), inChain + 1));
 }
 
 // A front end may take the player's hand through its own input: every press, stroke and release
