@@ -17,12 +17,15 @@ const char* const kUsage =
     "                      [--data DIR] [--settings FILE] [--stats] [--quit-after S]\n"
     "                      [--trace FILE|-] [--autoplay] [--autoplay-by mouse|touch]\n"
     "       truck-workshop --check-scenes [--data DIR]\n"
+    "       truck-workshop --list-scenes\n"
     "       truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
     "                      [--settings FILE] [--screenshot-at T:FILE.png ...] [--size WxH]\n"
     "                      [--autoplay]\n"
     "       truck-workshop-headless takes the same options as --headless.\n"
     "--check-scenes reads every scene file and checks it against what the game's code looks up.\n"
+    "--list-scenes prints the scene table, a line per scene: index, name, the scenes it may load,\n"
+    "chain or off-chain, and the contact sheet's moment, separated by tabs.\n"
     "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. "
     "--autoplay-by sends the\n"
     "demo's presses through the window's mouse or touch input. --stats prints frame\n"
@@ -191,6 +194,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
             line.windowOnly.push_back(arg);
         } else if (arg == "--check-scenes") {
             line.checkScenes = true;
+        } else if (arg == "--list-scenes") {
+            line.listScenes = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -20,6 +20,7 @@ extern const char* const kUsage;
 struct CommandLine {
     bool headless = false;
     bool checkScenes = false;  // --check-scenes: check every scene file and stop
+    bool listScenes = false;   // --list-scenes: print the scene table and stop
     RunOptions run;
     sdl::WindowOptions window;  // its scene, data and settings are copied from `run`
     std::vector<sdl::ShotRequest> shots;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "platform/headless/scene_listing.hpp"
 
 namespace {
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     tw::app::CommandLine line;
     if (auto code = tw::app::parseCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
     if (line.checkScenes) return tw::app::checkScenes(line.run.dataDir, std::cout, std::cerr);
+    if (line.listScenes) {
+        tw::listScenes(std::cout);
+        return 0;
+    }
     if (!line.windowOnly.empty()) {
         std::cerr << line.windowOnly.front()
                   << " is an option of the window: run truck-workshop without --headless\n"

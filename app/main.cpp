@@ -3,11 +3,16 @@
 #include <iostream>
 
 #include "app/command_line.hpp"
+#include "platform/headless/scene_listing.hpp"
 
 int main(int argc, char** argv) {
     tw::app::CommandLine line;
     if (auto code = tw::app::parseCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
     if (line.checkScenes) return tw::app::checkScenes(line.run.dataDir, std::cout, std::cerr);
+    if (line.listScenes) {
+        tw::listScenes(std::cout);
+        return 0;
+    }
     if (!line.headless && line.run.monkey) {
         std::cerr << "--monkey plays headless: add --headless, or run truck-workshop-headless\n";
         return 2;
