@@ -113,6 +113,7 @@ class charging : public tw::Behaviour {
 namespace {
 
 const bool registered =
+    drag::addIndicators(scenes::batteryCharging, {"chargeind"}, "charger") &&
     tw::registerBehaviour<chargebattery>({{"takkan", &chargebattery::takkan},
                                           {"smallbattery", &chargebattery::smallbattery},
                                           {"charger", &chargebattery::charger}}) &&

@@ -90,6 +90,7 @@ class cleandust1 : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::clothCleaning, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<cleanwithcloth>() && tw::registerBehaviour<cleandust3>() &&
     tw::registerBehaviour<cleandust1>() &&
     tw::registerAutoplay(scenes::clothCleaning,

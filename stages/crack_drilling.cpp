@@ -207,6 +207,7 @@ tw::Autoplayer::Step bringWheelOnto(const std::string& crack) {
 }
 
 const bool registered =
+    drag::addIndicators(scenes::crackDrilling, {"rightcrackind", "leftcrackind"}) &&
     tw::registerBehaviour<removecrackpart2>() && tw::registerBehaviour<revdrillruns>() &&
     tw::registerBehaviour<revdrillruns_leftcrack>() &&
     tw::registerBehaviour<remove_right_cr_scene4>() &&

@@ -60,7 +60,8 @@ class dustremover : public tw::Behaviour {
 
 namespace {
 const bool registered =
-    tw::registerBehaviour<removedust>() && tw::registerBehaviour<dustremover>() &&
+    drag::addIndicators(scenes::dustWiping, {"dustind"}) && tw::registerBehaviour<removedust>() &&
+    tw::registerBehaviour<dustremover>() &&
     tw::registerAutoplay(scenes::dustWiping,
                          {A::waitUntilResting("cloth"), A::grab("cloth"),
                           A::rubOver("dust", takenFromHand("cloth")), A::letGo()});

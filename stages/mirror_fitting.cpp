@@ -38,6 +38,7 @@ class mirrorfixed : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::mirrorFitting, {"mirrorind"}) &&
     tw::registerBehaviour<attachmirror>() && tw::registerBehaviour<mirrorfixed>() &&
     tw::registerAutoplay(
         scenes::mirrorFitting,

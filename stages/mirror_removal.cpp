@@ -41,6 +41,7 @@ class breakmirror : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::mirrorRemoval, {"mirrorind"}) &&
     tw::registerBehaviour<removemirror>() && tw::registerBehaviour<breakmirror>() &&
     tw::registerAutoplay(
         scenes::mirrorRemoval,

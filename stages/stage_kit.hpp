@@ -13,6 +13,7 @@
 
 #include "behaviours/Drag.hpp"
 #include "behaviours/button_effects.hpp"
+#include "behaviours/drag_support.hpp"
 #include "chain/scene_table.hpp"
 
 namespace stage {

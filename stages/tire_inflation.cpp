@@ -166,6 +166,7 @@ A::Step pumpingDone() {
 }
 
 const bool registered =
+    drag::addIndicators(scenes::tireInflation, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<pumpeffect>() &&
     tw::registerBehaviour<fillair>({{"next", &fillair::next}}) &&
     tw::registerBehaviour<filltire2>() && tw::registerBehaviour<filltire1>() &&

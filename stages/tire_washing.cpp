@@ -78,6 +78,7 @@ class removedusttire1 : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::tireWashing, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<spraywater>() && tw::registerBehaviour<removetire2dust>() &&
     tw::registerBehaviour<removedusttire1>() &&
     tw::registerAutoplay(scenes::tireWashing,

@@ -39,6 +39,11 @@ Played play(int start, double seconds, int fps = 60) {
     return played;
 }
 
+// Game time enough for the player to go once round the chain of the table, and a little on.
+double oneRound() {
+    return 30.0 * static_cast<double>(GameInfo::instance().scenes().size());
+}
+
 // The chain as the table gives it, from the menu to the end scene and on by replay, cut after
 // the first scene that has no file yet.
 std::vector<int> chainFromColdStart(const SceneCatalog& catalog, std::size_t length) {
@@ -53,7 +58,7 @@ std::vector<int> chainFromColdStart(const SceneCatalog& catalog, std::size_t len
 
 TEST(Autoplay, PlaysFromAColdStartAlongTheChain) {
     const SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
-    const Played played = play(0, 400);
+    const Played played = play(0, oneRound());
     const std::vector<int> chain = chainFromColdStart(catalog, played.scenes.size());
     EXPECT_EQ(played.scenes, chain);
     // Once every stage is built, the run goes all the way round and on again.
@@ -136,7 +141,7 @@ TEST_F(AutoplayRounds, EveryRecipePlaysWithTheHandAFrameLate) {
     std::vector<std::pair<Autoplayer::Touch, Vec2>> queued;
     player.setHand([&](Autoplayer::Touch t, Vec2 s) { queued.emplace_back(t, s); });
     std::vector<int> played{engine.sceneIndex()};
-    while (engine.time() < 240 && !(played.size() > 2 && played.back() == scenes::loading)) {
+    while (engine.time() < oneRound() && !(played.size() > 2 && played.back() == scenes::loading)) {
         // As the window's next frame takes its events, before the player looks.
         for (const auto& [touch, screen] : std::exchange(queued, {})) {
             if (touch == Autoplayer::Touch::Down) engine.pointer().down(screen);
