@@ -82,6 +82,10 @@ class Paint : public tw::Behaviour {
         co_await wait(0.1f);
         for (const char* name : {"pinkbtn", "redbtn", "greenbtn"})
             find(name).collider().size = {1, 1};
+        // Until a colour is picked the cans pulse, as a tool does: they are what to touch first
+        // (the gun can do nothing before).
+        if (!picked())
+            for (const char* name : kColourButtons) find(name).add<ScaleBtnEffect>();
         find("colortext").add<textblink>();  // gone already if a colour was picked just now
     }
 
@@ -103,7 +107,10 @@ class Paint : public tw::Behaviour {
         ispink = isred = isgreen = false;
         flag = true;
         gamamanger::settruck(colour);
-        for (const char* name : kColourButtons) find(name).button().setEnabled(false);
+        for (const char* name : kColourButtons) {
+            find(name).button().setEnabled(false);
+            stopPulse(find(name));
+        }
         find(std::string(colour) + "truck").sprite().rendererOn = true;
         object().collider().setEnabled(true);
         object().add<ScaleBtnEffect>();
@@ -111,6 +118,15 @@ class Paint : public tw::Behaviour {
         // second pick on there is no prompt left, and that lookup ends the handler.
         find("colorsound").audio().play();
         scene().destroy(find("colortext"));  // from the second pick on, there is none left
+    }
+
+    // A can's pulse ends at its full size.
+    void stopPulse(tw::GameObject& can) {
+        if (!can.get<ScaleBtnEffect>()) return;
+        can.remove<ScaleBtnEffect>();
+        tweens().stop(can);
+        const tw::Vec3 s = can.transform().localScale();
+        can.transform().setLocalScale({1, 1, s.z});
     }
 
     bool picked() const { return ispink || isred || isgreen; }

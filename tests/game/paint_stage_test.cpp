@@ -1,4 +1,5 @@
 // Scene 12, paint, played on the real scene file.
+#include <algorithm>
 #include <cmath>
 
 #include "behaviours/button_effects.hpp"
@@ -89,6 +90,30 @@ TEST_F(PaintStageTest, APaintingTakes601SixtiethsOfASecondOfHoldingAcrossPresses
     }
     EXPECT_EQ(count("audio", "spray play"), 12u);
     EXPECT_EQ(count("particles", "pink_paint play"), 12u);
+}
+
+// The cans are what to touch first: they pulse from the moment they can be pressed until a colour
+// is picked, and then stand still at their full size (also when they come back for another
+// colour).
+TEST_F(PaintStageTest, TheCansPulseUntilAColourIsPicked) {
+    waitForButtons();
+    frames(10);
+    float least = 10, most = 0;
+    for (int i = 0; i < 40; ++i, frames(1)) {
+        least = std::min(least, obj("redbtn").transform().localScale().x);
+        most = std::max(most, obj("redbtn").transform().localScale().x);
+    }
+    EXPECT_GT(most - least, 0.03f) << "the cans stand still";
+    for (const char* b : {"pinkbtn", "redbtn", "greenbtn"})
+        EXPECT_NE(obj(b).get<ScaleBtnEffect>(), nullptr) << b;
+    tap("greenbtn");
+    frames(30);
+    for (const char* b : {"pinkbtn", "redbtn", "greenbtn"}) {
+        EXPECT_EQ(obj(b).get<ScaleBtnEffect>(), nullptr) << b;
+        EXPECT_EQ(obj(b).transform().localScale().x, 1) << b;
+        EXPECT_EQ(obj(b).transform().localScale().y, 1) << b;
+        EXPECT_EQ(engine.tweens().count(obj(b)), 0u) << b;
+    }
 }
 
 TEST_F(PaintStageTest, TheColourIsStoredAtThePickAndTheGunCanOnlyBePressedAfterOne) {
