@@ -45,6 +45,6 @@ class AdmobNative : public tw::Behaviour {
     std::shared_ptr<ads::PrimaryAdNetwork> network_;
     std::shared_ptr<ads::NativeAdLoader> loader_;  // the latest; each call makes a new one
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    int requests_ = 0;  // requests sent so far; each answer knows its number
+    int requests_ = 0;    // requests sent so far; each answer knows its number
     int shownAfter_ = 0;  // the ad on show came in when this many requests had been sent
 };

@@ -5,8 +5,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -94,8 +94,9 @@ class DrawnBoxes {
         // Pixels to world units: the picture's own size is its declared size in SVG units.
         const float ux = declared->x / kUnitsPerWorldUnit / w;
         const float uy = declared->y / kUnitsPerWorldUnit / h;
-        return Rect{(static_cast<float>(x0) - w / 2) * ux, (static_cast<float>(x1 + 1) - w / 2) * ux,
-                    (h / 2 - static_cast<float>(y1 + 1)) * uy, (h / 2 - static_cast<float>(y0)) * uy};
+        return Rect{
+            (static_cast<float>(x0) - w / 2) * ux, (static_cast<float>(x1 + 1) - w / 2) * ux,
+            (h / 2 - static_cast<float>(y1 + 1)) * uy, (h / 2 - static_cast<float>(y0)) * uy};
     }
     std::map<std::string, std::optional<Rect>> parts_;
 };
