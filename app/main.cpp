@@ -4,6 +4,7 @@
 
 #include "app/command_line.hpp"
 #include "app/front_end.hpp"
+#include "platform/headless/scene_listing.hpp"
 #include "platform/headless/stop_signals.hpp"
 
 #ifdef TW_FRONT_END_MODULE
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     if (auto code = parseCommandLine(GameProgram, argc, argv, line, std::cout, std::cerr))
         return *code;
     if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (line.run == ListRun) {
+        tw::listScenes(std::cout);
+        return 0;
+    }
     tw::catchStopSignals();
     if (line.run != WindowRun && line.shots.empty())
         return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
