@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build once: SDL2, SDL2_image (its own SVG rasterizer),
-# libogg and libvorbis (the sounds), PhysicsFS (game data in one archive), SDL2_ttf with
-# FreeType, Box2D and nlohmann-json, from
+# libogg and libvorbis (the sounds), SDL2_ttf with FreeType, Box2D and nlohmann-json, from
 # Debian's source packages, with emscripten, into a static prefix in a cache folder outside the
 # checkout. Later runs find the prefix and return at once. Prints nothing but errors when the
 # prefix is already there; prints the prefix with --print-prefix.
@@ -125,12 +124,6 @@ for t in INT16:2 UINT16:2 U_INT16:2 INT32:4 UINT32:4 U_INT32:4 INT64:8 SHORT:2 I
 done
 build_cmake ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${ogg_sizes[@]}"
 build_cmake vorbis "$(unpack libvorbis)" -DBUILD_TESTING=OFF
-# Game data from one archive: ZIP only, no threads (the page has none).
-build_cmake physfs "$(unpack libphysfs)" -DPHYSFS_BUILD_SHARED=OFF -DPHYSFS_BUILD_STATIC=ON \
-  -DPHYSFS_BUILD_TEST=OFF -DPHYSFS_BUILD_DOCS=OFF -DPHYSFS_ARCHIVE_7Z=OFF -DPHYSFS_ARCHIVE_GRP=OFF \
-  -DPHYSFS_ARCHIVE_WAD=OFF -DPHYSFS_ARCHIVE_HOG=OFF -DPHYSFS_ARCHIVE_MVL=OFF \
-  -DPHYSFS_ARCHIVE_QPAK=OFF -DPHYSFS_ARCHIVE_SLB=OFF -DPHYSFS_ARCHIVE_ISO9660=OFF \
-  -DPHYSFS_ARCHIVE_VDF=OFF -DCMAKE_C_FLAGS=-DPHYSFS_NO_THREAD_SUPPORT=1
 build_cmake box2d "$(unpack box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF
 build_cmake nlohmann_json "$(unpack nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON

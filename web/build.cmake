@@ -10,7 +10,7 @@ else()
   set(tw_web_default "$ENV{HOME}/.cache/truck-workshop-web/prefix")
 endif()
 set(TW_WEB_PREFIX "${tw_web_default}" CACHE PATH "The static prefix that tools/web-deps.sh builds")
-if(NOT EXISTS "${TW_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${TW_WEB_PREFIX}/lib/libphysfs.a")
+if(NOT EXISTS "${TW_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${TW_WEB_PREFIX}/lib/libvorbisfile.a")
   message(FATAL_ERROR "${TW_WEB_PREFIX} does not hold the web libraries: run tools/web-deps.sh")
 endif()
 list(APPEND CMAKE_PREFIX_PATH "${TW_WEB_PREFIX}")
@@ -34,10 +34,7 @@ target_link_libraries(tw_web_sdl INTERFACE
   "${TW_WEB_PREFIX}/lib/libfreetype.a" "${TW_WEB_PREFIX}/lib/libvorbisfile.a"
   "${TW_WEB_PREFIX}/lib/libvorbis.a" "${TW_WEB_PREFIX}/lib/libogg.a"
   "${TW_WEB_PREFIX}/lib/libSDL2.a")
-# Game data from one archive (the page itself reads its preloaded folder).
-add_library(tw_web_physfs INTERFACE)
-target_include_directories(tw_web_physfs INTERFACE "${TW_WEB_PREFIX}/include")
-target_link_libraries(tw_web_physfs INTERFACE "${TW_WEB_PREFIX}/lib/libphysfs.a")
+
 
 # The page's files: truck-workshop.js, .wasm and .data (scenes and assets under /data), plus
 # the page itself, copied beside them (the target's folder: call this from its CMakeLists).

@@ -14,7 +14,8 @@ namespace tw {
 // Throws AssetError when the file is no archive PhysicsFS can read.
 std::unique_ptr<AssetSource> openArchive(const std::filesystem::path& archive);
 
-// A folder is read as a folder, a regular file as an archive. Throws AssetError naming `where`.
+// A folder is read as a folder, a regular file as an archive (not in the browser build, whose
+// data is its preloaded folder). Throws AssetError naming `where`.
 std::shared_ptr<const AssetSource> openGameData(const std::filesystem::path& where);
 
 }  // namespace tw
