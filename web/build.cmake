@@ -26,8 +26,8 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 target_compile_options(tw_warnings INTERFACE -Wno-infinite-recursion)
 
 add_library(tw_web_sdl INTERFACE)
-target_include_directories(tw_web_sdl INTERFACE "${TW_WEB_PREFIX}/include/SDL2"
-                                                "${TW_WEB_PREFIX}/include")
+target_include_directories(tw_web_sdl SYSTEM INTERFACE "${TW_WEB_PREFIX}/include/SDL2"
+                                                       "${TW_WEB_PREFIX}/include")
 # Libraries after their users: the satellites first, then FreeType, then SDL2 itself.
 target_link_libraries(tw_web_sdl INTERFACE
   "${TW_WEB_PREFIX}/lib/libSDL2_image.a" "${TW_WEB_PREFIX}/lib/libSDL2_ttf.a"
