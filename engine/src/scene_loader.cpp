@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <unordered_map>
 
 #include <tw/engine.hpp>
 #include <tw/scene_format.hpp>
@@ -482,9 +483,24 @@ struct StockObject {
     bool placed = false;
 };
 
+// The objects of the included files, with an index by name so that neither the check for a
+// name given twice nor the merge of the file's objects costs a search of the whole stock.
+struct Stock {
+    std::vector<StockObject> objects;
+    std::unordered_map<std::string, std::size_t> byName;
+};
+
+// A file past the size limit is refused before it is parsed.
+void checkSize(const std::string& file, const std::string& text) {
+    if (text.size() > format::kMaxFileBytes)
+        throw SceneFileError(file + ": " + std::to_string(text.size()) +
+                             " bytes, more than the " + std::to_string(format::kMaxFileBytes) +
+                             " a scene file may hold");
+}
+
 // Reads the files a scene includes: their paths into `data`, their objects into `stock`.
 void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneData& data,
-                  std::vector<StockObject>& stock) {
+                  Stock& stock) {
     if (!r.has("include")) return;
     std::vector<std::string> names;
     const json& inc = r.raw("include");
@@ -508,14 +524,14 @@ void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneD
         } catch (const SceneFileError& e) {
             r.fail("include", e.what());
         }
+        const std::string by = label + " (included by " + r.file() + ")";
+        checkSize(by, text);
         json root;
         try {
             root = json::parse(text);
         } catch (const json::exception& e) {
-            throw SceneFileError(label + " (included by " + r.file() +
-                                 "): not valid JSON: " + e.what());
+            throw SceneFileError(by + ": not valid JSON: " + e.what());
         }
-        const std::string by = label + " (included by " + r.file() + ")";
         Reader common(by, "", root);
         if (common.has("include")) common.fail("include", "an included file includes no others");
         common.allow("common");
@@ -528,49 +544,86 @@ void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneD
             if (!o.is_object() || !o.contains("name") || !o["name"].is_string())
                 Reader(by, "object #" + std::to_string(i), o).fail("name", "is missing");
             const std::string objName = o["name"].get<std::string>();
-            for (const StockObject& s : stock)
-                if (s.data["name"] == objName)
-                    common.fail("objects", "object " + objName + " is also in " + s.from);
-            stock.push_back({o, label});
+            const auto [it, fresh] = stock.byName.emplace(objName, stock.objects.size());
+            if (!fresh)
+                common.fail("objects",
+                            "object " + objName + " is also in " + stock.objects[it->second].from);
+            if (stock.objects.size() >= format::kMaxObjects)
+                common.fail("objects", "more than " + std::to_string(format::kMaxObjects) +
+                                           " objects in the scene's includes");
+            stock.objects.push_back({o, label});
             ++i;
         }
     }
 }
 
 // Parents resolve by name to the first object of that name, as the scene is built. A chain must
-// end (an object that is its own ancestor would hang every walk up the tree) and stay within
-// reach: scales and offsets multiply down a chain, and a world position beyond float range stops
-// the physics.
+// end (an object that is its own ancestor would hang every walk up the tree), stay within
+// format::kMaxParentDepth and stay within reach: scales and offsets multiply down a chain, and a
+// world position beyond float range stops the physics. Each object's chain is worked out once,
+// from its parent's, so a deep chain costs its length and not its square.
 void checkParents(const SceneData& data) {
-    std::map<std::string, const ObjectData*> byName;
-    for (const ObjectData& o : data.objects) byName.emplace(o.name, &o);
-    constexpr double kReach = 1e5, kScaleReach = 1e4;
-    for (const ObjectData& o : data.objects) {
-        std::vector<std::string> chain{o.name};
+    const std::vector<ObjectData>& objects = data.objects;
+    const std::size_t n = objects.size(), none = n;
+    std::unordered_map<std::string_view, std::size_t> byName;
+    for (std::size_t i = 0; i < n; ++i) byName.emplace(objects[i].name, i);
+    std::vector<std::size_t> parentOf(n, none);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!objects[i].parent.empty()) parentOf[i] = byName.at(objects[i].parent);
+
+    // Under its parents an object lies at most `reach` out and is scaled at most `scale` times:
+    // the parent's bound of the object's own offset (turned any way) and scale.
+    struct Chain {
+        std::size_t depth = 0;
         double reach = 0, scale = 1;
-        for (const ObjectData* at = &o;;) {
-            const double s = std::max(
-                {std::abs(at->scale.x), std::abs(at->scale.y), std::abs(at->scale.z), 1.0f});
-            const double offset = std::max(
-                {std::abs(at->position.x), std::abs(at->position.y), std::abs(at->position.z)});
-            reach = reach * s + offset * 1.7320508;  // the offset, turned any way
-            scale *= s;
-            if (at->parent.empty()) break;
-            at = byName.at(at->parent);
-            chain.push_back(at->name);
-            if (at == &o || chain.size() > data.objects.size() + 1) {
-                std::string path;
-                for (const std::string& n : chain) path += (path.empty() ? "" : " -> ") + n;
-                throw SceneFileError(data.file + ": object \"" + o.name +
-                                     "\": field \"parent\": the parents go round in a circle (" +
-                                     path + ")");
-            }
+    };
+    enum class State : unsigned char { Unseen, OnWalk, Done };
+    std::vector<State> state(n, State::Unseen);
+    std::vector<Chain> chains(n);
+    auto fail = [&](std::size_t i, const std::string& problem) {
+        throw SceneFileError(data.file + ": object \"" + objects[i].name +
+                             "\": field \"parent\": " + problem);
+    };
+    std::vector<std::size_t> walk;
+    for (std::size_t start = 0; start < n; ++start) {
+        walk.clear();
+        std::size_t at = start;
+        while (at != none && state[at] == State::Unseen) {
+            state[at] = State::OnWalk;
+            walk.push_back(at);
+            at = parentOf[at];
         }
-        if (reach > kReach || scale > kScaleReach)
-            throw SceneFileError(data.file + ": object \"" + o.name +
-                                 "\": field \"parent\": under its parents it lies more than " +
-                                 number(kReach) + " units out or is scaled more than " +
-                                 number(kScaleReach) + " times");
+        if (at != none && state[at] == State::OnWalk) {
+            std::string path;
+            for (std::size_t i : walk) path += objects[i].name + " -> ";
+            fail(start, "the parents go round in a circle (" + path + objects[at].name + ")");
+        }
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+            const ObjectData& o = objects[*it];
+            const double s =
+                std::max({std::abs(o.scale.x), std::abs(o.scale.y), std::abs(o.scale.z), 1.0f});
+            const double offset =
+                std::max({std::abs(o.position.x), std::abs(o.position.y), std::abs(o.position.z)});
+            Chain& c = chains[*it];
+            c.reach = offset * 1.7320508;
+            c.scale = s;
+            if (parentOf[*it] != none) {
+                const Chain& up = chains[parentOf[*it]];
+                c.depth = up.depth + 1;
+                c.reach = up.scale * c.reach + up.reach;
+                c.scale = up.scale * s;
+            }
+            state[*it] = State::Done;
+        }
+    }
+    constexpr double kReach = 1e5, kScaleReach = 1e4;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chains[i].depth > format::kMaxParentDepth)
+            fail(i, "it has " + std::to_string(chains[i].depth) + " parents above it, more than " +
+                        std::to_string(format::kMaxParentDepth));
+        if (chains[i].reach > kReach || chains[i].scale > kScaleReach)
+            fail(i, "under its parents it lies more than " + number(kReach) +
+                        " units out or is scaled more than " + number(kScaleReach) + " times");
     }
 }
 
@@ -578,6 +631,7 @@ void checkParents(const SceneData& data) {
 
 SceneData parseScene(const std::string& text, const std::string& file, const AssetIndex& assets,
                      const SceneIncludeReader& readInclude) {
+    checkSize(file, text);
     json root;
     try {
         root = json::parse(text);
@@ -589,7 +643,7 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     r.str("$schema");  // for editors; only its type is checked
     SceneData data;
     data.file = file;
-    std::vector<StockObject> stock;
+    Stock stock;
     readIncludes(r, readInclude, data, stock);
     {
         // The file's own paths replace included ones of the same name.
@@ -609,9 +663,11 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     std::vector<Entry> own;
     for (const json& o : r.raw("objects")) {
         StockObject* base = nullptr;
-        if (o.is_object() && o.contains("name") && o["name"].is_string())
-            for (StockObject& s : stock)
-                if (!s.placed && s.data["name"] == o["name"]) base = &s;
+        if (o.is_object() && o.contains("name") && o["name"].is_string()) {
+            auto it = stock.byName.find(o["name"].get<std::string>());
+            if (it != stock.byName.end() && !stock.objects[it->second].placed)
+                base = &stock.objects[it->second];
+        }
         if (!base) {
             own.push_back({o, ""});
             continue;
@@ -622,9 +678,12 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         own.push_back({std::move(merged), base->from});
     }
     std::vector<Entry> entries;
-    for (const StockObject& s : stock)
-        if (!s.placed) entries.push_back({s.data, s.from});
+    for (StockObject& s : stock.objects)
+        if (!s.placed) entries.push_back({std::move(s.data), s.from});
     for (Entry& e : own) entries.push_back(std::move(e));
+    if (entries.size() > format::kMaxObjects)
+        r.fail("objects", std::to_string(entries.size()) + " objects with the included ones, more than the " +
+                              std::to_string(format::kMaxObjects) + " a scene may hold");
 
     std::set<std::string> names;
     std::size_t i = 0;
@@ -638,6 +697,11 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         names.insert(data.objects.back().name);
         ++i;
     }
+    const auto colliders = std::count_if(data.objects.begin(), data.objects.end(),
+                                         [](const ObjectData& o) { return o.collider.has_value(); });
+    if (static_cast<std::size_t>(colliders) > format::kMaxColliders)
+        r.fail("objects", std::to_string(colliders) + " objects with a collider, more than the " +
+                              std::to_string(format::kMaxColliders) + " a scene may hold");
     for (const ObjectData& o : data.objects) {
         if (!o.parent.empty() && !names.count(o.parent))
             throw SceneFileError(file + ": object \"" + o.name +
