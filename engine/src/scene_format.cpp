@@ -396,6 +396,11 @@ std::string schemaJson() {
                                 {"oneOf", {{{"type", "string"}, {"minLength", 1}},
                                            definitions["behaviour"]}}};
     schema["definitions"] = definitions;
+    // For the project's tools (the fault sweep); editors ignore a keyword they do not know.
+    schema["x-limits"] = {{"objects", kMaxObjects},
+                          {"colliders", kMaxColliders},
+                          {"parentDepth", kMaxParentDepth},
+                          {"fileBytes", kMaxFileBytes}};
     return schema.dump();
 }
 
