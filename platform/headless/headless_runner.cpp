@@ -12,6 +12,7 @@
 #include <tw/scene_loader.hpp>
 #include "platform/headless/input_script.hpp"
 #include "platform/headless/monkey.hpp"
+#include "platform/headless/stop_signals.hpp"
 
 namespace tw {
 
@@ -27,7 +28,7 @@ std::vector<std::string> missingScenes(const std::filesystem::path& dataDir,
 }
 
 GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
-                    const std::optional<std::string>& truck, int scene) {
+                    const Presets& presets, int scene) {
     GameData data;
     try {
         data.settings = settingsFile.empty()
@@ -39,10 +40,9 @@ GameData prepareRun(const std::filesystem::path& dataDir, const std::string& set
     }
     if (const auto missing = missingScenes(dataDir, data.catalog); !missing.empty())
         throw RunError(missing.front());
-    if (truck) {
-        if (auto refused = GameInfo::instance().applyPreset("truck", *truck))
-            throw RunError("--truck " + *refused);
-    }
+    for (const auto& [name, value] : presets)
+        if (auto refused = GameInfo::instance().applyPreset(name, value))
+            throw RunError("--" + name + " " + *refused);
     if (scene != 0 && !data.catalog.find(scene))
         throw RunError("no scene file for scene index " + std::to_string(scene));
     return data;
@@ -151,7 +151,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
     GameData data;
     try {
-        data = prepareRun(options.dataDir, options.settingsFile, options.truck, options.scene);
+        data = prepareRun(options.dataDir, options.settingsFile, options.presets, options.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
@@ -191,7 +191,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         bootScene(engine, catalog, options.scene);
         if (observer) observer->frameDone(engine);
         int cardFrames = 0;
-        while (engine.time() + dt / 2 < until) {
+        while (engine.time() + dt / 2 < until && !stopSignal()) {
             if (engine.overlay().up()) {
                 // Game time stands still under the card; it closes itself after a while.
                 if (++cardFrames >= settings.headlessCardFrames) {
@@ -214,6 +214,10 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return 2;
     }
     if (trace) trace->flush();
+    if (const int signal = stopSignal()) {
+        err << stopMessage(signal, engine.time()) << "\n";
+        return stopExitCode(signal);
+    }
     if (monkey && !monkey->broken().empty()) {
         err << "monkey " << *options.monkey << ": " << monkey->broken() << "\n";
         return 1;

@@ -26,6 +26,7 @@
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "platform/headless/headless_runner.hpp"
+#include "platform/headless/stop_signals.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/frame_stats.hpp"
 #include "platform/sdl/input_recorder.hpp"
@@ -126,6 +127,7 @@ class WindowGame {
         last_ = begin;
         const float dt = std::clamp(real, 0.0f, kLongestFrame);
         events(dt);
+        if (stopSignal()) running_ = false;  // SIGINT, SIGTERM or SIGHUP: this frame is the last
         if (!lifecycle_.away()) {
             if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
             if (autoplayer_) closeCardInDemo();
@@ -156,6 +158,7 @@ class WindowGame {
     bool running() const { return running_; }
     // A scene that could not be loaded: the window showed the error picture until closed.
     bool failed() const { return sceneMissing_; }
+    double gameTime() const { return engine_.time(); }
 
     void finish() {
         if (options_.stats) {
@@ -490,7 +493,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
 #endif
     GameData data;
     try {
-        data = prepareRun(o.dataDir, o.settingsFile, o.truck, o.scene);
+        data = prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
@@ -548,6 +551,10 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         if (!w.renderer) throw SdlError("cannot draw into the window");
         WindowGame game(o, w, catalog, settings, std::move(rasters));
         game.run();
+        if (const int signal = stopSignal()) {
+            err << stopMessage(signal, game.gameTime()) << "\n";
+            return stopExitCode(signal);
+        }
         if (game.failed()) return 1;
     } catch (const std::runtime_error& e) {  // SdlError, or the record file
         err << e.what() << "\n";

@@ -108,7 +108,7 @@ void layOut(const std::string& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const tw::GameData game = tw::prepareRun(TW_GAME_DATA, "", std::nullopt, 0);
+    static const tw::GameData game = tw::prepareRun(TW_GAME_DATA, "", {}, 0);
     layOut(std::string(reinterpret_cast<const char*>(data), size));
     tw::SceneCatalog catalog;
     try {
