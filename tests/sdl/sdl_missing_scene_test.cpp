@@ -20,8 +20,11 @@ TEST(WindowMissingScene, SaysSoInOneLineAndExitsNonZeroWhenClosed) {
     std::filesystem::copy(plain / "scenes" / "04_next.json", dir / "scenes" / "04_next.json");
     dir.write("scenes/some_scenes_only.txt", "a test's scenes\n");
     int code = 0;
+    // No leak check: the window's driver libraries leak at exit under the dev build, and the
+    // test is about the line and the exit code.
     const std::string out =
-        shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(TW_GAME_EXE) +
+        shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                  std::string(TW_GAME_EXE) +
                   " --quit-after 0.5 --size 320x180 --data " + dir.path().string(),
               code);
     EXPECT_EQ(out, "error: scene index 0 has no scene file; close the window to quit\n");
