@@ -687,6 +687,7 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
 
     std::set<std::string> names;
     std::size_t i = 0;
+    data.objects.reserve(entries.size());  // an ObjectData is copied, not moved, as a list grows
     for (const Entry& e : entries) {
         const json& o = e.data;
         std::string label = o.is_object() && o.contains("name") && o["name"].is_string()
