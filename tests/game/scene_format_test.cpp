@@ -340,6 +340,49 @@ TEST(SceneFormatTables, TheLoaderTakesEachBoundOfTheTableAndRefusesPastIt) {
     EXPECT_GE(checked, 25);  // every number field of every part above
 }
 
+// A part left empty in a file is the component as code makes it: the table's defaults and the
+// components' own cannot drift apart.
+TEST(SceneFormatTables, AnEmptyPartIsTheComponentAsCodeMakesIt) {
+    const AssetIndex assets = AssetIndex::scan(std::filesystem::path(TW_TEST_FIXTURES) / "game/assets");
+    const SceneData data = parseScene(
+        R"({"objects": [{"name": "a", "sprite": {"image": "box.svg"}, "collider": {},
+                         "audio": {"clip": "beep.ogg"}, "particles": {},
+                         "animator": {"frames": ["box.svg"]}, "text": {}, "image": {}}]})",
+        "scenes/05_x.json", assets);
+    const ObjectData& o = data.objects.at(0);
+    const ParticleSettings p{}, read = o.particles->settings;
+    EXPECT_EQ(std::vector<float>({read.rate, read.duration, read.lifetime, read.speed, read.spread,
+                                  read.direction, read.gravity, read.sizeStart, read.sizeEnd}),
+              std::vector<float>({p.rate, p.duration, p.lifetime, p.speed, p.spread, p.direction,
+                                  p.gravity, p.sizeStart, p.sizeEnd}));
+    EXPECT_EQ(read.burst, p.burst);
+    EXPECT_EQ(read.loop, p.loop);
+    EXPECT_EQ(read.colorStart, p.colorStart);
+    EXPECT_EQ(read.colorEnd, p.colorEnd);
+    EXPECT_EQ(o.particles->playOnStart, ParticleEmitter{}.playOnStart);
+    const Sprite sprite{};
+    EXPECT_EQ(o.sprite->color, sprite.color);
+    EXPECT_EQ(o.sprite->order, sprite.order);
+    EXPECT_EQ(o.sprite->rendererOn, sprite.rendererOn);
+    EXPECT_EQ(o.sprite->size, sprite.size);
+    const BoxCollider collider{};
+    EXPECT_EQ(o.collider->size, collider.size);
+    EXPECT_EQ(o.collider->offset, collider.offset);
+    EXPECT_EQ(o.collider->trigger, collider.trigger);
+    EXPECT_EQ(o.collider->enabled(), collider.enabled());
+    const AudioSource audio{};
+    EXPECT_EQ(o.audio->volume, audio.volume);
+    EXPECT_EQ(o.audio->loop, audio.loop);
+    EXPECT_EQ(o.audio->music, audio.music);
+    EXPECT_EQ(o.animator->fps, SpriteAnimator{}.fps);
+    EXPECT_EQ(o.text->size, TextWidget{}.size);
+    EXPECT_EQ(o.text->color, TextWidget{}.color);
+    EXPECT_EQ(o.image->size, ImageWidget{}.size);
+    EXPECT_EQ(o.image->color, ImageWidget{}.color);
+    EXPECT_EQ(o.scale, (Vec3{1, 1, 1}));
+    EXPECT_TRUE(o.active);
+}
+
 // Sizes past the format's limits are refused with exit 2, naming the file, before they cost
 // the game its memory or its frames.
 TEST(SceneFormatLimits, AFilePastALimitIsRefusedNamingIt) {
