@@ -80,6 +80,8 @@ void listOptions(std::ostream& out, const std::string& heading, Program program,
 std::string notForThisRun(const Option& o, const CommandLine& line) {
     if (line.run == CheckRun)
         return o.name + " does nothing with --check-scenes, which takes --data";
+    if (line.run == ListRun)
+        return o.name + " does nothing with --list-scenes, which takes no other option";
     if (line.run == HeadlessRun && (o.runs & WindowRun))
         return o.name + " is an option of the window: run truck-workshop without --headless";
     if (line.run == WindowRun && (o.runs & HeadlessRun))
@@ -112,7 +114,8 @@ std::string helpText(Program program) {
         usage(out,
               {{"truck-workshop [OPTION...]", "the game in a window"},
                {"truck-workshop --headless --seconds T [OPTION...]", "the game with no window"},
-               {"truck-workshop --check-scenes [--data DIR]", "a check of the scene files"}});
+               {"truck-workshop --check-scenes [--data DIR]", "a check of the scene files"},
+               {"truck-workshop --list-scenes", "the scene table, for tools"}});
         listOptions(out, "In the window and headless:", program,
                     [](unsigned runs) { return (runs & WindowRun) && (runs & HeadlessRun); });
         listOptions(out, "In the window only:", program,
@@ -122,7 +125,8 @@ std::string helpText(Program program) {
     } else {
         usage(out, {{"truck-workshop-headless --seconds T [OPTION...]", "the game with no window"},
                     {"truck-workshop-headless --check-scenes [--data DIR]",
-                     "a check of the scene files"}});
+                     "a check of the scene files"},
+                    {"truck-workshop-headless --list-scenes", "the scene table, for tools"}});
         out << "\n"
                "The game's test interface: it loads no window, sound or image library. A run with\n"
                "--screenshot-at is handed to truck-workshop --headless, which draws.\n";
@@ -131,6 +135,7 @@ std::string helpText(Program program) {
     listOptions(out, "With --check-scenes:", program, [](unsigned runs) {
         return (runs & CheckRun) && !(runs & (WindowRun | HeadlessRun));
     });
+    listOptions(out, "With --list-scenes:", program, [](unsigned runs) { return runs == ListRun; });
     out << "\n";
     if (program == GameProgram)
         wrap(out, "",
@@ -174,10 +179,12 @@ std::optional<int> parseCommandLine(Program program, int argc, char** argv, Comm
     // The run first, so that an option of another run is refused as such, whatever its value.
     for (int i = 1; i < argc; ++i) {
         line.checkScenes = line.checkScenes || std::string(argv[i]) == "--check-scenes";
+        line.listScenes = line.listScenes || std::string(argv[i]) == "--list-scenes";
         line.headless =
             line.headless || (program == GameProgram && std::string(argv[i]) == "--headless");
     }
-    line.run = line.checkScenes                                ? CheckRun
+    line.run = line.listScenes                                 ? ListRun
+               : line.checkScenes                              ? CheckRun
                : (line.headless || program == HeadlessProgram) ? HeadlessRun
                                                                : WindowRun;
 

@@ -22,6 +22,7 @@ enum Run : unsigned {
     WindowRun = 1u << 0,    // truck-workshop in its window
     HeadlessRun = 1u << 1,  // truck-workshop --headless, or truck-workshop-headless
     CheckRun = 1u << 2,     // --check-scenes
+    ListRun = 1u << 3,      // --list-scenes
 };
 // The executables (bits).
 enum Program : unsigned {
@@ -38,6 +39,7 @@ struct CommandLine {
     std::vector<sdl::ShotRequest> shots;
     bool headless = false;     // --headless
     bool checkScenes = false;  // --check-scenes
+    bool listScenes = false;   // --list-scenes
     RunOptions& headlessRun() { return window; }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "platform/headless/scene_listing.hpp"
 #include "platform/headless/stop_signals.hpp"
 
 namespace {
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     if (auto code = parseCommandLine(HeadlessProgram, argc, argv, line, std::cout, std::cerr))
         return *code;
     if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (line.run == ListRun) {
+        tw::listScenes(std::cout);
+        return 0;
+    }
     if (!line.shots.empty()) return handOver(argc, argv);
     tw::catchStopSignals();
     return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);

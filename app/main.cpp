@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/command_line.hpp"
+#include "platform/headless/scene_listing.hpp"
 #include "platform/headless/stop_signals.hpp"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     if (auto code = parseCommandLine(GameProgram, argc, argv, line, std::cout, std::cerr))
         return *code;
     if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (line.run == ListRun) {
+        tw::listScenes(std::cout);
+        return 0;
+    }
     tw::catchStopSignals();
     if (line.run == WindowRun) return tw::sdl::runWindowed(line.window, std::cerr);
     tw::RunOptions& run = line.headlessRun();

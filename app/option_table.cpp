@@ -1,6 +1,6 @@
 // Every command-line option of truck-workshop and truck-workshop-headless, one row each: name,
-// value, help, the runs that take it (W window, H headless, C --check-scenes), the range of its
-// value, and where it goes. A new option is a row here and the field it sets.
+// value, help, the runs that take it (W window, H headless, C --check-scenes, L --list-scenes),
+// the range of its value, and where it goes. A new option is a row here and the field it sets.
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -13,7 +13,7 @@ namespace tw::app {
 
 namespace {
 
-constexpr unsigned W = WindowRun, H = HeadlessRun, C = CheckRun;
+constexpr unsigned W = WindowRun, H = HeadlessRun, C = CheckRun, L = ListRun;
 
 // A whole number in lo..hi, digits only: no sign, no space, not empty.
 template <class Int>
@@ -74,7 +74,7 @@ std::vector<Option> optionTable() {
     std::vector<Option> table = {
         {.name = "--help",
          .help = "print this help and stop",
-         .runs = W | H | C,
+         .runs = W | H | C | L,
          .apply = [](CommandLine&, const std::string&) { return true; }},
         {.name = "--headless",
          .help = "run with no window or sound: the game's test interface (as "
@@ -87,6 +87,12 @@ std::vector<Option> optionTable() {
                  "objects, buttons, indicators), print each problem, and stop",
          .runs = C,
          .apply = [](CommandLine& line, const std::string&) { return line.checkScenes = true; }},
+        {.name = "--list-scenes",
+         .help = "print the scene table and stop: a line per scene, its index, name, the scenes "
+                 "it may load (comma-separated, or -), chain or off-chain, and the contact "
+                 "sheet's moment in game seconds, separated by tabs",
+         .runs = L,
+         .apply = [](CommandLine& line, const std::string&) { return line.listScenes = true; }},
         {.name = "--data",
          .value = "DIR",
          .help = "the folder that holds scenes/ and assets/",

@@ -16,6 +16,9 @@ struct SceneEntry {
     std::string name;       // what the scene is, for people: "dust wiping"
     std::vector<int> next;  // the scene indices it may load, in the order a player meets them
     bool inChain = true;    // false for a scene that only a developer's --scene reaches
+    // Game seconds into the scene at which the built-in player is at work in it: the moment
+    // the contact sheet (tools/contact_sheet.sh) shows it at.
+    double showcaseAt = 0;
 };
 
 class GameInfo {
