@@ -29,7 +29,12 @@ void BM_LoadOwnObjects(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parseScene(text, "scenes/05_x.json", {}));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadOwnObjects)->Arg(2000)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOwnObjects)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 // Every included object, and every tenth overridden by the file.
 void BM_LoadIncludedObjects(benchmark::State& state) {
@@ -40,17 +45,26 @@ void BM_LoadIncludedObjects(benchmark::State& state) {
         text += (i ? ", " : "") + ("{\"name\": \"o" + std::to_string(i) + "\", \"tag\": \"t\"}");
     text += "]}";
     const SceneIncludeReader reader = [&](const std::string&) { return stock; };
-    for (auto _ : state)
-        benchmark::DoNotOptimize(parseScene(text, "scenes/05_x.json", {}, reader));
+    for (auto _ : state) benchmark::DoNotOptimize(parseScene(text, "scenes/05_x.json", {}, reader));
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_LoadIncludedObjects)->Arg(2000)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIncludedObjects)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadParentChains(benchmark::State& state) {
     const std::string text = objects(static_cast<int>(state.range(0)), true);
     for (auto _ : state) benchmark::DoNotOptimize(parseScene(text, "scenes/05_x.json", {}));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadParentChains)->Arg(2000)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadParentChains)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -86,9 +86,8 @@ void Physics::addBody(GameObject& obj) {
         // seconds, each with its collider) would one day take every frame and all the memory.
         // Past the bound an object keeps its collider for the pointer but meets nothing.
         if (!toldFull_)
-            engine_.reportFailure("error: the physics world holds " +
-                                  std::to_string(kMaxBodies) + " bodies; " + obj.name() +
-                                  " and any after it get none");
+            engine_.reportFailure("error: the physics world holds " + std::to_string(kMaxBodies) +
+                                  " bodies; " + obj.name() + " and any after it get none");
         toldFull_ = true;
         return;
     }

@@ -17,7 +17,37 @@ constexpr double kFieldLimit = 1e9;  // any number a behaviour field takes; a Fi
 constexpr std::array<double, 4> kWhite{1, 1, 1, 1};
 
 const std::string_view kSchemaAbout = "the schema, for editors; the game ignores it";
-const std::string_view kIncludePattern = R"(^(?![/\\])(?!.*(^|/)\.\.(/|$))(?![A-Za-z]:)[^\\]*\.json$)";
+const std::string_view kIncludePattern =
+    R"(^(?![/\\])(?!.*(^|/)\.\.(/|$))(?![A-Za-z]:)[^\\]*\.json$)";
+
+// One maker per kind of field, so that each table row reads as what it says.
+using Def = std::array<double, 4>;
+Field flag(std::string_view key, bool def, std::string_view about = {}) {
+    return {.key = key, .kind = Kind::Flag, .about = about, .def = {def ? 1.0 : 0.0}};
+}
+Field num(std::string_view key, double lo, double hi, double def, std::string_view about = {}) {
+    return {.key = key, .kind = Kind::Number, .about = about, .lo = lo, .hi = hi, .def = {def}};
+}
+Field whole(std::string_view key, double lo, double hi, double def, std::string_view about = {}) {
+    return {.key = key, .kind = Kind::Whole, .about = about, .lo = lo, .hi = hi, .def = {def}};
+}
+Field list(std::string_view key, Kind kind, double lo, double hi, Def def,
+           std::string_view about = {}) {
+    return {.key = key, .kind = kind, .about = about, .lo = lo, .hi = hi, .def = def};
+}
+Field color(std::string_view key, Def def, std::string_view about = {}) {
+    return list(key, Kind::Color, -kColor, kColor, def, about);
+}
+Field other(std::string_view key, Kind kind, std::string_view about = {}) {
+    return {.key = key, .kind = kind, .about = about};
+}
+Field holds(std::string_view key, std::string_view about) {
+    return {.key = key, .kind = Kind::Part, .about = about, .part = key};
+}
+Field required(Field f) {
+    f.required = true;
+    return f;
+}
 
 std::vector<Part> makeParts() {
     using K = Kind;
@@ -25,143 +55,144 @@ std::vector<Part> makeParts() {
         {"scene",
          "scenes/NN_name.json: the objects of one scene index",
          {
-             {"$schema", K::Text, kSchemaAbout},
-             {"include", K::Include,
-              "files under scenes/ (such as common/workshop.json) whose objects and paths this "
-              "scene takes in"},
-             {"objects", K::Objects, "the scene's objects, drawn and updated in this order", 0, 0,
-              {}, true},
-             {"paths", K::Paths, "tween paths: name -> points; they replace included paths of "
-                                 "the same name", -kWorld, kWorld},
+             other("$schema", K::Text, kSchemaAbout),
+             other("include", K::Include,
+                   "files under scenes/ (such as common/workshop.json) whose objects and paths "
+                   "this scene takes in"),
+             required(other("objects", K::Objects,
+                            "the scene's objects, drawn and updated in this order")),
+             list("paths", K::Paths, -kWorld, kWorld, {},
+                  "tween paths: name -> points; they replace included paths of the same name"),
          }},
         {"common",
          "a file under scenes/common/ that scenes include; it includes no others",
          {
-             {"$schema", K::Text, kSchemaAbout},
-             {"objects", K::Objects, "stock objects for the scenes that include the file"},
-             {"paths", K::Paths, "tween paths: name -> points", -kWorld, kWorld},
+             other("$schema", K::Text, kSchemaAbout),
+             other("objects", K::Objects, "stock objects for the scenes that include the file"),
+             list("paths", K::Paths, -kWorld, kWorld, {}, "tween paths: name -> points"),
          }},
         {"object",
          "an object; naming an included object takes it here with these keys over its own (null "
          "removes a key)",
          {
-             {"name", K::Name, "unique in the scene; behaviours find objects by it", 0, 0, {},
-              true},
-             {"tag", K::Text, "a group name, for findTagged"},
-             {"active", K::Flag, "false: the object starts inactive (not drawn, no updates)", 0,
-              0, {1}},
-             {"position", K::Vec3, "local position in world units", -kWorld, kWorld},
-             {"rotation", K::Vec3, "local Euler angles in degrees, never wrapped", -kDegrees,
-              kDegrees},
-             {"scale", K::Vec3, "local scale", -kSize, kSize, kWhite},
-             {"parent", K::Text, "the name of another object of the scene"},
-             {"sprite", K::Part, "an SVG picture with a tint", 0, 0, {}, false, false, "sprite"},
-             {"collider", K::Part, "a box for triggers and the pointer", 0, 0, {}, false, false,
-              "collider"},
-             {"body", K::Part, "the collider's body (needs a collider)", 0, 0, {}, false, false,
-              "body"},
-             {"audio", K::Part, "a sound source", 0, 0, {}, false, false, "audio"},
-             {"particles", K::Part, "a particle emitter", 0, 0, {}, false, false, "particles"},
-             {"button", K::Part, "a toolkit button", 0, 0, {}, false, false, "button"},
-             {"animator", K::Part, "plays frames on the sprite (needs a sprite)", 0, 0, {}, false,
-              false, "animator"},
-             {"text", K::Part, "a text widget", 0, 0, {}, false, false, "text"},
-             {"image", K::Part, "an image widget", 0, 0, {}, false, false, "image"},
-             {"behaviours", K::Behaviours, "behaviours attached to the object, in order"},
+             required(other("name", K::Name, "unique in the scene; behaviours find objects by it")),
+             other("tag", K::Text, "a group name, for findTagged"),
+             flag("active", true, "false: the object starts inactive (not drawn, no updates)"),
+             list("position", K::Vec3, -kWorld, kWorld, {}, "local position in world units"),
+             list("rotation", K::Vec3, -kDegrees, kDegrees, {},
+                  "local Euler angles in degrees, never wrapped"),
+             list("scale", K::Vec3, -kSize, kSize, kWhite, "local scale"),
+             other("parent", K::Text, "the name of another object of the scene"),
+             holds("sprite", "an SVG picture with a tint"),
+             holds("collider", "a box for triggers and the pointer"),
+             holds("body", "the collider's body (needs a collider)"),
+             holds("audio", "a sound source"),
+             holds("particles", "a particle emitter"),
+             holds("button", "a toolkit button"),
+             holds("animator", "plays frames on the sprite (needs a sprite)"),
+             holds("text", "a text widget"),
+             holds("image", "an image widget"),
+             other("behaviours", K::Behaviours, "behaviours attached to the object, in order"),
          }},
         {"sprite",
          "",
          {
-             {"image", K::Image, "a file under assets/art/", 0, 0, {}, true},
-             {"color", K::Color, "tint, normally 0..1 (drawing clamps)", -kColor, kColor, kWhite},
-             {"order", K::Whole, "draw order; higher draws on top and is hit first", -10000,
-              10000},
-             {"visible", K::Flag, "renderer on", 0, 0, {1}},
-             {"size", K::Vec2, "world size; 0 0 is the image's own size", 0, kSize},
-             {"collection", K::ImageMap, "sprite name -> image under assets/art/"},
+             required(other("image", K::Image, "a file under assets/art/")),
+             color("color", kWhite, "tint, normally 0..1 (drawing clamps)"),
+             whole("order", -10000, 10000, 0, "draw order; higher draws on top and is hit first"),
+             flag("visible", true, "renderer on"),
+             list("size", K::Vec2, 0, kSize, {}, "world size; 0 0 is the image's own size"),
+             other("collection", K::ImageMap, "sprite name -> image under assets/art/"),
          }},
         {"collider",
          "",
          {
-             {"size", K::Vec2, "world size", 0, kSize, {1, 1}, false, true},
-             {"offset", K::Vec2, "from the object, scaled with it", -kWorld, kWorld},
-             {"trigger", K::Flag, "a trigger raises enter, stay and exit"},
-             {"enabled", K::Flag, "", 0, 0, {1}},
+             [] {
+                 Field size = list("size", K::Vec2, 0, kSize, {1, 1}, "world size");
+                 size.aboveLo = true;
+                 return size;
+             }(),
+             list("offset", K::Vec2, -kWorld, kWorld, {}, "from the object, scaled with it"),
+             flag("trigger", false, "a trigger raises enter, stay and exit"),
+             flag("enabled", true),
          }},
         {"body",
          "",
          {
-             {"type", K::Choice, "", 0, 0, {}, false, false, {}, {"kinematic", "dynamic"}},
-             {"asleep", K::Flag, "created asleep"},
+             [] {
+                 Field type = other("type", K::Choice);
+                 type.choices = {"kinematic", "dynamic"};
+                 return type;
+             }(),
+             flag("asleep", false, "created asleep"),
          }},
         {"audio",
          "",
          {
-             {"clip", K::Sound, "a file under assets/sounds/", 0, 0, {}, true},
-             {"loop", K::Flag, ""},
-             {"playOnStart", K::Flag, ""},
-             {"volume", K::Number, "", 0, 1, {1}},
-             {"music", K::Flag, "played on the music channel"},
+             required(other("clip", K::Sound, "a file under assets/sounds/")),
+             flag("loop", false),
+             flag("playOnStart", false),
+             num("volume", 0, 1, 1),
+             flag("music", false, "played on the music channel"),
          }},
         {"particles",
          "",
          {
-             {"playOnStart", K::Flag, ""},
-             {"rate", K::Number, "particles per second while playing", 0, 10000, {30}},
-             {"burst", K::Whole, "particles at once when play starts", 0, 10000},
-             {"duration", K::Number, "seconds of emission per play, unless looping", 0.001, 3600,
-              {1}},
-             {"loop", K::Flag, ""},
-             {"lifetime", K::Number, "seconds", 0.001, 60, {1}},
-             {"speed", K::Number, "world units per second", 0, kWorld, {2}},
-             {"spread", K::Number, "degrees around the direction", 0, 360, {360}},
-             {"direction", K::Number, "degrees, 90 is up", -3600, 3600, {90}},
-             {"gravity", K::Number, "world units per second squared, downwards", -kWorld, kWorld},
-             {"sizeStart", K::Number, "world units", 0, 100, {0.2}},
-             {"sizeEnd", K::Number, "world units", 0, 100, {0.05}},
-             {"colorStart", K::Color, "", -kColor, kColor, kWhite},
-             {"colorEnd", K::Color, "", -kColor, kColor, {1, 1, 1, 0}},
-             {"image", K::Image, "a file under assets/art/; a soft dot when absent"},
+             flag("playOnStart", false),
+             num("rate", 0, 10000, 30, "particles per second while playing"),
+             whole("burst", 0, 10000, 0, "particles at once when play starts"),
+             num("duration", 0.001, 3600, 1, "seconds of emission per play, unless looping"),
+             flag("loop", false),
+             num("lifetime", 0.001, 60, 1, "seconds"),
+             num("speed", 0, kWorld, 2, "world units per second"),
+             num("spread", 0, 360, 360, "degrees around the direction"),
+             num("direction", -3600, 3600, 90, "degrees, 90 is up"),
+             num("gravity", -kWorld, kWorld, 0, "world units per second squared, downwards"),
+             num("sizeStart", 0, 100, 0.2, "world units"),
+             num("sizeEnd", 0, 100, 0.05, "world units"),
+             color("colorStart", kWhite),
+             color("colorEnd", {1, 1, 1, 0}),
+             other("image", K::Image, "a file under assets/art/; a soft dot when absent"),
          }},
         {"button",
          "",
          {
-             {"target", K::Text, "the object whose behaviour is called; this object when absent"},
-             {"behaviour", K::Name, "a behaviour type", 0, 0, {}, true},
-             {"method", K::Name, "a button method of that behaviour", 0, 0, {}, true},
-             {"argument", K::Text, "text for a method that takes text"},
-             {"enabled", K::Flag, "", 0, 0, {1}},
+             other("target", K::Text,
+                   "the object whose behaviour is called; this object when absent"),
+             required(other("behaviour", K::Name, "a behaviour type")),
+             required(other("method", K::Name, "a button method of that behaviour")),
+             other("argument", K::Text, "text for a method that takes text"),
+             flag("enabled", true),
          }},
         {"animator",
          "",
          {
-             {"frames", K::Images, "images under assets/art/, in order", 0, 0, {}, true},
-             {"fps", K::Number, "frames per second", 0.1, 240, {12}},
-             {"loop", K::Flag, ""},
-             {"playOnStart", K::Flag, ""},
+             required(other("frames", K::Images, "images under assets/art/, in order")),
+             num("fps", 0.1, 240, 12, "frames per second"),
+             flag("loop", false),
+             flag("playOnStart", false),
          }},
         {"text",
          "",
          {
-             {"text", K::Text, ""},
-             {"color", K::Color, "", -kColor, kColor, kWhite},
-             {"size", K::Number, "line height in world units", 0.01, 100, {0.5}},
+             other("text", K::Text),
+             color("color", kWhite),
+             num("size", 0.01, 100, 0.5, "line height in world units"),
          }},
         {"image",
          "",
          {
-             {"texture", K::Image, "a file under assets/art/"},
-             {"color", K::Color, "", -kColor, kColor, kWhite},
-             {"size", K::Vec2, "world size", 0, kSize, {1, 1}},
+             other("texture", K::Image, "a file under assets/art/"),
+             color("color", kWhite),
+             list("size", K::Vec2, 0, kSize, {1, 1}, "world size"),
          }},
         {"behaviour",
          "a behaviour type with its settings",
          {
-             {"type", K::Name, "a registered behaviour type", 0, 0, {}, true},
-             {"enabled", K::Flag, "", 0, 0, {1}},
-             {"fields", K::Settings,
-              "the behaviour's public fields; a behaviour may narrow a number's range",
-              -kFieldLimit, kFieldLimit},
+             required(other("type", K::Name, "a registered behaviour type")),
+             flag("enabled", true),
+             list("fields", K::Settings, -kFieldLimit, kFieldLimit, {},
+                  "the behaviour's public fields; a behaviour may narrow a number's range"),
          }},
     };
 }
@@ -180,8 +211,8 @@ ordered_json numberItem(const Field& f) {
 }
 
 ordered_json numbers(const Field& f, int least, int most) {
-    ordered_json a{{"type", "array"}, {"items", numberItem(f)}, {"minItems", least},
-                   {"maxItems", most}};
+    ordered_json a{
+        {"type", "array"}, {"items", numberItem(f)}, {"minItems", least}, {"maxItems", most}};
     std::vector<double> def(f.def.begin(), f.def.begin() + most);
     a["default"] = def;
     return a;
@@ -202,7 +233,9 @@ ordered_json schemaOf(const Field& f) {
             s["default"] = f.def[0];
             break;
         case Kind::Whole:
-            s = {{"type", "integer"}, {"minimum", f.lo}, {"maximum", f.hi},
+            s = {{"type", "integer"},
+                 {"minimum", f.lo},
+                 {"maximum", f.hi},
                  {"default", static_cast<long long>(f.def[0])}};
             break;
         case Kind::Text:
@@ -261,8 +294,7 @@ ordered_json schemaOf(const Field& f) {
         case Kind::Settings:
             s = {{"type", "object"},
                  {"additionalProperties",
-                  {{"oneOf",
-                    {numberItem(f), {{"type", "boolean"}}, {{"type", "string"}}}}}}};
+                  {{"oneOf", {numberItem(f), {{"type", "boolean"}}, {{"type", "string"}}}}}}};
             break;
     }
     if (!f.about.empty()) s["description"] = std::string(f.about);
@@ -294,29 +326,48 @@ std::string limitsText() {
 
 std::string kindText(const Field& f) {
     switch (f.kind) {
-        case Kind::Flag: return "true/false";
-        case Kind::Number: return "number";
-        case Kind::Whole: return "whole number";
-        case Kind::Text: return "text";
-        case Kind::Name: return "text, not empty";
-        case Kind::Image: return "image";
-        case Kind::Sound: return "sound";
+        case Kind::Flag:
+            return "true/false";
+        case Kind::Number:
+            return "number";
+        case Kind::Whole:
+            return "whole number";
+        case Kind::Text:
+            return "text";
+        case Kind::Name:
+            return "text, not empty";
+        case Kind::Image:
+            return "image";
+        case Kind::Sound:
+            return "sound";
         case Kind::Choice: {
             std::string s;
-            for (std::string_view c : f.choices) s += (s.empty() ? "" : " | ") + ("`" + std::string(c) + "`");
+            for (std::string_view c : f.choices)
+                s += (s.empty() ? "" : " | ") + ("`" + std::string(c) + "`");
             return s;
         }
-        case Kind::Vec2: return "[x, y]";
-        case Kind::Vec3: return "[x, y] or [x, y, z]";
-        case Kind::Color: return "[r, g, b] or [r, g, b, a]";
-        case Kind::Part: return "`" + std::string(f.part) + "` part";
-        case Kind::Images: return "list of images";
-        case Kind::ImageMap: return "name -> image";
-        case Kind::Objects: return "list of `object` parts";
-        case Kind::Paths: return "name -> list of [x, y] or [x, y, z]";
-        case Kind::Include: return "file name or list of them";
-        case Kind::Behaviours: return "list of type names or `behaviour` parts";
-        case Kind::Settings: return "name -> number, true/false or text";
+        case Kind::Vec2:
+            return "[x, y]";
+        case Kind::Vec3:
+            return "[x, y] or [x, y, z]";
+        case Kind::Color:
+            return "[r, g, b] or [r, g, b, a]";
+        case Kind::Part:
+            return "`" + std::string(f.part) + "` part";
+        case Kind::Images:
+            return "list of images";
+        case Kind::ImageMap:
+            return "name -> image";
+        case Kind::Objects:
+            return "list of `object` parts";
+        case Kind::Paths:
+            return "name -> list of [x, y] or [x, y, z]";
+        case Kind::Include:
+            return "file name or list of them";
+        case Kind::Behaviours:
+            return "list of type names or `behaviour` parts";
+        case Kind::Settings:
+            return "name -> number, true/false or text";
     }
     return "";
 }
@@ -341,18 +392,26 @@ std::string rangeText(const Field& f) {
 std::string defaultText(const Field& f) {
     auto list = [&](int n) {
         std::string s = "[";
-        for (int i = 0; i < n; ++i) s += (i ? ", " : "") + number(f.def[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < n; ++i)
+            s += (i ? ", " : "") + number(f.def[static_cast<std::size_t>(i)]);
         return s + "]";
     };
     switch (f.kind) {
-        case Kind::Flag: return f.def[0] != 0 ? "true" : "false";
+        case Kind::Flag:
+            return f.def[0] != 0 ? "true" : "false";
         case Kind::Number:
-        case Kind::Whole: return number(f.def[0]);
-        case Kind::Choice: return "`" + std::string(f.choices.front()) + "`";
-        case Kind::Vec2: return list(2);
-        case Kind::Vec3: return list(3);
-        case Kind::Color: return list(4);
-        default: return "";
+        case Kind::Whole:
+            return number(f.def[0]);
+        case Kind::Choice:
+            return "`" + std::string(f.choices.front()) + "`";
+        case Kind::Vec2:
+            return list(2);
+        case Kind::Vec3:
+            return list(3);
+        case Kind::Color:
+            return list(4);
+        default:
+            return "";
     }
 }
 
@@ -392,9 +451,9 @@ std::string schemaJson() {
     for (const Part& p : parts())
         if (p.name != "scene") definitions[std::string(p.name)] = partSchema(p);
     // A behaviour is its type's name, or the type with its settings.
-    definitions["behaviour"] = {{"description", "a behaviour type, or the type with its settings"},
-                                {"oneOf", {{{"type", "string"}, {"minLength", 1}},
-                                           definitions["behaviour"]}}};
+    definitions["behaviour"] = {
+        {"description", "a behaviour type, or the type with its settings"},
+        {"oneOf", {{{"type", "string"}, {"minLength", 1}}, definitions["behaviour"]}}};
     schema["definitions"] = definitions;
     // For the project's tools (the fault sweep); editors ignore a keyword they do not know.
     schema["x-limits"] = {{"objects", kMaxObjects},
@@ -436,9 +495,8 @@ std::string describe() {
         o << "| key | kind | range | default | what it is |\n"
              "| --- | --- | --- | --- | --- |\n";
         for (const Field& f : p.fields)
-            o << "| `" << f.key << "`" << (f.required ? " (required)" : "") << " | "
-              << kindText(f) << " | " << rangeText(f) << " | " << defaultText(f) << " | "
-              << f.about << " |\n";
+            o << "| `" << f.key << "`" << (f.required ? " (required)" : "") << " | " << kindText(f)
+              << " | " << rangeText(f) << " | " << defaultText(f) << " | " << f.about << " |\n";
     }
     return o.str();
 }

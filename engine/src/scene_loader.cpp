@@ -61,8 +61,8 @@ class Reader {
     const json& raw(const char* key) const { return j_.at(key); }
 
     std::string str(const char* key) const {
-        const format::Field& f = spec(key, {Kind::Text, Kind::Name, Kind::Image, Kind::Sound,
-                                            Kind::Choice});
+        const format::Field& f =
+            spec(key, {Kind::Text, Kind::Name, Kind::Image, Kind::Sound, Kind::Choice});
         if (!has(key)) {
             if (f.required) fail(key, "is missing");
             return f.kind == Kind::Choice ? std::string(f.choices.front()) : std::string();
@@ -493,9 +493,8 @@ struct Stock {
 // A file past the size limit is refused before it is parsed.
 void checkSize(const std::string& file, const std::string& text) {
     if (text.size() > format::kMaxFileBytes)
-        throw SceneFileError(file + ": " + std::to_string(text.size()) +
-                             " bytes, more than the " + std::to_string(format::kMaxFileBytes) +
-                             " a scene file may hold");
+        throw SceneFileError(file + ": " + std::to_string(text.size()) + " bytes, more than the " +
+                             std::to_string(format::kMaxFileBytes) + " a scene file may hold");
 }
 
 // Reads the files a scene includes: their paths into `data`, their objects into `stock`.
@@ -682,7 +681,8 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         if (!s.placed) entries.push_back({std::move(s.data), s.from});
     for (Entry& e : own) entries.push_back(std::move(e));
     if (entries.size() > format::kMaxObjects)
-        r.fail("objects", std::to_string(entries.size()) + " objects with the included ones, more than the " +
+        r.fail("objects", std::to_string(entries.size()) +
+                              " objects with the included ones, more than the " +
                               std::to_string(format::kMaxObjects) + " a scene may hold");
 
     std::set<std::string> names;
@@ -698,8 +698,9 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         names.insert(data.objects.back().name);
         ++i;
     }
-    const auto colliders = std::count_if(data.objects.begin(), data.objects.end(),
-                                         [](const ObjectData& o) { return o.collider.has_value(); });
+    const auto colliders =
+        std::count_if(data.objects.begin(), data.objects.end(),
+                      [](const ObjectData& o) { return o.collider.has_value(); });
     if (static_cast<std::size_t>(colliders) > format::kMaxColliders)
         r.fail("objects", std::to_string(colliders) + " objects with a collider, more than the " +
                               std::to_string(format::kMaxColliders) + " a scene may hold");

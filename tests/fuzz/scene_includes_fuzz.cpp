@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // goes on under the missing-object rule.
     (void)tw::checkScenes(catalog);
     const tw::SceneData* scene = catalog.find(5);
-    if (std::getenv("TW_FUZZ_SAY")) std::fprintf(stderr, "loaded %zu scenes\n", catalog.scenes().size());
+    if (std::getenv("TW_FUZZ_SAY"))
+        std::fprintf(stderr, "loaded %zu scenes\n", catalog.scenes().size());
     if (!scene) return 0;
     tw::SceneCatalog played = game.catalog;
     played.add(5, *scene);

@@ -215,7 +215,8 @@ TEST(BadSceneData, AMissingSceneFileOfTheTableIsRefusedAtStart) {
         std::snprintf(name, sizeof name, "%02d", index);
         std::filesystem::path file;
         for (const auto& f : std::filesystem::directory_iterator(dir / "scenes"))
-            if (f.path().filename().string().rfind(name + std::string("_"), 0) == 0) file = f.path();
+            if (f.path().filename().string().rfind(name + std::string("_"), 0) == 0)
+                file = f.path();
         ASSERT_FALSE(file.empty());
         const std::string moved = file.string() + ".away";
         std::filesystem::rename(file, moved);

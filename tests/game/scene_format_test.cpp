@@ -283,7 +283,8 @@ TEST(SceneSchema, ListsTheKeysTheLoaderAccepts) {
 // number past it is refused naming the field. The schema is written from the same table
 // (tools/scene_schema.py --check), so an editor refuses what the game refuses.
 TEST(SceneFormatTables, TheLoaderTakesEachBoundOfTheTableAndRefusesPastIt) {
-    const AssetIndex assets = AssetIndex::scan(std::filesystem::path(TW_TEST_FIXTURES) / "game/assets");
+    const AssetIndex assets =
+        AssetIndex::scan(std::filesystem::path(TW_TEST_FIXTURES) / "game/assets");
     using nlohmann::json;
     // The least object that has the part, for each part holding numbers.
     const std::map<std::string, json> hosts = {
@@ -303,8 +304,8 @@ TEST(SceneFormatTables, TheLoaderTakesEachBoundOfTheTableAndRefusesPastIt) {
         const json& host = entry.second;
         for (const format::Field& f : format::part(partName).fields) {
             const bool whole = f.kind == format::Kind::Whole;
-            const int count = f.kind == format::Kind::Vec2   ? 2
-                              : f.kind == format::Kind::Vec3 ? 3
+            const int count = f.kind == format::Kind::Vec2    ? 2
+                              : f.kind == format::Kind::Vec3  ? 3
                               : f.kind == format::Kind::Color ? 4
                                                               : 0;
             if (f.kind != format::Kind::Number && !whole && !count) continue;
@@ -325,9 +326,11 @@ TEST(SceneFormatTables, TheLoaderTakesEachBoundOfTheTableAndRefusesPastIt) {
                     ADD_FAILURE() << "took " << bad;
                 } catch (const SceneFileError& e) {
                     EXPECT_NE(std::string(e.what()).find("scenes/05_x.json: object \"a\": "),
-                              std::string::npos) << e.what();
+                              std::string::npos)
+                        << e.what();
                     EXPECT_NE(std::string(e.what()).find("field \"" + std::string(f.key) + "\""),
-                              std::string::npos) << e.what();
+                              std::string::npos)
+                        << e.what();
                 }
             }
             if (!f.aboveLo) {
@@ -343,7 +346,8 @@ TEST(SceneFormatTables, TheLoaderTakesEachBoundOfTheTableAndRefusesPastIt) {
 // A part left empty in a file is the component as code makes it: the table's defaults and the
 // components' own cannot drift apart.
 TEST(SceneFormatTables, AnEmptyPartIsTheComponentAsCodeMakesIt) {
-    const AssetIndex assets = AssetIndex::scan(std::filesystem::path(TW_TEST_FIXTURES) / "game/assets");
+    const AssetIndex assets =
+        AssetIndex::scan(std::filesystem::path(TW_TEST_FIXTURES) / "game/assets");
     const SceneData data = parseScene(
         R"({"objects": [{"name": "a", "sprite": {"image": "box.svg"}, "collider": {},
                          "audio": {"clip": "beep.ogg"}, "particles": {},
@@ -444,8 +448,8 @@ TEST(SceneFormatLimits, AFilePastALimitIsRefusedNamingIt) {
                   "more than the 10000 a scene may hold");
     }
     try {
-        parseScene(R"({"include": "common/huge.json", "objects": []})", "scenes/05_x.json",
-                   assets, reader);
+        parseScene(R"({"include": "common/huge.json", "objects": []})", "scenes/05_x.json", assets,
+                   reader);
         ADD_FAILURE() << "accepted";
     } catch (const SceneFileError& e) {
         EXPECT_NE(std::string(e.what()).find("scenes/common/huge.json (included by "

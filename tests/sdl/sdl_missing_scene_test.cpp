@@ -24,8 +24,8 @@ TEST(WindowMissingScene, SaysSoInOneLineAndExitsNonZeroWhenClosed) {
     // test is about the line and the exit code.
     const std::string out =
         shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                  std::string(TW_GAME_EXE) +
-                  " --quit-after 0.5 --size 320x180 --data " + dir.path().string(),
+                  std::string(TW_GAME_EXE) + " --quit-after 0.5 --size 320x180 --data " +
+                  dir.path().string(),
               code);
     EXPECT_EQ(out, "error: scene index 0 has no scene file; close the window to quit\n");
     EXPECT_EQ(code, 1);

@@ -15,10 +15,10 @@ namespace tw::format {
 // Sizes no real scene comes near (the largest has 32 objects, 12 colliders, parents 2 deep and
 // 6.4 kB); past them a file is refused, naming it, before it can cost the game its memory or its
 // frames. A collider's body meets every other on its spot, so colliders cost by pairs.
-inline constexpr std::size_t kMaxObjects = 10000;     // objects in a scene, included ones too
-inline constexpr std::size_t kMaxColliders = 256;     // objects with a collider in a scene
-inline constexpr std::size_t kMaxParentDepth = 64;    // parents above any object
-inline constexpr std::size_t kMaxFileBytes = 1 << 20; // one scene or included file
+inline constexpr std::size_t kMaxObjects = 10000;      // objects in a scene, included ones too
+inline constexpr std::size_t kMaxColliders = 256;      // objects with a collider in a scene
+inline constexpr std::size_t kMaxParentDepth = 64;     // parents above any object
+inline constexpr std::size_t kMaxFileBytes = 1 << 20;  // one scene or included file
 
 enum class Kind {
     Flag,        // true or false
@@ -45,12 +45,12 @@ enum class Kind {
 struct Field {
     std::string_view key;
     Kind kind;
-    std::string_view about;    // what it is, for people
-    double lo = 0, hi = 0;     // numbers, and each number of a list
+    std::string_view about;       // what it is, for people
+    double lo = 0, hi = 0;        // numbers, and each number of a list
     std::array<double, 4> def{};  // the default of a Flag, Number, Whole or list of numbers
     bool required = false;
-    bool aboveLo = false;      // lo itself is refused
-    std::string_view part{};   // Kind::Part: the part it holds
+    bool aboveLo = false;                     // lo itself is refused
+    std::string_view part{};                  // Kind::Part: the part it holds
     std::vector<std::string_view> choices{};  // Kind::Choice
 };
 
