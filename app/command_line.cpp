@@ -7,6 +7,8 @@
 #include <sstream>
 #include <tw/scene_check.hpp>
 
+#include "platform/archive/game_data.hpp"
+
 #ifndef TW_DATA_DIR
 #define TW_DATA_DIR "."
 #endif
@@ -153,15 +155,16 @@ std::string helpText(Program program) {
 
 int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
     try {
-        const SceneCatalog catalog = loadCatalog(dataDir);
-        auto problems = missingScenes(dataDir, catalog);
+        const auto data = openGameData(dataDir);
+        const SceneCatalog catalog = loadCatalog(*data);
+        auto problems = missingScenes(*data, catalog);
         const auto broken = tw::checkScenes(catalog);
         problems.insert(problems.end(), broken.begin(), broken.end());
         for (const std::string& p : problems) err << p << "\n";
         if (!problems.empty()) return 2;
         out << catalog.scenes().size() << " scene files keep the contract\n";
         return 0;
-    } catch (const SceneFileError& e) {
+    } catch (const std::runtime_error& e) {  // SceneFileError, AssetError
         err << e.what() << "\n";
         return 2;
     }
