@@ -20,7 +20,7 @@ const char* const kUsage =
     "       truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
     "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
     "                      [--settings FILE] [--screenshot-at T:FILE.png ...] [--size WxH]\n"
-    "                      [--autoplay]\n"
+    "                      [--autoplay] [--stats]\n"
     "       truck-workshop-headless takes the same options as --headless.\n"
     "--check-scenes reads every scene file and checks it against what the game's code looks up.\n"
     "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. "
@@ -28,6 +28,8 @@ const char* const kUsage =
     "demo's presses through the window's mouse or touch input. --stats prints frame\n"
     "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
     "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n"
+    "--stats with --headless draws every frame off screen at --size and prints what was drawn\n"
+    "and held (in screens).\n"
     "--monkey SEED touches at random (seeded, reproducible) and checks the trace's invariants:\n"
     "time never goes back, scenes follow the scene table, no event of an object outside the\n"
     "scene, one ad card at a time; a broken one ends the run with exit code 1.\n";
@@ -187,8 +189,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, st
             window.fullscreen = true;
             line.windowOnly.push_back(arg);
         } else if (arg == "--stats") {
+            // Headless too: the run is drawn off screen at --size and its draw counts printed.
             window.stats = true;
-            line.windowOnly.push_back(arg);
         } else if (arg == "--check-scenes") {
             line.checkScenes = true;
         } else if (arg == "--autoplay") {

@@ -28,7 +28,7 @@ int handOver(int argc, char** argv) {
     for (std::string& a : args) raw.push_back(a.data());
     raw.push_back(nullptr);
     execv(game.c_str(), raw.data());
-    std::cerr << "--screenshot-at needs " << game << ", which cannot be started\n";
+    std::cerr << "--screenshot-at and --stats need " << game << ", which cannot be started\n";
     return 2;
 }
 
@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
                   << tw::app::kUsage;
         return 2;
     }
-    if (!line.shots.empty()) return handOver(argc, argv);
+    // Drawing (screenshots, draw counts) needs the drawing libraries.
+    if (!line.shots.empty() || line.window.stats) return handOver(argc, argv);
     return tw::runHeadless(line.run, std::cout, std::cerr);
 }

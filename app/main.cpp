@@ -13,9 +13,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!line.headless) return tw::sdl::runWindowed(line.window, std::cerr);
-    if (line.shots.empty()) return tw::runHeadless(line.run, std::cout, std::cerr);
+    if (line.shots.empty() && !line.window.stats)
+        return tw::runHeadless(line.run, std::cout, std::cerr);
     tw::sdl::ScreenshotTaker taker(std::move(line.shots), line.window.width, line.window.height,
                                    line.run.dataDir, line.run.fps);
+    if (line.window.stats) taker.countEveryFrame();
     line.run.observer = &taker;
-    return tw::runHeadless(line.run, std::cout, std::cerr);
+    const int code = tw::runHeadless(line.run, std::cout, std::cerr);
+    if (line.window.stats) taker.printCounts(std::cerr);
+    return code;
 }
