@@ -19,12 +19,13 @@ bool whole(float v) {
     return v == std::floor(v);
 }
 
-// Drawn texel for pixel, unturned and unmirrored, at a whole-pixel place: such a draw can be cut
-// into parts along its texture's tiles that land exactly where the whole would.
+// Drawn texel for pixel, unturned and unmirrored, at a whole-pixel place: such a draw can be
+// cut into parts along its texture's tiles that land exactly where the whole would (at a
+// fractional place a renderer may snap the parts unlike the whole: SDL's software one does).
 bool cuttable(const DrawOp& op) {
     return op.angle == 0 && op.flip == SDL_FLIP_NONE &&
-           op.dst.w == static_cast<float>(op.texW) &&
-           op.dst.h == static_cast<float>(op.texH) && whole(op.dst.x) && whole(op.dst.y);
+           op.dst.w == static_cast<float>(op.texW) && op.dst.h == static_cast<float>(op.texH) &&
+           whole(op.dst.x) && whole(op.dst.y);
 }
 
 // Screen tiles that solid draws above have covered.
@@ -171,12 +172,14 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
         Sight& s = sight[i];
         if (cuttable(op)) {
             const int cols = (op.texW + kTile - 1) / kTile, rows = (op.texH + kTile - 1) / kTile;
-            const int x = static_cast<int>(std::round(op.dst.x)),
-                      y = static_cast<int>(std::round(op.dst.y));
+            const int x = static_cast<int>(std::floor(op.dst.x)),
+                      y = static_cast<int>(std::floor(op.dst.y));
+            const bool known = op.opacity && op.opacity->w == op.texW && op.opacity->h == op.texH;
             s.tiles.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < cols; ++c) {
                     const bool shown =
+                        !(known && op.opacity->emptyAt(c, r)) &&
                         !cover.hides(x + c * kTile, y + r * kTile,
                                      x + std::min((c + 1) * kTile, op.texW),
                                      y + std::min((r + 1) * kTile, op.texH));

@@ -4,6 +4,8 @@
 #include <malloc.h>
 #endif
 
+#include <vector>
+
 #include <tw/engine.hpp>
 #include <tw/game_info.hpp>
 #include <tw/scene_loader.hpp>
@@ -17,29 +19,57 @@ void trimHeap() {
 #endif
 }
 
+namespace {
+
+std::size_t bytesOf(const PictureList& pictures) {
+    std::size_t bytes = 0;
+    for (const auto& [image, size] : pictures) {
+        const int w = size.cropped() ? size.cropW : size.w, h = size.cropped() ? size.cropH : size.h;
+        bytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void SceneArt::sceneChanged(const Engine& engine) {
+    const int current = engine.sceneIndex();
+    if (current == kept_) return;
+    kept_ = current;
+    warmed_ = -1;
+    keep_.clear();
+    if (const SceneData* data = catalog_.find(current))
+        for (const auto& picture : picturesOf(*data, engine.camera(), rasters_))
+            keep_.insert(picture);
+    // The scene left behind goes before the new one is drawn, so that the two are never held
+    // at once; the new one's pictures were made while the old one played, if they fitted.
+    if (rasters_.evictUnused(keep_, -1) > 0) trimHeap();
+}
+
 void SceneArt::warmNext(const Engine& engine, double uploadBudgetMs) {
     rasters_.collect(uploadBudgetMs);
+    sceneChanged(engine);
     const int current = engine.sceneIndex();
     if (current == warmed_) return;
     warmed_ = current;
-    keep_.clear();
-    auto keep = [&](const SceneData& data) {
-        for (const auto& picture : picturesOf(data, engine.camera(), rasters_))
+    // One scene ahead, the first of those it may load whose art fits beside this one's within
+    // the budget: rasters made for a choice the player may not make would crowd out memory.
+    const SceneEntry* entry = GameInfo::instance().scene(current);
+    const std::vector<int> candidates = entry ? entry->next : std::vector<int>{current + 1};
+    const std::size_t screen = static_cast<std::size_t>(engine.camera().screen.x) *
+                               static_cast<std::size_t>(engine.camera().screen.y) * 4;
+    const auto budget = static_cast<std::size_t>(kScreensHeld * static_cast<double>(screen));
+    const std::size_t held = rasters_.textureBytes();
+    for (int index : candidates) {
+        const SceneData* next = catalog_.find(index);
+        if (!next) continue;
+        PictureList missing = picturesToRasterize(*next, engine.camera(), rasters_);
+        if (held + bytesOf(missing) > budget) continue;
+        for (const auto& picture : picturesOf(*next, engine.camera(), rasters_))
             keep_.insert(picture);
-    };
-    if (const SceneData* data = catalog_.find(current)) keep(*data);
-    // One scene ahead, not every one it may load: the art of two scenes besides the one on
-    // screen would be held for a choice the player makes only once.
-    const SceneData* next = nullptr;
-    if (const auto likely = GameInfo::instance().likelyNext(current))
-        next = catalog_.find(*likely);
-    else if (!GameInfo::instance().scene(current))
-        next = catalog_.find(current + 1);
-    if (next) keep(*next);
-    // The scene left behind goes before the next one comes, so the two are never held at
-    // once: what the last frame drew stays (the new scene, or stand-ins after a resize).
-    if (rasters_.evictUnused(keep_, 0) > 0) trimHeap();
-    if (next) rasters_.warmInBackground(picturesToRasterize(*next, engine.camera(), rasters_));
+        rasters_.warmInBackground(missing);
+        return;
+    }
 }
 
 void SceneArt::letGo() {
@@ -62,7 +92,7 @@ void SceneArt::letGo() {
 }
 
 void SceneArt::resized(const Engine& engine) {
-    warmed_ = -1;
+    warmed_ = kept_ = -1;
     if (const SceneData* data = catalog_.find(engine.sceneIndex()))
         rasters_.warmInBackground(picturesToRasterize(*data, engine.camera(), rasters_),
                                   /*urgent=*/true);

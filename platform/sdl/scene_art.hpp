@@ -1,9 +1,11 @@
 #pragma once
-// Which rasters the front end keeps, and when the next scene's are made: only the scene on
-// screen and the one it most likely loads next (GameInfo::likelyNext) keep theirs. On the frame
-// after a scene change the scene left behind goes, then the next one is queued for the cache's
-// workers; after a resize the old sizes go once the new ones are in; a raster made for a moment
-// (a growing picture's steps) goes when it has not been drawn for two seconds.
+// Which rasters the front end keeps, and when the next scene's are made. At most
+// kScreensHeld screens' worth (RGBA bytes of the window) of art is held at any moment: the
+// scene on screen, and the first scene it may load whose art fits beside it (a scene whose
+// next one does not fit warms none: that one is drawn first from quick low-resolution
+// stand-ins). When a scene is loaded the one left behind goes before the new one is drawn;
+// after a resize the old sizes go once the new ones are in; a raster made for a moment (a
+// growing picture's steps) goes when it has not been drawn for two seconds.
 #include <set>
 
 #include "platform/sdl/raster_cache.hpp"
@@ -20,8 +22,12 @@ class SceneArt {
     SceneArt(RasterCache& rasters, const SceneCatalog& catalog)
         : rasters_(rasters), catalog_(catalog) {}
 
+    static constexpr double kScreensHeld = 3;
+
+    // Right after a frame that loaded a scene, before it is drawn: the scene left behind goes.
+    void sceneChanged(const Engine& engine);
     // Once a frame on which no scene was loaded: makes textures of finished work for at most
-    // `uploadBudgetMs`, and at a scene change lets the old scene go and queues the next.
+    // `uploadBudgetMs`, and once per scene queues the next one's art if it fits.
     void warmNext(const Engine& engine, double uploadBudgetMs);
     // Once a frame: lets go of what no scene at hand needs.
     void letGo();
@@ -33,7 +39,7 @@ class SceneArt {
     RasterCache& rasters_;
     const SceneCatalog& catalog_;
     std::set<RasterCache::Key> keep_;  // the rasters of the scenes at hand
-    int warmed_ = -1, letGoIn_ = -1;
+    int kept_ = -1, warmed_ = -1, letGoIn_ = -1;
     long framesSinceSweep_ = 0;
     static constexpr int kLetGoAfterResize = 2;
     static constexpr long kSweepFrames = 120;

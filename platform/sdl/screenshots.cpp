@@ -76,6 +76,8 @@ void ScreenshotTaker::frameDone(Engine& engine) {
         if (engine.sceneIndex() == drawnScene_) {
             session_->art->warmNext(engine, 1e9);
             session_->renderer.rasters().finishBackground();
+        } else {
+            session_->art->sceneChanged(engine);
         }
         session_->art->letGo();
         drawnScene_ = engine.sceneIndex();

@@ -126,7 +126,10 @@ class WindowGame {
             engine_.frame(dt);
             particles_.advance(engine_);
             audio_.sweep(engine_);
-            if (loadedScene_ < 0) art_.warmNext(engine_, kUploadBudgetMs);
+            if (loadedScene_ < 0)
+                art_.warmNext(engine_, kUploadBudgetMs);
+            else
+                art_.sceneChanged(engine_);
             art_.letGo();
         }
         if (minimised_) {
