@@ -19,12 +19,14 @@ bool whole(float v) {
     return v == std::floor(v);
 }
 
-// Drawn texel for pixel, unturned and unmirrored, at a whole-pixel place: such a draw can be
-// cut into parts along its texture's tiles that land exactly where the whole would (at a
-// fractional place a renderer may snap the parts unlike the whole: SDL's software one does).
-bool cuttable(const DrawOp& op) {
-    return op.angle == 0 && op.flip == SDL_FLIP_NONE &&
-           op.dst.w == static_cast<float>(op.texW) && op.dst.h == static_cast<float>(op.texH) &&
+// A draw that can be cut into parts along its texture's tiles that land exactly where the
+// whole would: any unturned, unmirrored one where the renderer draws at the exact place (GL),
+// else only one drawn texel for pixel at a whole-pixel place (SDL's software renderer snaps
+// each part's place and size on its own, so parts of a scaled or fractional draw would move).
+bool cuttable(const DrawOp& op, bool exactPlaces) {
+    if (op.angle != 0 || op.flip != SDL_FLIP_NONE) return false;
+    if (exactPlaces) return true;
+    return op.dst.w == static_cast<float>(op.texW) && op.dst.h == static_cast<float>(op.texH) &&
            whole(op.dst.x) && whole(op.dst.y);
 }
 
@@ -130,6 +132,9 @@ double filledArea(const SDL_FRect& d, double angle, int screenW, int screenH) {
 
 double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Color background,
                        bool cull) {
+    SDL_RendererInfo info{};
+    const bool exactPlaces = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                             (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     double filled = 0;
     const double screen = static_cast<double>(screenW) * screenH;
     auto drawWhole = [&](const DrawOp& op, bool solid) {
@@ -170,19 +175,23 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
         const DrawOp& op = ops_[i];
         if (!op.texture || op.a == 0 || !(op.dst.w > 0 && op.dst.h > 0)) continue;
         Sight& s = sight[i];
-        if (cuttable(op)) {
+        if (cuttable(op, exactPlaces)) {
             const int cols = (op.texW + kTile - 1) / kTile, rows = (op.texH + kTile - 1) / kTile;
-            const int x = static_cast<int>(std::floor(op.dst.x)),
-                      y = static_cast<int>(std::floor(op.dst.y));
+            const float kx = op.dst.w / static_cast<float>(op.texW),
+                        ky = op.dst.h / static_cast<float>(op.texH);
             const bool known = op.opacity && op.opacity->w == op.texW && op.opacity->h == op.texH;
             s.tiles.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < cols; ++c) {
-                    const bool shown =
-                        !(known && op.opacity->emptyAt(c, r)) &&
-                        !cover.hides(x + c * kTile, y + r * kTile,
-                                     x + std::min((c + 1) * kTile, op.texW),
-                                     y + std::min((r + 1) * kTile, op.texH));
+                    // The pixels the tile's part touches.
+                    const auto x0 = static_cast<int>(std::floor(op.dst.x + static_cast<float>(c * kTile) * kx));
+                    const auto y0 = static_cast<int>(std::floor(op.dst.y + static_cast<float>(r * kTile) * ky));
+                    const auto x1 = static_cast<int>(std::ceil(
+                        op.dst.x + static_cast<float>(std::min((c + 1) * kTile, op.texW)) * kx));
+                    const auto y1 = static_cast<int>(std::ceil(
+                        op.dst.y + static_cast<float>(std::min((r + 1) * kTile, op.texH)) * ky));
+                    const bool shown = !(known && op.opacity->emptyAt(c, r)) &&
+                                       !cover.hides(x0, y0, x1, y1);
                     s.tiles[static_cast<std::size_t>(r * cols + c)] = shown;
                     s.any = s.any || shown;
                 }
@@ -218,9 +227,11 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
             const int sx = c0 * kTile, sy = r0 * kTile;
             const SDL_Rect src{sx, sy, std::min(c1 * kTile, op.texW) - sx,
                                std::min(r1 * kTile, op.texH) - sy};
-            const SDL_FRect dst{op.dst.x + static_cast<float>(src.x),
-                                op.dst.y + static_cast<float>(src.y),
-                                static_cast<float>(src.w), static_cast<float>(src.h)};
+            const float kx = op.dst.w / static_cast<float>(op.texW),
+                        ky = op.dst.h / static_cast<float>(op.texH);
+            const SDL_FRect dst{op.dst.x + static_cast<float>(src.x) * kx,
+                                op.dst.y + static_cast<float>(src.y) * ky,
+                                static_cast<float>(src.w) * kx, static_cast<float>(src.h) * ky};
             setBlend(op.texture, solid);
             SDL_RenderCopyF(renderer, op.texture, &src, &dst);
             filled += filledArea(dst, 0, screenW, screenH);

@@ -38,12 +38,18 @@ void SceneArt::sceneChanged(const Engine& engine) {
     kept_ = current;
     warmed_ = -1;
     keep_.clear();
-    if (const SceneData* data = catalog_.find(current))
-        for (const auto& picture : picturesOf(*data, engine.camera(), rasters_))
-            keep_.insert(picture);
+    std::set<RasterCache::Key> now;
+    if (const SceneData* data = catalog_.find(current)) {
+        const PictureList pictures = picturesOf(*data, engine.camera(), rasters_);
+        keep_.insert(pictures.begin(), pictures.end());
+        // Its quick stand-ins, if any, stay until the full ones have taken over.
+        const PictureList quarters = quarterSize(pictures);
+        now.insert(quarters.begin(), quarters.end());
+    }
+    now.insert(keep_.begin(), keep_.end());
     // The scene left behind goes before the new one is drawn, so that the two are never held
     // at once; the new one's pictures were made while the old one played, if they fitted.
-    if (rasters_.evictUnused(keep_, -1) > 0) trimHeap();
+    if (rasters_.evictUnused(now, -1) > 0) trimHeap();
 }
 
 void SceneArt::warmNext(const Engine& engine, double uploadBudgetMs) {
@@ -59,12 +65,15 @@ void SceneArt::warmNext(const Engine& engine, double uploadBudgetMs) {
     const std::size_t screen = static_cast<std::size_t>(engine.camera().screen.x) *
                                static_cast<std::size_t>(engine.camera().screen.y) * 4;
     const auto budget = static_cast<std::size_t>(kScreensHeld * static_cast<double>(screen));
-    const std::size_t held = rasters_.textureBytes();
+    // What this scene holds once all its art is in, whether or not it is in yet.
+    const std::size_t held = bytesOf(PictureList(keep_.begin(), keep_.end()));
     for (int index : candidates) {
         const SceneData* next = catalog_.find(index);
         if (!next) continue;
-        PictureList missing = picturesToRasterize(*next, engine.camera(), rasters_);
-        if (held + bytesOf(missing) > budget) continue;
+        PictureList more = picturesOf(*next, engine.camera(), rasters_);
+        std::erase_if(more, [&](const auto& picture) { return keep_.count(picture) != 0; });
+        if (held + bytesOf(more) > budget) continue;
+        const PictureList missing = picturesToRasterize(*next, engine.camera(), rasters_);
         for (const auto& picture : picturesOf(*next, engine.camera(), rasters_))
             keep_.insert(picture);
         rasters_.warmInBackground(missing);

@@ -104,8 +104,18 @@ class WindowGame {
             loadedScene_ = index;
             // Booting into another scene builds scene 0 for one frame that is never drawn.
             if (booting && index != options_.scene) return;
-            if (const SceneData* data = catalog_.find(index))
+            const SceneData* data = catalog_.find(index);
+            if (!data) return;
+            if (!booting) {
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
+                return;
+            }
+            // The first frame waits only for quick quarter-size stand-ins (queued first, before
+            // the window was made); the full art follows within a few frames.
+            RasterCache& rasters = renderer_.rasters();
+            rasters.warm(
+                quarterSize(picturesToRasterize(*data, engine_.camera(), rasters)));
+            prerasterize(*data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
         });
         booting = false;
         last_ = FrameStats::Clock::now();
@@ -443,8 +453,9 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
-        rasters->warmInBackground(picturesToRasterize(*first, expected, *rasters),
-                                  /*urgent=*/true);
+        const PictureList pictures = picturesToRasterize(*first, expected, *rasters);
+        rasters->warmInBackground(quarterSize(pictures), /*urgent=*/true);
+        rasters->warmInBackground(pictures, /*urgent=*/true);
     }
     try {
         SdlContext sdl(SdlContext::Mode::Window);
