@@ -1,6 +1,7 @@
 #include "ads/AdmobNative.hpp"
 
 #include "ads/ad_networks.hpp"
+#include "ads/ad_settings.hpp"
 
 namespace {
 
@@ -42,8 +43,8 @@ std::vector<tw::Field> AdmobNative::fields() {
 
 void AdmobNative::awake() {
     Instance = this;
-    takeSetting(AppId, engine().settings().primaryAppId);
-    takeSetting(NativeAdId, engine().settings().nativeId);
+    takeSetting(AppId, engine().settings().section<AdSettings>().primaryAppId);
+    takeSetting(NativeAdId, engine().settings().section<AdSettings>().nativeId);
     network_ = ads::makeAdNetworks(*this).primary;
 }
 
@@ -61,12 +62,13 @@ void AdmobNative::destroyed() {
 void AdmobNative::Requestnative() {
     if (find(NativePanelChild).active()) return;
     loader_ = network_->createNativeAdLoader(NativeAdId);
+    const int request = ++requests_;
     // The loader may answer after the panel is gone; then it finds nobody.
     loader_->events.loaded = [this, alive = alive_](std::shared_ptr<ads::NativeAd> ad) {
         if (*alive) engine().run(*this, [&] { HandleOnUnifiedNativeAdLoaded(std::move(ad)); });
     };
-    loader_->events.failedToLoad = [this, alive = alive_](const std::string& message) {
-        if (*alive) engine().run(*this, [&] { HandleNativeAdFailedToLoad(message); });
+    loader_->events.failedToLoad = [this, alive = alive_, request](const std::string& message) {
+        if (*alive) engine().run(*this, [&] { HandleNativeAdFailedToLoad(message, request); });
     };
     loader_->loadAd(AdRequestBuild());
 }
@@ -76,20 +78,22 @@ void AdmobNative::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<ads::NativeAd> a
     DisplayAd(adNative);
 }
 
-void AdmobNative::HandleNativeAdFailedToLoad(const std::string& message) {
+void AdmobNative::HandleNativeAdFailedToLoad(const std::string& message, int request) {
     const std::string line = "Native ad failed to load: " + message;
     log(line);
+    if (request <= shownAfter_ && find(NativePanelChild).active()) return;
     find(adHeadline).text().text = line;
     find(NativePanelChild).setActive(false);
 }
 
 // A plain request: no test devices; whether the app is for children goes with every request.
 ads::AdRequest AdmobNative::AdRequestBuild() const {
-    return {{}, engine().settings().childDirected};
+    return {{}, engine().settings().section<AdSettings>().childDirected};
 }
 
 void AdmobNative::DisplayAd(const std::shared_ptr<ads::NativeAd>&) {
     find(NativePanelChild).setActive(true);
+    shownAfter_ = requests_;
     const std::string icon = adNative->iconTexture();
     const std::string logo = adNative->adChoicesLogoTexture();
     const std::vector<std::string> images = adNative->imageTextures();

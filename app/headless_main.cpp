@@ -1,6 +1,6 @@
 // truck-workshop-headless: the game's test interface alone (see DESIGN.md), for tests and
 // tools. It links no window, sound or image library, so it starts as fast as a program can; a
-// run that asks for --screenshot-at needs the drawing libraries and is handed to truck-workshop
+// run that asks for --screenshot-at or --stats needs the drawing libraries and is handed to truck-workshop
 // beside it, with the same arguments.
 #include <unistd.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "platform/headless/scene_listing.hpp"
+#include "platform/headless/stop_signals.hpp"
 
 namespace {
 
@@ -35,16 +37,17 @@ int handOver(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tw::app::CommandLine line;
-    if (auto code = tw::app::parseCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
-    if (line.checkScenes) return tw::app::checkScenes(line.run.dataDir, std::cout, std::cerr);
-    if (!line.windowOnly.empty()) {
-        std::cerr << line.windowOnly.front()
-                  << " is an option of the window: run truck-workshop without --headless\n"
-                  << tw::app::kUsage;
-        return 2;
+    using namespace tw::app;
+    CommandLine line;
+    if (auto code = parseCommandLine(HeadlessProgram, argc, argv, line, std::cout, std::cerr))
+        return *code;
+    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (line.run == ListRun) {
+        tw::listScenes(std::cout);
+        return 0;
     }
     // Drawing (screenshots, draw counts) needs the drawing libraries.
     if (!line.shots.empty() || line.window.stats) return handOver(argc, argv);
-    return tw::runHeadless(line.run, std::cout, std::cerr);
+    tw::catchStopSignals();
+    return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
 }

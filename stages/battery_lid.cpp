@@ -27,12 +27,13 @@ class placebattery : public tw::Behaviour {
 // The stage director for the lid.
 class chargerbattery2 : public tw::Behaviour {
     TW_BEHAVIOUR(chargerbattery2)
-    TW_NEEDS("takkanind", "takkan", "taskparticles", "completion", "excellent")
+    TW_NEEDS("takkanind", "takkan", "taskparticles", "completion", "excellent", "lidsound")
 
     void takkan() {
         find("takkanind").sprite().rendererOn = false;
         find("takkan").button().setEnabled(false);
         takkanmoves();
+        find("lidsound").audio().play();  // the tap is answered at once, the cue a second later
     }
 
     tw::Sequence takkanmoves() {
@@ -49,7 +50,7 @@ class chargerbattery2 : public tw::Behaviour {
 
 namespace {
 const bool registered =
-    tw::registerBehaviour<placebattery>() &&
+    drag::addIndicators(scenes::batteryLid, {"mfind"}) && tw::registerBehaviour<placebattery>() &&
     tw::registerBehaviour<chargerbattery2>({{"takkan", &chargerbattery2::takkan}}) &&
     tw::registerAutoplay(
         scenes::batteryLid,

@@ -11,21 +11,13 @@ class removemirror : public tw::Behaviour {
     TW_NEEDS("drill", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { drillcomes(); }
-
-    tw::Sequence drillcomes() {
-        slideIn(find("drill"), 2.28f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("drill"));
-    }
+    void start() override { toolArrives(*this, "drill", 2.28f); }
 };
 
 // On the mirror's fixing point: whatever enters takes the drill's part, once.
 class breakmirror : public tw::Behaviour {
     TW_BEHAVIOUR(breakmirror)
-    TW_NEEDS("mirrorind", "drillsound", "drill", "mirror")
+    TW_NEEDS("mirrorind", "drillsound", "drill", "mirror", "mirrorsound")
     TW_PATHS("path")
 
     void enter(tw::BoxCollider& other) override {
@@ -42,6 +34,7 @@ class breakmirror : public tw::Behaviour {
         find("drillsound").audio().stop();
         tweens().moveTo(find("mirror"), {{"y", -3.71f}, {"time", 1}, {"easetype", Ease::linear}});
         sendAway(find("drill"), 4.92f, 1);
+        find("mirrorsound").audio().play();  // the broken glass tinkles as it drops away
         co_await wait(1);
         loadScene(scenes::mirrorFitting);
     }
@@ -49,6 +42,7 @@ class breakmirror : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::mirrorRemoval, {"mirrorind"}) &&
     tw::registerBehaviour<removemirror>() && tw::registerBehaviour<breakmirror>() &&
     tw::registerAutoplay(
         scenes::mirrorRemoval,

@@ -44,16 +44,8 @@ class fillair : public tw::Behaviour {
     TW_NEEDS("pumpbody", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { airpump(); }
+    void start() override { toolArrives(*this, "pumpbody", -4.22f); }
     void next() { loadScene(scenes::wash); }
-
-    tw::Sequence airpump() {
-        slideIn(find("pumpbody"), -4.22f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("pumpbody"));
-    }
 };
 
 namespace {
@@ -103,7 +95,7 @@ class filltire2 : public tw::Behaviour {
 class filltire1 : public tw::Behaviour {
     TW_BEHAVIOUR(filltire1)
     TW_NEEDS("tire1ind", "pumpbody", "pumphandle", "airsound", "tire1", "tire2", "trucksound",
-             "truck", "excellent", "taskparticles", "nextbtn")
+             "truck", "excellent", "taskparticles", "nextbtn", "btnappear")
     TW_ADDS("pumpeffect", "Rightrotation", "ButtonEffect")
 
     void enter(tw::BoxCollider& other) override {
@@ -135,6 +127,7 @@ class filltire1 : public tw::Behaviour {
         nextbtn.sprite().rendererOn = true;
         nextbtn.button().setEnabled(true);
         nextbtn.add<ButtonEffect>();
+        find("btnappear").audio().play();
     }
 };
 
@@ -174,6 +167,7 @@ A::Step pumpingDone() {
 }
 
 const bool registered =
+    drag::addIndicators(scenes::tireInflation, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<pumpeffect>() &&
     tw::registerBehaviour<fillair>({{"next", &fillair::next}}) &&
     tw::registerBehaviour<filltire2>() && tw::registerBehaviour<filltire1>() &&

@@ -4,6 +4,7 @@
 
 #include "ads/AdmobNative.hpp"
 #include "ads/ad_networks.hpp"
+#include "ads/ad_settings.hpp"
 #include <tw/scene_loader.hpp>
 #include "engine_fixture.hpp"
 #include "platform/headless/headless_runner.hpp"
@@ -15,9 +16,9 @@ class NativePanel : public EngineFixture {
   protected:
     // A panel as a scene lays it out: the card (inactive until an ad shows) holds the widgets.
     AdmobNative& build(bool cardActive = false) {
-        engine.settings().latencySeconds = 0.25f;
-        engine.settings().primaryAppId = "app-1";
-        engine.settings().nativeId = "native-1";
+        engine.settings().section<AdSettings>().latencySeconds = 0.25f;
+        engine.settings().section<AdSettings>().primaryAppId = "app-1";
+        engine.settings().section<AdSettings>().nativeId = "native-1";
         GameObject& card = make("adcard");
         card.setActive(cardActive);
         for (const char* name : {"adicon", "adimage", "adchoices"}) {
@@ -46,7 +47,7 @@ class NativePanel : public EngineFixture {
 };
 
 TEST_F(NativePanel, WithoutFillItFailsEveryTwoSecondsFromHalfASecondAndTriesAgain) {
-    engine.settings().fillRate = 0;
+    engine.settings().section<AdSettings>().fillRate = 0;
     build();
     runUntil(6.4);
     EXPECT_EQ(ads().front(), "primary initialise app-1");
@@ -67,7 +68,7 @@ TEST_F(NativePanel, WithoutFillItFailsEveryTwoSecondsFromHalfASecondAndTriesAgai
 }
 
 TEST_F(NativePanel, WithFillOneRequestShowsTheAdAndTheRepeatingCallThenDoesNothing) {
-    engine.settings().fillRate = 1;
+    engine.settings().section<AdSettings>().fillRate = 1;
     AdmobNative& native = build();
     runUntil(9);
     EXPECT_EQ(count("primary load-native"), 1u);
@@ -93,7 +94,7 @@ TEST_F(NativePanel, WithFillOneRequestShowsTheAdAndTheRepeatingCallThenDoesNothi
 }
 
 TEST_F(NativePanel, ACardActiveAtStartNeverRequests) {
-    engine.settings().fillRate = 1;
+    engine.settings().section<AdSettings>().fillRate = 1;
     build(/*cardActive=*/true);
     runUntil(6);
     EXPECT_EQ(count("primary load-native"), 0u);
@@ -169,6 +170,40 @@ TEST_F(NativePanel, AnAdWithoutImagesLeavesTheBodyImageAndRegistersTheRestInOrde
     EXPECT_EQ(network->ad->registered,
               (std::vector<std::string>{"icon adicon", "logo adchoices", "headline adheadline",
                                         "cta adcalltoaction", "advertiser adadvertiser"}));
+}
+
+// A network whose loads wait until the test answers them, in any order.
+struct HeldLoadsNetwork : OneAdNetwork {
+    struct HeldLoader : ads::NativeAdLoader {
+        void loadAd(const ads::AdRequest&) override {}
+    };
+    std::shared_ptr<ads::NativeAdLoader> createNativeAdLoader(const std::string&) override {
+        loads.push_back(std::make_shared<HeldLoader>());
+        return loads.back();
+    }
+    std::vector<std::shared_ptr<HeldLoader>> loads;
+};
+
+// With a latency above the 2 s between requests two loads are out at once. The failure of one
+// sent before the ad on show came in is only logged (a failure while the panel waits hides it,
+// as above).
+TEST_F(NativePanel, AFailureOfARequestSentBeforeTheAdOnShowCameInOnlyLogs) {
+    auto network = std::make_shared<HeldLoadsNetwork>();
+    ads::useAdNetworks([&](Behaviour&) { return ads::AdNetworks{network, nullptr}; });
+    build();
+    runUntil(3);  // requests at 0.517 and 2.517, neither answered
+    ads::useAdNetworks(nullptr);
+    ASSERT_EQ(network->loads.size(), 2u);
+    network->loads[0]->events.loaded(network->ad);
+    frames(1);
+    ASSERT_TRUE(engine.scene().find("adcard").active());
+    network->loads[1]->events.failedToLoad("No fill.");
+    frames(1);
+    EXPECT_TRUE(engine.scene().find("adcard").active()) << "an older failure hid the ad on show";
+    EXPECT_EQ(text("adheadline"), "Headline");
+    EXPECT_EQ(logLines().back(), "Native ad failed to load: No fill.");
+    runUntil(9);
+    EXPECT_EQ(network->loads.size(), 2u) << "a panel that shows an ad asks for no other";
 }
 
 }  // namespace
