@@ -83,7 +83,8 @@ launched() { date +%s%N; }
 peak() { awk '{printf "%.1f", $1 / 1024}' "$1"; }
 # The number after "label" in the --stats output $2.
 stat() { grep -m1 "^$1" "$2" | sed -E "s/^$1 *//; s/ .*//"; }
-record() { echo "$2" >>"$work/$1"; }
+# A value a version does not print (an older one's missing --stats lines) is left out.
+record() { if [ -n "$2" ]; then echo "$2" >>"$work/$1"; fi; }
 
 headless_run() {  # name, command...
   local name="$1"; shift
