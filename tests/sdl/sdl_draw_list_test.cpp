@@ -7,6 +7,7 @@
 #include <tw/autoplay.hpp>
 #include <tw/engine.hpp>
 #include <tw/scene_loader.hpp>
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/draw_counts.hpp"
 #include "platform/sdl/draw_list.hpp"
@@ -154,8 +155,8 @@ class GameFrames : public OffscreenSdl {
         engine.camera().screen = {kW, kH};
     }
     sdl::OffscreenTarget culled{kW, kH}, plain{kW, kH};
-    sdl::SceneRenderer culledView{culled.renderer, TW_GAME_DATA};
-    sdl::SceneRenderer plainView{plain.renderer, TW_GAME_DATA};
+    sdl::SceneRenderer culledView{culled.renderer, openGameData(TW_GAME_DATA)};
+    sdl::SceneRenderer plainView{plain.renderer, openGameData(TW_GAME_DATA)};
     SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
     Engine engine;
 };
