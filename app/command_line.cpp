@@ -131,7 +131,7 @@ std::string helpText(Program program) {
                     {"truck-workshop-headless --list-scenes", "the scene table, for tools"}});
         out << "\n"
                "The game's test interface: it loads no window, sound or image library. A run with\n"
-               "--screenshot-at is handed to truck-workshop --headless, which draws.\n";
+               "--screenshot-at or --stats is handed to truck-workshop --headless, which draws.\n";
         listOptions(out, "Options:", program, [](unsigned runs) { return runs & HeadlessRun; });
     }
     listOptions(out, "With --check-scenes:", program, [](unsigned runs) {
