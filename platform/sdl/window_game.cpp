@@ -27,6 +27,7 @@
 #include <tw/settings.hpp>
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/audio.hpp"
+#include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/frame_stats.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/lifecycle.hpp"
@@ -146,6 +147,7 @@ class WindowGame {
         SDL_RenderPresent(window_.renderer);
         stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
         loadedScene_ = -1;
+        pacer_.wait(begin);
         if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;
     }
 
@@ -407,6 +409,7 @@ class WindowGame {
     std::optional<InputRecorder> recorder_;
     std::optional<Autoplayer> autoplayer_;
     FrameStats stats_;
+    FramePacer pacer_{window_.window};
     FrameStats::Clock::time_point last_, quitAt_;
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
