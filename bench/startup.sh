@@ -19,8 +19,15 @@
 #                             the window resized to 1600x900 at a third of the run and back at
 #                             two thirds: RSS at the end, median / 99th percentile / longest
 #                             frame, longest frame at a scene change
+#
+# About 2 minutes with the defaults' short rounds plus --demo-seconds for each demo run (five
+# 300 s demo runs: half an hour). TW_JOBS: jobs at once for the build (default: the CPUs this
+# process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/common.sh
+tw_help "$@"
+jobs=$(tw_jobs)
 
 runs=5
 demo_seconds=300
@@ -44,7 +51,7 @@ demo_runs="${demo_runs:-$runs}"
 bash tools/setup-debian.sh --bench
 if [ "$build" = 1 ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$(nproc)" --target truck-workshop truck-workshop-headless \
+  cmake --build --preset release -j "$jobs" --target truck-workshop truck-workshop-headless \
     >/dev/null
 fi
 game="$ours/app/truck-workshop"

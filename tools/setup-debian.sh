@@ -35,7 +35,7 @@ for option in "$@"; do
     --clang) packages+=(clang) ;;
     --lint) packages+=(clang-format clang-tidy git) ;;
     # Debian's emscripten needs acorn from Debian's node modules; dpkg-source unpacks sources.
-    --web) packages+=(emscripten node-acorn cmake make dpkg-dev xz-utils) ;;
+    --web) packages+=(emscripten node-acorn dpkg-dev xz-utils) ;;
     --browser) packages+=(chromium python3) ;;
     *) echo "setup-debian.sh: unknown option $option (see --help)" >&2; exit 2 ;;
   esac
