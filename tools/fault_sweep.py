@@ -28,10 +28,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 EXE = ROOT / "build" / "dev" / "app" / "truck-workshop-headless"
 COMPONENTS = ["sprite", "collider", "body", "audio", "particles", "button", "animator", "text",
               "image"]
-LSAN = ROOT / "tools" / "lsan.supp"
 ENV = dict(os.environ, ASAN_OPTIONS="exitcode=99:detect_leaks=1",
-           UBSAN_OPTIONS="exitcode=98:print_stacktrace=1",
-           LSAN_OPTIONS=f"suppressions={LSAN}")
+           UBSAN_OPTIONS="exitcode=98:print_stacktrace=1")
 
 
 def default_jobs():

@@ -16,7 +16,6 @@ cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
 parallel=$(tw_jobs)
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 minutes=${1:-10}
 rounds=${2:-1}
 shift $(( $# > 2 ? 2 : $# )) || true

@@ -42,7 +42,8 @@ class StageFixture : public EngineFixture {
         frames(1);
     }
     // Small strokes over the target for `seconds`.
-    void rub(const std::string& target, double seconds, float stroke = 0.2f, Where where = Where()) {
+    void rub(const std::string& target, double seconds, float stroke = 0.2f,
+             Where where = Where()) {
         const double end = engine.time() + seconds;
         for (int i = 0; engine.time() < end; ++i) {
             moveTo(at(target, where) + Vec3{(i % 2 ? stroke : -stroke), 0, 0});
@@ -68,7 +69,8 @@ class StageFixture : public EngineFixture {
     }
     // Rubs until the target's alpha is down to `level` (or `limit` seconds pass); returns how
     // long it took.
-    double rubUntil(const std::string& target, float level, double limit = 30, Where where = Where()) {
+    double rubUntil(const std::string& target, float level, double limit = 30,
+                    Where where = Where()) {
         const double begin = engine.time();
         for (int i = 0; alpha(target, where) > level && engine.time() - begin < limit; ++i) {
             moveTo(at(target, where) + Vec3{(i % 2 ? 0.2f : -0.2f), 0, 0});
