@@ -20,8 +20,8 @@
 #                             two thirds: RSS at the end, median / 99th percentile / longest
 #                             frame, longest frame at a scene change
 #
-# About 2 minutes with the defaults' short rounds plus --demo-seconds for each demo run (five
-# 300 s demo runs: half an hour). TW_JOBS: jobs at once for the build (default: the CPUs this
+# About 26 minutes with the defaults (five 300 s demo runs); --runs 1 --demo-seconds 10
+# --demo-runs 1 takes about 20 s. TW_JOBS: jobs at once for the build (default: the CPUs this
 # process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,7 +7,8 @@
 #
 #   TW_JOBS   jobs at once for the build and the tests (default: the CPUs this process may use)
 #
-# About MEASURED on two cores from nothing; seconds when little changed.
+# About 2 minutes on two cores from nothing (no optimisation, no debug info); seconds when
+# little changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
