@@ -21,7 +21,7 @@ void Mainmenu::play() {
 }
 
 void Mainmenu::ratebtnaction() {
-    engine().openUrl(storeAddress(engine().settings()));
+    engine().openUrl(storeAddress(engine().settings().section<GameSettings>()));
 }
 
 tw::Sequence Mainmenu::truckcomes() {

@@ -3,8 +3,8 @@
 // https://<storeHost>/store/apps/details?id=<applicationId, percent-encoded>
 #include <string>
 
-#include <tw/settings.hpp>
+#include "flow/game_settings.hpp"
 
-std::string storeAddress(const tw::Settings& settings);
+std::string storeAddress(const GameSettings& settings);
 // Keeps letters, digits and - . _ ~; everything else becomes %XX.
 std::string percentEncode(const std::string& text);

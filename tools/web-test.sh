@@ -16,7 +16,7 @@ puppeteer_version=26.3.0
 
 source tools/common.sh
 tw_help "$@"
-tw_jobs >/dev/null
+jobs=$(tw_jobs)
 bash tools/setup-debian.sh --browser
 node_dir="$cache/node"
 if [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ] ||
@@ -60,4 +60,10 @@ mkdir -p "$out"
   printf '%-22s %9s        %9d gzipped\n' "together" "" "$total"
 } | tee "$out/sizes.txt"
 
-NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "http://127.0.0.1:$port/" "$root" "$out"
+# The scene table, from the native headless runner: the test follows its chain.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target truck-workshop-headless >/dev/null
+build/release/app/truck-workshop-headless --list-scenes >"$out/scenes.tsv"
+
+NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "http://127.0.0.1:$port/" "$root" "$out" \
+  "$out/scenes.tsv"

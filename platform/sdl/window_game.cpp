@@ -26,6 +26,7 @@
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "platform/headless/headless_runner.hpp"
+#include "platform/headless/stop_signals.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/frame_stats.hpp"
@@ -128,6 +129,7 @@ class WindowGame {
         last_ = begin;
         const float dt = std::clamp(real, 0.0f, kLongestFrame);
         events(dt);
+        if (stopSignal()) running_ = false;  // SIGINT, SIGTERM or SIGHUP: this frame is the last
         if (!lifecycle_.away()) {
             if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
             if (autoplayer_) closeCardInDemo();
@@ -153,6 +155,7 @@ class WindowGame {
     }
 
     bool running() const { return running_; }
+    double gameTime() const { return engine_.time(); }
 
     void finish() {
         if (options_.stats) {
@@ -466,7 +469,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
 #endif
     GameData data;
     try {
-        data = prepareRun(o.dataDir, o.settingsFile, o.truck, o.scene);
+        data = prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
@@ -525,6 +528,10 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         keepGlDriverLoaded();
         WindowGame game(o, w, catalog, settings, std::move(rasters));
         game.run();
+        if (const int signal = stopSignal()) {
+            err << stopMessage(signal, game.gameTime()) << "\n";
+            return stopExitCode(signal);
+        }
     } catch (const std::runtime_error& e) {  // SdlError, or the record file
         err << e.what() << "\n";
         return 2;

@@ -59,7 +59,7 @@ TEST_F(FlowTest, RateOpensTheStorePageEachTimeAndTheMenuStays) {
 }
 
 TEST(StoreLink, TheApplicationIdIsPercentEncodedAndTheHostKeptToAHost) {
-    Settings s;
+    GameSettings s;
     s.applicationId = "com.example.a b&c=d";
     s.storeHost = "store.example.org/evil?x=1";
     EXPECT_EQ(storeAddress(s),
