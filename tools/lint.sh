@@ -12,7 +12,7 @@
 #   FILE...     just these files
 #   TW_JOBS     clang-tidy jobs at once (default: the CPUs this process may use)
 #
-# Seconds for a small change; --all takes about 4 minutes of clang-tidy on 6 cores. Exits 1
+# Seconds for a small change; --all takes about 5 minutes of clang-tidy on 6 cores. Exits 1
 # when a file is out of layout or clang-tidy has a finding. A header is checked through a
 # source file that includes it.
 set -euo pipefail
