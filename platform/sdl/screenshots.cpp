@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <tw/engine.hpp>
+#include "platform/archive/game_data.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/scene_renderer.hpp"
@@ -14,10 +15,10 @@
 namespace tw::sdl {
 
 struct ScreenshotTaker::Session {
-    Session(int w, int h, const std::filesystem::path& dataDir)
+    Session(int w, int h, std::shared_ptr<const AssetSource> data)
         : sdl(SdlContext::Mode::Offscreen),
           target(w, h),
-          renderer(target.renderer, dataDir),
+          renderer(target.renderer, std::move(data)),
           platform(nullptr, particles) {}
     SdlContext sdl;
     OffscreenTarget target;
@@ -45,9 +46,11 @@ double ScreenshotTaker::lastTime() const {
 
 void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog&) {
     try {
-        session_ = std::make_unique<Session>(width_, height_, dataDir_);
+        session_ = std::make_unique<Session>(width_, height_, openGameData(dataDir_));
     } catch (const SdlError& e) {
         throw RunError(std::string("screenshots: ") + e.what());
+    } catch (const AssetError& e) {
+        throw RunError(e.what());
     }
     engine.camera().screen = {static_cast<float>(width_), static_cast<float>(height_)};
     engine.setPlatform(&session_->platform);
