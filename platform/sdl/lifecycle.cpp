@@ -14,6 +14,12 @@ void Lifecycle::set(unsigned reason, bool on, Engine& engine, Audio* audio, bool
     if (audio) audio->hold(Audio::kAway, away());
 }
 
+bool Lifecycle::screenUpright(bool upright, Engine& engine, Audio* audio) {
+    bool changed = false;
+    set(kUpright, upright, engine, audio, changed);
+    return changed;
+}
+
 bool Lifecycle::handle(const SDL_Event& e, Engine& engine, Audio* audio) {
     bool changed = false;
     if (e.type == SDL_WINDOWEVENT) {

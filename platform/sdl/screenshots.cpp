@@ -10,6 +10,7 @@
 #include "platform/sdl/scene_renderer.hpp"
 #include "platform/sdl/sdl_context.hpp"
 #include "platform/sdl/sdl_platform.hpp"
+#include "platform/sdl/turn_phone.hpp"
 
 namespace tw::sdl {
 
@@ -18,12 +19,14 @@ struct ScreenshotTaker::Session {
         : sdl(SdlContext::Mode::Offscreen),
           target(w, h),
           renderer(target.renderer, dataDir),
-          platform(nullptr, particles) {}
+          platform(nullptr, particles),
+          turnPhone(dataDir / "assets" / "art") {}
     SdlContext sdl;
     OffscreenTarget target;
     SceneRenderer renderer;
     ParticleWorld particles;
     SdlPlatform platform;
+    TurnPhone turnPhone;
 };
 
 ScreenshotTaker::ScreenshotTaker(std::vector<ShotRequest> shots, int width, int height,
@@ -60,8 +63,14 @@ void ScreenshotTaker::frameDone(Engine& engine) {
     const double halfFrame = 0.5 / fps_;
     while (next_ < shots_.size() && engine.time() + halfFrame >= shots_[next_].time - 1e-9) {
         const ShotRequest& shot = shots_[next_++];
-        session_->renderer.draw(engine, &session_->particles);
-        if (const OverlayCard* card = engine.overlay().card()) {
+        // Upright, the player sees the turn picture; the run's clock goes on regardless, so a
+        // run's trace does not depend on the shots' size.
+        if (upright(engine.camera().screen)) {
+            session_->turnPhone.draw(session_->target.renderer, engine.camera().screen);
+        } else {
+            session_->renderer.draw(engine, &session_->particles);
+        }
+        if (const OverlayCard* card = upright(engine.camera().screen) ? nullptr : engine.overlay().card()) {
             // Headless, frames stand in for the real seconds before the close button shows.
             const bool closeShown = static_cast<float>(cardFrames_) / static_cast<float>(fps_) >=
                                     card->closeButtonAfter;

@@ -37,6 +37,7 @@
 #include "platform/sdl/scene_renderer.hpp"
 #include "platform/sdl/sdl_context.hpp"
 #include "platform/sdl/sdl_platform.hpp"
+#include "platform/sdl/turn_phone.hpp"
 
 namespace tw::sdl {
 
@@ -71,6 +72,7 @@ class WindowGame {
           audio_(o.dataDir / "assets" / "sounds"),
           platform_(&audio_, particles_),
           renderer_(w.renderer, o.dataDir, std::move(rasters)),
+          turnPhone_(o.dataDir / "assets" / "art"),
           stats_(o.started) {
         renderer_.useStandIns(true);
         engine_.settings() = settings;
@@ -140,8 +142,12 @@ class WindowGame {
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
             return;
         }
-        renderer_.draw(engine_, &particles_);
-        drawCard(begin);
+        if (upright(engine_.camera().screen)) {
+            turnPhone_.draw(window_.renderer, engine_.camera().screen);
+        } else {
+            renderer_.draw(engine_, &particles_);
+            drawCard(begin);
+        }
         const auto drawn = FrameStats::Clock::now();
         SDL_RenderPresent(window_.renderer);
         stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
@@ -196,6 +202,7 @@ class WindowGame {
         const Vec2 screen{static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
         if (screen == engine_.camera().screen && fitted_) return;
         engine_.camera().screen = screen;
+        lifecycle_.screenUpright(upright(screen), engine_, &audio_);
         if (fitted_) {
             renderer_.screenChanged();
             warmed_ = -1;
@@ -402,6 +409,7 @@ class WindowGame {
     ParticleWorld particles_;
     SdlPlatform platform_;
     SceneRenderer renderer_;
+    TurnPhone turnPhone_;
     Lifecycle lifecycle_;
     PointerInput pointer_;
     std::optional<InputRecorder> recorder_;
