@@ -3,8 +3,14 @@
 // https://<storeHost>/store/apps/details?id=<applicationId, percent-encoded>
 #include <string>
 
+#include <tw/engine.hpp>
 #include <tw/settings.hpp>
 
 std::string storeAddress(const tw::Settings& settings);
 // Keeps letters, digits and - . _ ~; everything else becomes %XX.
 std::string percentEncode(const std::string& text);
+
+// What a rate button does: with the `parentalGate` setting on, the scene's grown-up's gate
+// ("parentalgate") opens, and only a completed hold there opens the store; with it off the store
+// opens at once. A scene without the gate opens nothing (the lookup ends the handler).
+void openStoreLink(tw::Behaviour& from);

@@ -49,6 +49,7 @@ const std::map<std::string, FieldRule>& rules() {
     static const std::map<std::string, FieldRule> table = {
         {"storeHost", str(&Settings::storeHost)},
         {"applicationId", str(&Settings::applicationId)},
+        {"parentalGate", flag(&Settings::parentalGate)},
         {"primaryAppId", str(&Settings::primaryAppId)},
         {"bannerId", str(&Settings::bannerId)},
         {"interstitialId", str(&Settings::interstitialId)},

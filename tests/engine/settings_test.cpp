@@ -8,8 +8,11 @@ namespace {
 
 TEST(Settings, AFileOverridesOnlyWhatItNames) {
     const Settings s = Settings::parse(R"({"applicationId": "org.example.trucks", "fillRate": 0.25,
-                                          "childDirected": true, "seed": 7})",
+                                          "childDirected": true, "seed": 7,
+                                          "parentalGate": false})",
                                        "settings.json");
+    EXPECT_FALSE(s.parentalGate);
+    EXPECT_TRUE(Settings{}.parentalGate);
     EXPECT_EQ(s.applicationId, "org.example.trucks");
     EXPECT_EQ(s.fillRate, 0.25f);
     EXPECT_EQ(s.seed, 7u);

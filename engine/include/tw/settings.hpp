@@ -17,6 +17,9 @@ struct Settings {
     // The store page opened by the rate buttons: https://<storeHost>/store/apps/details?id=<id>
     std::string storeHost = "play.google.com";
     std::string applicationId = "com.truckworkshop.game";
+    // The rate buttons open a grown-up's gate (a 3 s hold) before the store; off, they open it
+    // on a tap.
+    bool parentalGate = true;
 
     // Primary ad network: ad unit ids (empty until a real deployment has them) and the app id.
     std::string primaryAppId;
