@@ -29,7 +29,7 @@ const std::map<std::string, std::vector<std::string>>& sceneFileKeys() {
           "direction", "gravity", "sizeStart", "sizeEnd", "colorStart", "colorEnd", "image"}},
         {"button", {"target", "behaviour", "method", "argument", "enabled"}},
         {"animator", {"frames", "fps", "loop", "playOnStart"}},
-        {"text", {"text", "color", "size"}},
+        {"text", {"text", "color", "size", "box"}},
         {"image", {"texture", "color", "size"}},
         {"behaviour", {"type", "enabled", "fields"}},
     };
@@ -281,6 +281,7 @@ TextWidget readText(const Reader& r) {
     t.text = r.str("text");
     t.color = r.color("color", t.color);
     t.size = r.num("size", t.size, 0.01, 100);
+    t.box = r.vec2("box", t.box, 0, kSize);
     return t;
 }
 
