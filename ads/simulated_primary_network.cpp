@@ -85,19 +85,29 @@ void raise(const F& handler, const Args&... args) {
     if (handler) handler(args...);
 }
 
+// A filled banner shows along the top of the screen, marked as a test ad, until destroyed.
 class SimBanner : public BannerView, public SimAd {
   public:
     explicit SimBanner(std::shared_ptr<sim::Core> core) : SimAd(std::move(core), "banner") {}
     void loadAd(const AdRequest&) override { beginLoad(); }
-    void destroy() override { markDestroyed(); }
+    void destroy() override {
+        if (state_ != State::Destroyed) core_->engine().overlay().reserveBanner(false);
+        if (shown_) core_->engine().overlay().hideBanner();
+        shown_ = false;
+        markDestroyed();
+    }
 
   private:
     void loadFinished(bool filled) override {
-        if (filled)
+        if (filled) {
+            core_->engine().overlay().showBanner("Test Ad");
+            shown_ = true;
             raise(events.loaded);
-        else
+        } else {
             raise(events.failedToLoad, kNoFill);
+        }
     }
+    bool shown_ = false;
 };
 
 class SimInterstitial : public InterstitialAd, public SimAd {
@@ -294,6 +304,7 @@ void SimulatedPrimaryNetwork::setRequestConfiguration(const RequestConfiguration
 
 std::shared_ptr<BannerView> SimulatedPrimaryNetwork::createBanner(const std::string&, AdSize,
                                                                   AdPosition) {
+    core_->engine().overlay().reserveBanner(true);  // the view takes its place at once
     return std::make_shared<SimBanner>(core_);
 }
 

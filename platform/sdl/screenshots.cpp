@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include <tw/engine.hpp>
+#include <tw/banner.hpp>
+#include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/screen_insets.hpp"
 #include "platform/sdl/sdl_context.hpp"
 #include "platform/sdl/sdl_platform.hpp"
 #include "platform/sdl/turn_phone.hpp"
@@ -42,6 +45,11 @@ ScreenshotTaker::ScreenshotTaker(std::vector<ShotRequest> shots, int width, int 
 
 ScreenshotTaker::~ScreenshotTaker() = default;
 
+// No display to ask: the screen is taken for a 6.4-inch phone's.
+float ScreenshotTaker::pixelsPerDp() const {
+    return phonePixelsPerDp({static_cast<float>(width_), static_cast<float>(height_)});
+}
+
 double ScreenshotTaker::lastTime() const {
     return shots_.empty() ? 0 : shots_.back().time;
 }
@@ -60,6 +68,9 @@ void ScreenshotTaker::frameDone(Engine& engine) {
     if (!session_) return;
     session_->particles.advance(engine);
     cardFrames_ = engine.overlay().up() ? cardFrames_ + 1 : 0;
+    // As on the phone: the banner's strip, once the game asks for one, is kept clear.
+    engine.camera().insets =
+        screenInsets(engine.camera().screen, pixelsPerDp(), engine.overlay().bannerReserved());
     const double halfFrame = 0.5 / fps_;
     while (next_ < shots_.size() && engine.time() + halfFrame >= shots_[next_].time - 1e-9) {
         const ShotRequest& shot = shots_[next_++];
@@ -69,6 +80,9 @@ void ScreenshotTaker::frameDone(Engine& engine) {
             session_->turnPhone.draw(session_->target.renderer, engine.camera().screen);
         } else {
             session_->renderer.draw(engine, &session_->particles);
+            if (const auto& banner = engine.overlay().banner())
+                drawBanner(session_->target.renderer, session_->renderer.text(), *banner,
+                           engine.camera().screen, pixelsPerDp());
         }
         if (const OverlayCard* card = upright(engine.camera().screen) ? nullptr : engine.overlay().card()) {
             // Headless, frames stand in for the real seconds before the close button shows.

@@ -21,12 +21,14 @@
 #endif
 
 #include <tw/autoplay.hpp>
+#include <tw/banner.hpp>
 #include <tw/engine.hpp>
 #include <tw/game_info.hpp>
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/audio.hpp"
+#include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/frame_stats.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/lifecycle.hpp"
@@ -35,6 +37,7 @@
 #include "platform/sdl/pointer_input.hpp"
 #include "platform/sdl/prerasterize.hpp"
 #include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/screen_insets.hpp"
 #include "platform/sdl/sdl_context.hpp"
 #include "platform/sdl/sdl_platform.hpp"
 #include "platform/sdl/turn_phone.hpp"
@@ -137,6 +140,7 @@ class WindowGame {
             if (loadedScene_ < 0) warmNextScenes();
             letGo();
         }
+        fitScreen();  // the banner's strip or the page's safe area may have changed
         if (minimised_) {
             loadedScene_ = -1;
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
@@ -146,6 +150,9 @@ class WindowGame {
             turnPhone_.draw(window_.renderer, engine_.camera().screen);
         } else {
             renderer_.draw(engine_, &particles_);
+            if (const auto& banner = engine_.overlay().banner())
+                drawBanner(window_.renderer, renderer_.text(), *banner, engine_.camera().screen,
+                           pixelsPerDp_);
             drawCard(begin);
         }
         const auto drawn = FrameStats::Clock::now();
@@ -200,8 +207,15 @@ class WindowGame {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(window_.renderer, &w, &h);
         const Vec2 screen{static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
-        if (screen == engine_.camera().screen && fitted_) return;
+        pixelsPerDp_ = pixelsPerDp(window_.window, window_.renderer);
+        const Camera::Insets insets = screenInsets(
+            screen, pixelsPerDp_, engine_.overlay().bannerReserved(), pageSafeArea(pixelsPerDp_));
+        const Camera::Insets& was = engine_.camera().insets;
+        const bool sameInsets = insets.left == was.left && insets.top == was.top &&
+                                insets.right == was.right && insets.bottom == was.bottom;
+        if (screen == engine_.camera().screen && sameInsets && fitted_) return;
         engine_.camera().screen = screen;
+        engine_.camera().insets = insets;
         lifecycle_.screenUpright(upright(screen), engine_, &audio_);
         if (fitted_) {
             renderer_.screenChanged();
@@ -419,6 +433,7 @@ class WindowGame {
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
     bool closeShown_ = false;
+    float pixelsPerDp_ = 1;
     bool demoClosing_ = false;  // the demo has tapped the close button of the card that is up
     static constexpr double kUploadBudgetMs = 4;
     static constexpr int kLetGoAfterResize = 2;
@@ -510,6 +525,9 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
+        // The game's first scene asks for a banner: its strip is kept free from the start.
+        expected.insets =
+            screenInsets(expected.screen, phonePixelsPerDp(expected.screen), /*banner=*/true);
         rasters->warmInBackground(picturesToRasterize(*first, expected, *rasters),
                                   /*urgent=*/true);
     }
