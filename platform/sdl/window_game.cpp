@@ -33,6 +33,7 @@
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/lifecycle.hpp"
 #include "platform/sdl/overlay_view.hpp"
+#include "platform/sdl/page_report.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/pointer_input.hpp"
 #include "platform/sdl/prerasterize.hpp"
@@ -163,6 +164,13 @@ class WindowGame {
     }
 
     bool running() const { return running_; }
+    const Engine& engine() const { return engine_; }
+    // Where the card's texts are drawn, while a card is up.
+    std::optional<OverlayLayout> cardLayout() {
+        const OverlayCard* card = engine_.overlay().card();
+        if (!card || upright(engine_.camera().screen)) return std::nullopt;
+        return layoutOverlay(renderer_.text(), *card, engine_.camera().screen);
+    }
 
     void finish() {
         if (options_.stats) {
@@ -461,6 +469,7 @@ struct BrowserRun {
 void browserFrame(void* arg) {
     auto* run = static_cast<BrowserRun*>(arg);
     run->game->step();
+    reportToPage(run->game->engine(), run->game->cardLayout());
     if (!run->firstFrameTold) {  // the page takes its loading picture away
         run->firstFrameTold = true;
         EM_ASM({
