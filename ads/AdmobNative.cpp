@@ -1,6 +1,7 @@
 #include "ads/AdmobNative.hpp"
 
 #include "ads/ad_networks.hpp"
+#include "ads/ad_settings.hpp"
 
 namespace {
 
@@ -42,8 +43,8 @@ std::vector<tw::Field> AdmobNative::fields() {
 
 void AdmobNative::awake() {
     Instance = this;
-    takeSetting(AppId, engine().settings().primaryAppId);
-    takeSetting(NativeAdId, engine().settings().nativeId);
+    takeSetting(AppId, engine().settings().section<AdSettings>().primaryAppId);
+    takeSetting(NativeAdId, engine().settings().section<AdSettings>().nativeId);
     network_ = ads::makeAdNetworks(*this).primary;
 }
 
@@ -85,7 +86,7 @@ void AdmobNative::HandleNativeAdFailedToLoad(const std::string& message) {
 
 // A plain request: no test devices; whether the app is for children goes with every request.
 ads::AdRequest AdmobNative::AdRequestBuild() const {
-    return {{}, engine().settings().childDirected};
+    return {{}, engine().settings().section<AdSettings>().childDirected};
 }
 
 void AdmobNative::DisplayAd(const std::shared_ptr<ads::NativeAd>&) {

@@ -7,6 +7,7 @@
 #include <version>
 
 #include <tw/engine.hpp>
+#include "ads/ad_settings.hpp"
 
 namespace {
 
@@ -100,7 +101,7 @@ void GoogleAdMobController::awake() {
     Instance = this;
     object().keepAcrossLoads();
 
-    const tw::Settings& settings = engine().settings();
+    const AdSettings& settings = engine().settings().section<AdSettings>();
     IsVoxaTestAds = settings.secondaryTestAds;
     takeSetting(VoxaGameId, settings.secondaryGameId);
     takeSetting(VoxaInterstitialId, settings.secondaryInterstitialId);

@@ -3,6 +3,7 @@
 // loads again, and so does a failed one when the game asks to show it.
 #include <algorithm>
 
+#include "ads/ad_settings.hpp"
 #include "ads/simulated_networks.hpp"
 #include "ads/simulation_support.hpp"
 #include <tw/engine.hpp>
@@ -16,8 +17,8 @@ constexpr float kRewardedCloseAfter = 5;
 
 SimulatedSecondaryNetwork::SimulatedSecondaryNetwork(tw::Behaviour& host)
     : core_(std::make_shared<sim::Core>(host, "secondary", 0x9e3779b9u)),
-      defaultPlacement_(host.engine().settings().secondaryInterstitialId) {
-    const tw::Settings& settings = host.engine().settings();
+      defaultPlacement_(host.engine().settings().section<AdSettings>().secondaryInterstitialId) {
+    const AdSettings& settings = host.engine().settings().section<AdSettings>();
     placements_[settings.secondaryRewardedId].kind = "rewarded";
     placements_[defaultPlacement_].kind = "interstitial";
 }

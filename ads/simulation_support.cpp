@@ -1,6 +1,7 @@
 #include "ads/simulation_support.hpp"
 
 #include <tw/engine.hpp>
+#include "ads/ad_settings.hpp"
 
 namespace ads::sim {
 
@@ -14,10 +15,10 @@ tw::Sequence waitThen(tw::Behaviour& /*host*/, float seconds, std::function<void
 Core::Core(tw::Behaviour& h, std::string_view name, std::uint32_t seedSalt)
     : host(h),
       network(name),
-      fillRate(h.engine().settings().fillRate),
-      latencySeconds(h.engine().settings().latencySeconds),
-      childDirected(h.engine().settings().childDirected),
-      generator(h.engine().settings().seed ^ seedSalt) {}
+      fillRate(h.engine().settings().section<AdSettings>().fillRate),
+      latencySeconds(h.engine().settings().section<AdSettings>().latencySeconds),
+      childDirected(h.engine().settings().section<AdSettings>().childDirected),
+      generator(h.engine().settings().section<AdSettings>().seed ^ seedSalt) {}
 
 bool Core::fills() {
     // The raw generator output is the same on every standard library; a distribution is not.

@@ -1,9 +1,10 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-
+#include <sstream>
 #include <tw/scene_check.hpp>
 
 #ifndef TW_DATA_DIR
@@ -12,41 +13,10 @@
 
 namespace tw::app {
 
-const char* const kUsage =
-    "usage: truck-workshop [--scene N] [--size WxH] [--fullscreen] [--record FILE]\n"
-    "                      [--data DIR] [--settings FILE] [--stats] [--quit-after S]\n"
-    "                      [--trace FILE|-] [--autoplay] [--autoplay-by mouse|touch]\n"
-    "       truck-workshop --check-scenes [--data DIR]\n"
-    "       truck-workshop --headless --scene N --seconds T [--fps 60] [--input FILE]\n"
-    "                      [--trace FILE|-] [--truck pink|red|green] [--data DIR]\n"
-    "                      [--settings FILE] [--screenshot-at T:FILE.png ...] [--size WxH]\n"
-    "                      [--autoplay]\n"
-    "       truck-workshop-headless takes the same options as --headless.\n"
-    "--check-scenes reads every scene file and checks it against what the game's code looks up.\n"
-    "In the window: Escape (or Back) quits from the menu, F11 toggles full screen, M mutes. "
-    "--autoplay-by sends the\n"
-    "demo's presses through the window's mouse or touch input. --stats prints frame\n"
-    "timings at exit; --quit-after S quits after S real seconds. --screenshot-at saves what the\n"
-    "player sees at game time T (the run lasts at least until T); --size defaults to 1280x720.\n"
-    "--monkey SEED touches at random (seeded, reproducible) and checks the trace's invariants:\n"
-    "time never goes back, scenes follow the scene table, no event of an object outside the\n"
-    "scene, one ad card at a time; a broken one ends the run with exit code 1.\n";
-
 namespace {
 
-bool parseInt(const char* text, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < 0 || v > 1000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool parseSeconds(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end && !*end && out >= 0 && out < 1e6;
-}
+constexpr std::size_t kColumns = 100;
+constexpr std::size_t kHelpColumn = 30;  // where an option's help starts
 
 // When the process started. A launcher that measures start-up (bench/startup.sh) puts its clock
 // reading in TW_LAUNCHED_AT (Unix time in ns), so that loading the program and its libraries
@@ -61,29 +31,124 @@ std::chrono::steady_clock::time_point processStart() {
     return (ago.count() >= 0 && ago < std::chrono::minutes(1)) ? now - ago : now;
 }
 
-}  // namespace
-
-std::optional<sdl::ShotRequest> parseShotRequest(const std::string& text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return std::nullopt;
-    const std::string number = text.substr(0, colon);
-    char* end = nullptr;
-    const double t = std::strtod(number.c_str(), &end);
-    if (*end || !(t >= 0 && t < 1e6)) return std::nullopt;
-    return sdl::ShotRequest{t, text.substr(colon + 1)};
+// `text` in lines of at most kColumns, the first starting after `lead` and every one at
+// `indent`.
+void wrap(std::ostream& out, std::string lead, const std::string& text, std::size_t indent) {
+    std::istringstream words(text);
+    std::string word,
+        line = lead + std::string(indent > lead.size() ? indent - lead.size() : 0, ' ');
+    if (indent > 0 && lead.size() >= indent) {  // a long option name: help on the next line
+        out << lead << "\n";
+        line = std::string(indent, ' ');
+    }
+    bool empty = true;
+    while (words >> word) {
+        if (!empty && line.size() + 1 + word.size() > kColumns) {
+            out << line << "\n";
+            line = std::string(indent, ' ');
+            empty = true;
+        }
+        line += (empty ? "" : " ") + word;
+        empty = false;
+    }
+    out << line << "\n";
 }
 
-std::optional<std::pair<int, int>> parseScreenSize(const std::string& text) {
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos) return std::nullopt;
-    auto side = [](const std::string& s) -> int {
-        char* end = nullptr;
-        const long v = std::strtol(s.c_str(), &end, 10);
-        return (s.empty() || *end || v < 16 || v > 8192) ? 0 : static_cast<int>(v);
-    };
-    const int w = side(text.substr(0, x)), h = side(text.substr(x + 1));
-    if (!w || !h) return std::nullopt;
-    return std::make_pair(w, h);
+std::string synopsis(const Option& o) {
+    return o.value.empty() ? o.name : o.name + " " + o.value;
+}
+
+std::string fullHelp(const Option& o) {
+    std::string text = o.help;
+    if (!o.range.empty()) text += "; " + o.range;
+    if (!o.byDefault.empty()) text += "; default " + o.byDefault;
+    return text;
+}
+
+void listOptions(std::ostream& out, const std::string& heading, Program program,
+                 const std::function<bool(unsigned runs)>& belongs) {
+    bool any = false;
+    for (const Option& o : optionTable()) {
+        if (!(o.programs & program) || !belongs(o.runs)) continue;
+        if (!any) out << "\n" << heading << "\n";
+        any = true;
+        wrap(out, "  " + synopsis(o), fullHelp(o), kHelpColumn);
+    }
+}
+
+// Why an option given is not one of this run's.
+std::string notForThisRun(const Option& o, const CommandLine& line) {
+    if (line.run == CheckRun)
+        return o.name + " does nothing with --check-scenes, which takes --data";
+    if (line.run == ListRun)
+        return o.name + " does nothing with --list-scenes, which takes no other option";
+    if (line.run == HeadlessRun && (o.runs & WindowRun))
+        return o.name + " is an option of the window: run truck-workshop without --headless";
+    if (line.run == WindowRun && (o.runs & HeadlessRun))
+        return o.name +
+               " is an option of a headless run: add --headless, or run "
+               "truck-workshop-headless";
+    return o.name + " is an option of --check-scenes";
+}
+
+// "usage:" lines, each a synopsis and what it runs, the second column aligned.
+void usage(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::size_t width = 0;
+    for (const auto& line : lines) width = std::max(width, line.first.size());
+    const char* lead = "usage: ";
+    for (const auto& [synopsis, what] : lines) {
+        out << lead << synopsis << std::string(width + 2 - synopsis.size(), ' ') << what << "\n";
+        lead = "       ";
+    }
+}
+
+}  // namespace
+
+const char* programName(Program program) {
+    return program == HeadlessProgram ? "truck-workshop-headless" : "truck-workshop";
+}
+
+std::string helpText(Program program) {
+    std::ostringstream out;
+    if (program == GameProgram) {
+        usage(out,
+              {{"truck-workshop [OPTION...]", "the game in a window"},
+               {"truck-workshop --headless --seconds T [OPTION...]", "the game with no window"},
+               {"truck-workshop --check-scenes [--data DIR]", "a check of the scene files"},
+               {"truck-workshop --list-scenes", "the scene table, for tools"}});
+        listOptions(out, "In the window and headless:", program,
+                    [](unsigned runs) { return (runs & WindowRun) && (runs & HeadlessRun); });
+        listOptions(out, "In the window only:", program,
+                    [](unsigned runs) { return (runs & WindowRun) && !(runs & HeadlessRun); });
+        listOptions(out, "Headless only (with --headless):", program,
+                    [](unsigned runs) { return !(runs & WindowRun) && (runs & HeadlessRun); });
+    } else {
+        usage(out, {{"truck-workshop-headless --seconds T [OPTION...]", "the game with no window"},
+                    {"truck-workshop-headless --check-scenes [--data DIR]",
+                     "a check of the scene files"},
+                    {"truck-workshop-headless --list-scenes", "the scene table, for tools"}});
+        out << "\n"
+               "The game's test interface: it loads no window, sound or image library. A run with\n"
+               "--screenshot-at is handed to truck-workshop --headless, which draws.\n";
+        listOptions(out, "Options:", program, [](unsigned runs) { return runs & HeadlessRun; });
+    }
+    listOptions(out, "With --check-scenes:", program, [](unsigned runs) {
+        return (runs & CheckRun) && !(runs & (WindowRun | HeadlessRun));
+    });
+    listOptions(out, "With --list-scenes:", program, [](unsigned runs) { return runs == ListRun; });
+    out << "\n";
+    if (program == GameProgram)
+        wrap(out, "",
+             "In the window: Escape (or Back) quits from the menu, F11 toggles full "
+             "screen, M mutes.",
+             0);
+    wrap(out, "",
+         "Exit codes: 0 a clean run; 1 the run went wrong (a bug was reported, a scene "
+         "with no file was loaded, the monkey found a broken invariant); 2 bad data or "
+         "arguments, nothing ran; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM "
+         "(the frame finished and the trace written out).",
+         0);
+    return out.str();
 }
 
 int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
@@ -100,113 +165,66 @@ int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::os
     }
 }
 
-std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, std::ostream& out,
-                                    std::ostream& err) {
-    RunOptions& options = line.run;
-    sdl::WindowOptions& window = line.window;
-    window.started = processStart();
-    options.dataDir = TW_DATA_DIR;
-    if (const char* dir = std::getenv("TW_DATA_DIR")) options.dataDir = dir;
+std::optional<int> parseCommandLine(Program program, int argc, char** argv, CommandLine& line,
+                                    std::ostream& out, std::ostream& err) {
+    line.program = program;
+    line.window.started = processStart();
+    line.window.dataDir = TW_DATA_DIR;
+    if (const char* dir = std::getenv("TW_DATA_DIR")) line.window.dataDir = dir;
+    const std::string me = programName(program);
+    const std::string seeHelp = " (see " + me + " --help)\n";
+
+    // The run first, so that an option of another run is refused as such, whatever its value.
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* v = nullptr;
-        auto value = [&]() {
-            if (i + 1 >= argc) {
-                err << arg << " needs a value\n" << kUsage;
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        auto bad = [&]() {
-            err << "bad value for " << arg << ": " << v;
-            if (arg == "--size") err << " (WxH, each side from 16 to 8192 pixels)";
-            if (arg == "--seconds" || arg == "--quit-after")
-                err << " (a number of seconds from 0 to 999999)";
-            if (arg == "--scene" || arg == "--fps") err << " (a whole number from 0 to 1000000)";
-            if (arg == "--monkey") err << " (a whole number, the seed)";
-            if (arg == "--screenshot-at") err << " (T:FILE.png, T from 0 to 999999 seconds)";
-            err << "\n" << kUsage;
-            return 2;
-        };
-        if (arg == "--headless") {
-            line.headless = true;
-        } else if (arg == "--scene" || arg == "--seconds" || arg == "--fps" || arg == "--input" ||
-                   arg == "--trace" || arg == "--truck" || arg == "--data" ||
-                   arg == "--screenshot-at" || arg == "--size" || arg == "--record" ||
-                   arg == "--quit-after" || arg == "--settings" || arg == "--autoplay-by" ||
-                   arg == "--monkey") {
-            if (!value()) return 2;
-            if (arg == "--scene") {
-                if (!parseInt(v, options.scene)) return bad();
-            } else if (arg == "--seconds") {
-                if (!parseSeconds(v, options.seconds)) return bad();
-            } else if (arg == "--fps") {
-                if (!parseInt(v, options.fps)) return bad();
-            } else if (arg == "--monkey") {
-                char* end = nullptr;
-                const unsigned long long seed = std::strtoull(v, &end, 10);
-                if (!*v || *end || *v == '-') return bad();
-                options.monkey = seed;
-            } else if (arg == "--input") {
-                options.inputFile = v;
-            } else if (arg == "--trace") {
-                options.traceFile = v;
-            } else if (arg == "--truck") {
-                options.truck = v;
-            } else if (arg == "--data") {
-                options.dataDir = v;
-            } else if (arg == "--screenshot-at") {
-                const auto shot = parseShotRequest(v);
-                if (!shot) return bad();
-                line.shots.push_back(*shot);
-            } else if (arg == "--size") {
-                const auto size = parseScreenSize(v);
-                if (!size) return bad();
-                window.width = size->first;
-                window.height = size->second;
-            } else if (arg == "--record") {
-                window.recordFile = v;
-                line.windowOnly.push_back(arg);
-            } else if (arg == "--autoplay-by") {
-                if (std::string(v) == "mouse")
-                    window.demoHand = sdl::DemoHand::Mouse;
-                else if (std::string(v) == "touch")
-                    window.demoHand = sdl::DemoHand::Touch;
-                else
-                    return bad();
-                options.autoplay = true;
-                line.windowOnly.push_back(arg);
-            } else if (arg == "--quit-after") {
-                if (!parseSeconds(v, window.quitAfter)) return bad();
-                line.windowOnly.push_back(arg);
-            } else {
-                options.settingsFile = v;
-            }
-        } else if (arg == "--fullscreen") {
-            window.fullscreen = true;
-            line.windowOnly.push_back(arg);
-        } else if (arg == "--stats") {
-            window.stats = true;
-            line.windowOnly.push_back(arg);
-        } else if (arg == "--check-scenes") {
-            line.checkScenes = true;
-        } else if (arg == "--autoplay") {
-            options.autoplay = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return 0;
-        } else {
-            err << "unknown option " << arg << "\n" << kUsage;
+        line.checkScenes = line.checkScenes || std::string(argv[i]) == "--check-scenes";
+        line.listScenes = line.listScenes || std::string(argv[i]) == "--list-scenes";
+        line.headless =
+            line.headless || (program == GameProgram && std::string(argv[i]) == "--headless");
+    }
+    line.run = line.listScenes                                 ? ListRun
+               : line.checkScenes                              ? CheckRun
+               : (line.headless || program == HeadlessProgram) ? HeadlessRun
+                                                               : WindowRun;
+
+    const std::vector<Option> table = optionTable();
+    bool seconds = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = std::string(argv[i]) == "-h" ? "--help" : argv[i];
+        const Option* option = nullptr;
+        for (const Option& o : table)
+            if (o.name == arg && (o.programs & program)) option = &o;
+        if (!option) {
+            err << "unknown option " << arg << seeHelp;
             return 2;
         }
+        if (option->name == "--help") {
+            out << helpText(program);
+            return 0;
+        }
+        if (!(option->runs & line.run)) {
+            err << notForThisRun(*option, line) << "\n";
+            return 2;
+        }
+        std::string value;
+        if (!option->value.empty()) {
+            const std::string wants = option->range.empty() ? option->value : option->range;
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                err << arg << " needs a value: " << wants << seeHelp;
+                return 2;
+            }
+            value = argv[++i];
+        }
+        if (!option->apply(line, value)) {
+            err << "bad value for " << arg << ": " << value << " ("
+                << (option->range.empty() ? option->value : option->range) << ")\n";
+            return 2;
+        }
+        seconds = seconds || option->name == "--seconds";
     }
-    window.scene = options.scene;
-    window.dataDir = options.dataDir;
-    window.settingsFile = options.settingsFile;
-    window.truck = options.truck;
-    window.autoplay = options.autoplay;
-    window.traceFile = options.traceFile;
+    if (line.run == HeadlessRun && !seconds) {
+        err << "a headless run needs --seconds T: the game time to run until" << seeHelp;
+        return 2;
+    }
     return std::nullopt;
 }
 

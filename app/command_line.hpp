@@ -1,12 +1,14 @@
 #pragma once
-// The command line shared by both executables: truck-workshop (the window, and the headless
-// runner with --headless) and truck-workshop-headless (the headless runner alone, which loads
-// no window, sound or image library).
+// The command line of both executables: truck-workshop (the window, and the headless runner
+// with --headless) and truck-workshop-headless (the headless runner alone, which loads no
+// window, sound or image library). Every option is one row of the table in option_table.cpp;
+// parsing, --help and every refusal are made from it, so an option cannot be listed and not
+// taken, or taken and not listed.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/headless/headless_runner.hpp"
@@ -15,29 +17,58 @@
 
 namespace tw::app {
 
-extern const char* const kUsage;
+// The runs an option belongs to (bits).
+enum Run : unsigned {
+    WindowRun = 1u << 0,    // truck-workshop in its window
+    HeadlessRun = 1u << 1,  // truck-workshop --headless, or truck-workshop-headless
+    CheckRun = 1u << 2,     // --check-scenes
+    ListRun = 1u << 3,      // --list-scenes
+};
+// The executables (bits).
+enum Program : unsigned {
+    GameProgram = 1u << 0,      // truck-workshop
+    HeadlessProgram = 1u << 1,  // truck-workshop-headless
+};
+const char* programName(Program program);
 
 struct CommandLine {
-    bool headless = false;
-    bool checkScenes = false;  // --check-scenes: check every scene file and stop
-    RunOptions run;
-    sdl::WindowOptions window;  // its scene, data and settings are copied from `run`
+    Program program = GameProgram;
+    Run run = WindowRun;  // what the options ask for
+    // Everything a run takes; a headless run reads its RunOptions part.
+    sdl::WindowOptions window;
     std::vector<sdl::ShotRequest> shots;
-    std::vector<std::string> windowOnly;  // options given that only a window uses
+    bool headless = false;     // --headless
+    bool checkScenes = false;  // --check-scenes
+    bool listScenes = false;   // --list-scenes
+    RunOptions& headlessRun() { return window; }
 };
 
-// Parses argv. Returns the exit code when the program should stop here (after --help, or a bad
-// option, which is reported with the usage on `err`).
-std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line, std::ostream& out,
-                                    std::ostream& err);
+struct Option {
+    std::string name{};       // "--scene"
+    std::string value{};      // what it takes, for the help and the refusals: "N"; empty for a flag
+    std::string help{};       // what it does, lower case, no full stop
+    unsigned runs = 0;        // Run bits
+    std::string range{};      // the values it takes, in words; said in the help and in a refusal
+    std::string byDefault{};  // what holds without it, for the help; may be empty
+    // Stores the value (empty for a flag); false when the value is not one it takes.
+    std::function<bool(CommandLine&, const std::string& value)> apply{};
+    unsigned programs = GameProgram | HeadlessProgram;  // which executables have it
+};
+
+// The table: every option, then one row per run-state preset the game registered (--truck).
+std::vector<Option> optionTable();
+
+// The text of --help for `program`: exactly the options it takes, in lines of at most 100
+// columns.
+std::string helpText(Program program);
+
+// Parses argv for `program`. Returns the exit code when the program should stop here: 0 after
+// --help (printed on `out`), 2 for a bad command line (one line on `err` saying what is wrong).
+std::optional<int> parseCommandLine(Program program, int argc, char** argv, CommandLine& line,
+                                    std::ostream& out, std::ostream& err);
 
 // --check-scenes: every scene file, loaded and held to the game's contract; one line per
 // problem on `err`. Returns the exit code.
 int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
-
-// "T:FILE.png"; nothing when the text is not of that form.
-std::optional<sdl::ShotRequest> parseShotRequest(const std::string& text);
-// "WxH"; nothing unless both lie in 16..8192.
-std::optional<std::pair<int, int>> parseScreenSize(const std::string& text);
 
 }  // namespace tw::app

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "platform/headless/scene_listing.hpp"
+#include "platform/headless/stop_signals.hpp"
 
 namespace {
 
@@ -35,15 +37,16 @@ int handOver(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tw::app::CommandLine line;
-    if (auto code = tw::app::parseCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
-    if (line.checkScenes) return tw::app::checkScenes(line.run.dataDir, std::cout, std::cerr);
-    if (!line.windowOnly.empty()) {
-        std::cerr << line.windowOnly.front()
-                  << " is an option of the window: run truck-workshop without --headless\n"
-                  << tw::app::kUsage;
-        return 2;
+    using namespace tw::app;
+    CommandLine line;
+    if (auto code = parseCommandLine(HeadlessProgram, argc, argv, line, std::cout, std::cerr))
+        return *code;
+    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (line.run == ListRun) {
+        tw::listScenes(std::cout);
+        return 0;
     }
     if (!line.shots.empty()) return handOver(argc, argv);
-    return tw::runHeadless(line.run, std::cout, std::cerr);
+    tw::catchStopSignals();
+    return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
 }

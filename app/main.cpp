@@ -3,19 +3,25 @@
 #include <iostream>
 
 #include "app/command_line.hpp"
+#include "platform/headless/scene_listing.hpp"
+#include "platform/headless/stop_signals.hpp"
 
 int main(int argc, char** argv) {
-    tw::app::CommandLine line;
-    if (auto code = tw::app::parseCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
-    if (line.checkScenes) return tw::app::checkScenes(line.run.dataDir, std::cout, std::cerr);
-    if (!line.headless && line.run.monkey) {
-        std::cerr << "--monkey plays headless: add --headless, or run truck-workshop-headless\n";
-        return 2;
+    using namespace tw::app;
+    CommandLine line;
+    if (auto code = parseCommandLine(GameProgram, argc, argv, line, std::cout, std::cerr))
+        return *code;
+    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (line.run == ListRun) {
+        tw::listScenes(std::cout);
+        return 0;
     }
-    if (!line.headless) return tw::sdl::runWindowed(line.window, std::cerr);
-    if (line.shots.empty()) return tw::runHeadless(line.run, std::cout, std::cerr);
+    tw::catchStopSignals();
+    if (line.run == WindowRun) return tw::sdl::runWindowed(line.window, std::cerr);
+    tw::RunOptions& run = line.headlessRun();
+    if (line.shots.empty()) return tw::runHeadless(run, std::cout, std::cerr);
     tw::sdl::ScreenshotTaker taker(std::move(line.shots), line.window.width, line.window.height,
-                                   line.run.dataDir, line.run.fps);
-    line.run.observer = &taker;
-    return tw::runHeadless(line.run, std::cout, std::cerr);
+                                   run.dataDir, run.fps);
+    run.observer = &taker;
+    return tw::runHeadless(run, std::cout, std::cerr);
 }

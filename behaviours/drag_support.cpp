@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <tw/game_info.hpp>
-#include "chain/scene_table.hpp"
 
 namespace drag {
 
@@ -15,31 +14,22 @@ struct IndicatorRule {
     const char* onlyFor = nullptr;  // the held object's name, when the rule applies to one tool
 };
 
-// Scene index -> the indicators that point at the held tool's targets.
-const std::map<int, IndicatorRule>& indicatorTable() {
-    static const std::map<int, IndicatorRule> table = {
-        {scenes::dustWiping, {{"dustind"}}},
-        {scenes::tireWashing, {{"tire1ind", "tire2ind"}}},
-        {scenes::clothCleaning, {{"tire1ind", "tire2ind"}}},
-        {scenes::crackDrilling, {{"rightcrackind", "leftcrackind"}}},
-        {scenes::mirrorRemoval, {{"mirrorind"}}},
-        {scenes::mirrorFitting, {{"mirrorind"}}},
-        {scenes::batteryCharging, {{"chargeind"}, "charger"}},
-        {scenes::batteryLid, {{"mfind"}}},
-        {scenes::tireInflation, {{"tire1ind", "tire2ind"}}},
-    };
+// Scene index -> the indicators that point at the held tool's targets, as the stages declare
+// them.
+std::map<int, IndicatorRule>& indicatorTable() {
+    static std::map<int, IndicatorRule> table;
     return table;
 }
 
-// Each scene of the table must hold its indicators; the scene check holds it to that.
-const bool declared = [] {
-    for (const auto& [scene, rule] : indicatorTable())
-        tw::GameInfo::instance().addSceneNeeds(
-            scene, {"the drag indicators", {rule.names.begin(), rule.names.end()}});
-    return true;
-}();
-
 }  // namespace
+
+bool addIndicators(int scene, std::vector<const char*> names, const char* onlyFor) {
+    // Each scene must hold its indicators; the scene check holds it to that.
+    tw::GameInfo::instance().addSceneNeeds(scene,
+                                           {"the drag indicators", {names.begin(), names.end()}});
+    indicatorTable()[scene] = {std::move(names), onlyFor};
+    return true;
+}
 
 tw::Vec3 pointerWorld(const tw::Engine& engine, float depth) {
     const tw::Vec2 s = engine.pointer().screenPosition();

@@ -19,7 +19,7 @@ std::string percentEncode(const std::string& text) {
     return out;
 }
 
-std::string storeAddress(const tw::Settings& settings) {
+std::string storeAddress(const GameSettings& settings) {
     // The host is a setting, not outside input, but a host with a path or a scheme in it would
     // send the player elsewhere; only the host part is kept.
     std::string host = settings.storeHost;
@@ -28,7 +28,7 @@ std::string storeAddress(const tw::Settings& settings) {
 }
 
 void openStoreLink(tw::Behaviour& from) {
-    const tw::Settings& settings = from.engine().settings();
+    const GameSettings& settings = from.engine().settings().section<GameSettings>();
     if (!settings.parentalGate) {
         from.engine().openUrl(storeAddress(settings));
         return;

@@ -4,9 +4,10 @@
 #include <string>
 
 #include <tw/engine.hpp>
-#include <tw/settings.hpp>
 
-std::string storeAddress(const tw::Settings& settings);
+#include "flow/game_settings.hpp"
+
+std::string storeAddress(const GameSettings& settings);
 // Keeps letters, digits and - . _ ~; everything else becomes %XX.
 std::string percentEncode(const std::string& text);
 

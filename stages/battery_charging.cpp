@@ -59,13 +59,8 @@ class chargebattery : public tw::Behaviour {
         chargercomes();
     }
 
-    tw::Sequence chargercomes() {
-        slideIn(find("charger"), -3.42f);
-        co_await wait(0.6f);
-        find("itemcome").audio().play();
-        co_await wait(0.4f);
-        find("charger").add<ScaleBtnEffect>();
-        find("charger").add<Drag>();
+    void chargercomes() {
+        toolArrives(*this, "charger", -3.42f, {.soundAfter = 0.6f, .readyAfter = 0.4f});
     }
 };
 
@@ -118,6 +113,7 @@ class charging : public tw::Behaviour {
 namespace {
 
 const bool registered =
+    drag::addIndicators(scenes::batteryCharging, {"chargeind"}, "charger") &&
     tw::registerBehaviour<chargebattery>({{"takkan", &chargebattery::takkan},
                                           {"smallbattery", &chargebattery::smallbattery},
                                           {"charger", &chargebattery::charger}}) &&

@@ -35,15 +35,7 @@ class cleanwithcloth : public tw::Behaviour {
     TW_NEEDS("cloth", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { clothcomes(); }
-
-    tw::Sequence clothcomes() {
-        slideIn(find("cloth"), -3.34f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("cloth"));
-    }
+    void start() override { toolArrives(*this, "cloth", -3.34f); }
 };
 
 // On the mud of tire 2: cleaning it unlocks tire 1.
@@ -98,6 +90,7 @@ class cleandust1 : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::clothCleaning, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<cleanwithcloth>() && tw::registerBehaviour<cleandust3>() &&
     tw::registerBehaviour<cleandust1>() &&
     tw::registerAutoplay(scenes::clothCleaning,

@@ -22,17 +22,7 @@ class removecrackpart2 : public tw::Behaviour {
     TW_NEEDS("revdrill", "itemcome")
     TW_ADDS("ScaleBtnEffect", "Drag")
 
-    void start() override { revcomes(); }
-
-    tw::Sequence revcomes() {
-        slideIn(find("revdrill"), 3.39f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        tw::GameObject& drill = find("revdrill");
-        drill.add<ScaleBtnEffect>();
-        drill.add<Drag>();
-    }
+    void start() override { toolArrives(*this, "revdrill", 3.39f); }
 };
 
 namespace {
@@ -217,6 +207,7 @@ tw::Autoplayer::Step bringWheelOnto(const std::string& crack) {
 }
 
 const bool registered =
+    drag::addIndicators(scenes::crackDrilling, {"rightcrackind", "leftcrackind"}) &&
     tw::registerBehaviour<removecrackpart2>() && tw::registerBehaviour<revdrillruns>() &&
     tw::registerBehaviour<revdrillruns_leftcrack>() &&
     tw::registerBehaviour<remove_right_cr_scene4>() &&

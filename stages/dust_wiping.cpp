@@ -11,15 +11,7 @@ class removedust : public tw::Behaviour {
     TW_NEEDS("cloth", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { clothcomes(); }
-
-    tw::Sequence clothcomes() {
-        slideIn(find("cloth"), -0.42f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("cloth"));
-    }
+    void start() override { toolArrives(*this, "cloth", -0.42f); }
 };
 
 // On the dust: fades it, drives the rubbing sound and the indicator, ends the stage.
@@ -68,7 +60,8 @@ class dustremover : public tw::Behaviour {
 
 namespace {
 const bool registered =
-    tw::registerBehaviour<removedust>() && tw::registerBehaviour<dustremover>() &&
+    drag::addIndicators(scenes::dustWiping, {"dustind"}) && tw::registerBehaviour<removedust>() &&
+    tw::registerBehaviour<dustremover>() &&
     tw::registerAutoplay(scenes::dustWiping,
                          {A::waitUntilResting("cloth"), A::grab("cloth"),
                           A::rubOver("dust", takenFromHand("cloth")), A::letGo()});

@@ -10,15 +10,7 @@ class attachmirror : public tw::Behaviour {
     TW_NEEDS("mirrorfine", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { mirrorcomes(); }
-
-    tw::Sequence mirrorcomes() {
-        slideIn(find("mirrorfine"), 3.39f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("mirrorfine"));
-    }
+    void start() override { toolArrives(*this, "mirrorfine", 3.39f); }
 };
 
 // On the mirror's mount: whatever enters is taken off the pointer, and the new mirror is
@@ -46,6 +38,7 @@ class mirrorfixed : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::mirrorFitting, {"mirrorind"}) &&
     tw::registerBehaviour<attachmirror>() && tw::registerBehaviour<mirrorfixed>() &&
     tw::registerAutoplay(
         scenes::mirrorFitting,

@@ -11,15 +11,7 @@ class removemirror : public tw::Behaviour {
     TW_NEEDS("drill", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { drillcomes(); }
-
-    tw::Sequence drillcomes() {
-        slideIn(find("drill"), 2.28f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("drill"));
-    }
+    void start() override { toolArrives(*this, "drill", 2.28f); }
 };
 
 // On the mirror's fixing point: whatever enters takes the drill's part, once.
@@ -49,6 +41,7 @@ class breakmirror : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::mirrorRemoval, {"mirrorind"}) &&
     tw::registerBehaviour<removemirror>() && tw::registerBehaviour<breakmirror>() &&
     tw::registerAutoplay(
         scenes::mirrorRemoval,

@@ -53,11 +53,10 @@ class Paint : public tw::Behaviour {
         find("trucksound").audio().stop();
         tweens().pause(find("tire1"));
         tweens().pause(find("tire2"));
-        tweens().moveTo(find("gun"),
-                        {{"x", 4.11f}, {"time", 0.5f}, {"easetype", Ease::easeOutElastic}});
-        co_await wait(0.1f);
-        find("itemcome").audio().play();
-        co_await wait(0.4f);
+        // The gun is no tool to drag: it waits for a colour to be picked.
+        co_await toolArrives(
+            *this, "gun", 4.11f,
+            {.slideTime = 0.5f, .soundAfter = 0.1f, .readyAfter = 0.4f, .draggable = false});
         popIn("pinkbtn");
         co_await wait(0.1f);
         find("btnappear").audio().play();

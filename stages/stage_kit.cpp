@@ -2,9 +2,18 @@
 
 namespace stage {
 
-void slideIn(tw::GameObject& tool, float x) {
+tw::Sequence toolArrives(tw::Behaviour& stage, std::string tool, float x, Arrival how) {
+    tw::Scene& scene = stage.scene();
+    slideIn(scene.find(tool), x, how.slideTime);
+    co_await tw::Wait{how.soundAfter};
+    scene.find("itemcome").audio().play();
+    co_await tw::Wait{how.readyAfter};
+    if (how.draggable) makeDraggable(scene.find(tool));
+}
+
+void slideIn(tw::GameObject& tool, float x, float time) {
     tool.engine().tweens().moveTo(tool,
-                                  {{"x", x}, {"time", 1.0f}, {"easetype", Ease::easeOutElastic}});
+                                  {{"x", x}, {"time", time}, {"easetype", Ease::easeOutElastic}});
 }
 
 void makeDraggable(tw::GameObject& tool) {

@@ -1,17 +1,19 @@
 #pragma once
 // The vocabulary every repair stage shares, so that a stage's file reads like its script: a
-// tool slides in and becomes draggable, a tool leaves, the completion cue plays, a tint is
-// written as white with an alpha, and dirt fades one step at a time down to a floor.
+// tool arrives (slides in, "itemcome" sounds, it becomes draggable), a tool leaves, the
+// completion cue plays, a tint is written as white with an alpha, and dirt fades one step at a
+// time down to a floor.
 //
 // Each helper looks its objects up as the stage does, so a missing named object ends the
 // calling step quietly, as everywhere else.
 #include <functional>
 #include <string>
+#include <tw/autoplay.hpp>
+#include <tw/engine.hpp>
 
 #include "behaviours/Drag.hpp"
 #include "behaviours/button_effects.hpp"
-#include <tw/autoplay.hpp>
-#include <tw/engine.hpp>
+#include "behaviours/drag_support.hpp"
 #include "chain/scene_table.hpp"
 
 namespace stage {
@@ -19,9 +21,24 @@ namespace stage {
 using tw::Ease;
 using A = tw::Autoplayer;  // for the built-in player's recipe in each stage file
 
-// Tool arrival, first step: the move tween {"x": x, "time": 1, "easetype": easeOutElastic}.
-void slideIn(tw::GameObject& tool, float x);
-// Tool arrival, last step: the tool can be dragged (Drag) and pulses (ScaleBtnEffect).
+// How a tool arrives: the times of its slide and of the steps after it, and whether it ends in
+// the player's hand. Most tools are taken as their one-second slide settles.
+struct Arrival {
+    float slideTime = 1;      // of the elastic move tween
+    float soundAfter = 0.5f;  // from the start of the slide to "itemcome"
+    float readyAfter = 0.5f;  // from "itemcome" to the end of the arrival
+    bool draggable = true;    // the tool can be dragged once it has arrived
+};
+// The tool arrival, one sequence of the stage's behaviour `stage` to await:
+//   slideIn(tool, x, slideTime); wait soundAfter; "itemcome" plays; wait readyAfter;
+//   makeDraggable(tool) if draggable.
+// The tool is looked up by name in each step, so one gone meanwhile ends the arrival (and the
+// sequence awaiting it) as a missing object ends any step. The stage's TW_NEEDS name the tool and
+// "itemcome", and its TW_ADDS "Drag" and "ScaleBtnEffect".
+tw::Sequence toolArrives(tw::Behaviour& stage, std::string tool, float x, Arrival how = {});
+// The tool arrival's slide: the move tween {"x": x, "time": time, "easetype": easeOutElastic}.
+void slideIn(tw::GameObject& tool, float x, float time = 1);
+// The tool arrival's last step: the tool can be dragged (Drag) and pulses (ScaleBtnEffect).
 void makeDraggable(tw::GameObject& tool);
 // A tool taken from the player's hand by the stage: its pulse tween (the earliest one, paused
 // while it is held) and ScaleBtnEffect go, and it can no longer be dragged.

@@ -44,16 +44,8 @@ class fillair : public tw::Behaviour {
     TW_NEEDS("pumpbody", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { airpump(); }
+    void start() override { toolArrives(*this, "pumpbody", -4.22f); }
     void next() { loadScene(scenes::wash); }
-
-    tw::Sequence airpump() {
-        slideIn(find("pumpbody"), -4.22f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("pumpbody"));
-    }
 };
 
 namespace {
@@ -174,6 +166,7 @@ A::Step pumpingDone() {
 }
 
 const bool registered =
+    drag::addIndicators(scenes::tireInflation, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<pumpeffect>() &&
     tw::registerBehaviour<fillair>({{"next", &fillair::next}}) &&
     tw::registerBehaviour<filltire2>() && tw::registerBehaviour<filltire1>() &&

@@ -16,15 +16,7 @@ class spraywater : public tw::Behaviour {
     TW_NEEDS("botel", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { botelcomes(); }
-
-    tw::Sequence botelcomes() {
-        slideIn(find("botel"), -2.81f);
-        co_await wait(0.5f);
-        find("itemcome").audio().play();
-        co_await wait(0.5f);
-        makeDraggable(find("botel"));
-    }
+    void start() override { toolArrives(*this, "botel", -2.81f); }
 };
 
 // On the dirt of tire 2.
@@ -86,6 +78,7 @@ class removedusttire1 : public tw::Behaviour {
 
 namespace {
 const bool registered =
+    drag::addIndicators(scenes::tireWashing, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<spraywater>() && tw::registerBehaviour<removetire2dust>() &&
     tw::registerBehaviour<removedusttire1>() &&
     tw::registerAutoplay(scenes::tireWashing,

@@ -58,4 +58,10 @@ mkdir -p "$out"
   printf '%-22s %9s        %9d gzipped\n' "together" "" "$total"
 } | tee "$out/sizes.txt"
 
-NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "http://127.0.0.1:$port/" "$root" "$out"
+# The scene table, from the native headless runner: the test follows its chain.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target truck-workshop-headless >/dev/null
+build/release/app/truck-workshop-headless --list-scenes >"$out/scenes.tsv"
+
+NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "http://127.0.0.1:$port/" "$root" "$out" \
+  "$out/scenes.tsv"

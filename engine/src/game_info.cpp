@@ -23,15 +23,16 @@ std::optional<int> GameInfo::likelyNext(int index) const {
     return entry->next.front();
 }
 
-void GameInfo::addPreset(const std::string& name, Preset apply) {
-    presets_[name] = std::move(apply);
+void GameInfo::addPreset(PresetInfo preset) {
+    const std::string name = preset.name;
+    presets_[name] = std::move(preset);
 }
 
 std::optional<std::string> GameInfo::applyPreset(const std::string& name,
                                                  const std::string& value) const {
     auto it = presets_.find(name);
     if (it == presets_.end()) return "the game has no run-state preset " + name;
-    return it->second(value);
+    return it->second.apply(value);
 }
 
 void GameInfo::addSceneNeeds(int index, ExtraNeeds needs) {

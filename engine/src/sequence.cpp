@@ -9,16 +9,22 @@
 namespace tw {
 
 Sequence Sequence::promise_type::get_return_object() {
-    owner->engine().sequences().adopt(Handle::from_promise(*this));
-    return {};
+    const Handle h = Handle::from_promise(*this);
+    owner->engine().sequences().adopt(h);
+    return Sequence{h};
 }
 
 void Sequence::promise_type::unhandled_exception() {
+    failed = true;
     try {
         throw;
     } catch (const MissingObject&) {
         // The step that looked the object up ends, and with it the sequence.
     }
+}
+
+void Sequence::Awaiter::await_suspend(Handle awaiting) const noexcept {
+    awaiting.promise().owner->engine().sequences().link(awaiting, awaited);
 }
 
 void Wait::await_suspend(Sequence::Handle h) const noexcept {
@@ -37,12 +43,21 @@ void SequenceScheduler::adopt(Sequence::Handle h) {
 }
 
 void SequenceScheduler::endOwnedBy(const Behaviour* owner) {
-    for (Sequence::Handle h : entries_) {
-        if (h.promise().owner == owner) {
-            h.promise().owner = nullptr;
-            pendingCollect_ = true;
-        }
-    }
+    for (Sequence::Handle h : entries_)
+        if (h.promise().owner == owner) endChain(h);
+}
+
+void SequenceScheduler::link(Sequence::Handle awaiting, Sequence::Handle awaited) {
+    awaiting.promise().awaiting = awaited;
+    awaited.promise().awaitedBy = awaiting;
+    // Failed in its first step, or its behaviour went during it: the awaiting one ends too.
+    if (awaited.done() || !awaited.promise().owner) endChain(awaiting);
+}
+
+void SequenceScheduler::endChain(Sequence::Handle h) {
+    while (h.promise().awaitedBy) h = h.promise().awaitedBy;
+    for (; h; h = h.promise().awaiting) h.promise().owner = nullptr;
+    pendingCollect_ = true;
 }
 
 void SequenceScheduler::collect() {

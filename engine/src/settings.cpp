@@ -1,10 +1,8 @@
-#include <tw/settings.hpp>
-
 #include <fstream>
-#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tw/settings.hpp>
 
 namespace tw {
 
@@ -12,79 +10,70 @@ namespace {
 
 using nlohmann::json;
 
-struct FieldRule {
-    std::function<void(Settings&, const json&, const std::function<void(const char*)>& fail)> read;
-};
-
-void readString(std::string& out, const json& v, const std::function<void(const char*)>& fail) {
-    if (!v.is_string()) fail("must be a string");
-    out = v.get<std::string>();
-}
-
-void readBool(bool& out, const json& v, const std::function<void(const char*)>& fail) {
-    if (!v.is_boolean()) fail("must be true or false");
-    out = v.get<bool>();
-}
-
-void readFraction(float& out, const json& v, const std::function<void(const char*)>& fail) {
-    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1)
-        fail("must be a number from 0 to 1");
-    out = v.get<float>();
-}
-
-// Where a field's value goes, by its name in the file.
-const std::map<std::string, FieldRule>& rules() {
-    auto str = [](std::string Settings::*m) {
-        return FieldRule{
-            [m](Settings& s, const json& v, const auto& fail) { readString(s.*m, v, fail); }};
-    };
-    auto flag = [](bool Settings::*m) {
-        return FieldRule{
-            [m](Settings& s, const json& v, const auto& fail) { readBool(s.*m, v, fail); }};
-    };
-    auto fraction = [](float Settings::*m) {
-        return FieldRule{
-            [m](Settings& s, const json& v, const auto& fail) { readFraction(s.*m, v, fail); }};
-    };
-    static const std::map<std::string, FieldRule> table = {
-        {"storeHost", str(&Settings::storeHost)},
-        {"applicationId", str(&Settings::applicationId)},
-        {"parentalGate", flag(&Settings::parentalGate)},
-        {"primaryAppId", str(&Settings::primaryAppId)},
-        {"bannerId", str(&Settings::bannerId)},
-        {"interstitialId", str(&Settings::interstitialId)},
-        {"rewardedId", str(&Settings::rewardedId)},
-        {"rewardedInterstitialId", str(&Settings::rewardedInterstitialId)},
-        {"nativeId", str(&Settings::nativeId)},
-        {"testDeviceId", str(&Settings::testDeviceId)},
-        {"secondaryGameId", str(&Settings::secondaryGameId)},
-        {"secondaryInterstitialId", str(&Settings::secondaryInterstitialId)},
-        {"secondaryRewardedId", str(&Settings::secondaryRewardedId)},
-        {"secondaryTestAds", flag(&Settings::secondaryTestAds)},
-        {"childDirected", flag(&Settings::childDirected)},
-        {"testMode", flag(&Settings::testMode)},
-        {"fillRate", fraction(&Settings::fillRate)},
-        {"volume", fraction(&Settings::volume)},
-        {"latencySeconds", {[](Settings& s, const json& v, const auto& fail) {
-             if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 60)
-                 fail("must be a number of seconds from 0 to 60");
-             s.latencySeconds = v.get<float>();
-         }}},
-        {"seed", {[](Settings& s, const json& v, const auto& fail) {
-             if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xffffffffu)
-                 fail("must be a whole number from 0 to 4294967295");
-             s.seed = v.get<std::uint32_t>();
-         }}},
-        {"headlessCardFrames", {[](Settings& s, const json& v, const auto& fail) {
-             if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 100000)
-                 fail("must be a whole number of frames from 1 to 100000");
-             s.headlessCardFrames = v.get<int>();
-         }}},
-    };
+// Every field of the file: the engine's own, then those the game's sections registered.
+std::map<std::string, detail::AnyFieldReader>& fields() {
+    static std::map<std::string, detail::AnyFieldReader> table = [] {
+        std::map<std::string, detail::AnyFieldReader> own;
+        const std::vector<SettingField<Settings>> engine = {
+            wholeSetting("headlessCardFrames", &Settings::headlessCardFrames, 1, 100000, "frames"),
+            numberSetting("volume", &Settings::volume, 0, 1),
+        };
+        for (const auto& f : engine) own[f.name] = f.read;
+        return own;
+    }();
     return table;
 }
 
+std::string shown(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+class JsonValue : public SettingValue {
+  public:
+    JsonValue(const json& v, const std::string& file, const std::string& field)
+        : v_(v), file_(file), field_(field) {}
+
+    std::string text() const override {
+        if (!v_.is_string()) fail("must be a string");
+        return v_.get<std::string>();
+    }
+    bool flag() const override {
+        if (!v_.is_boolean()) fail("must be true or false");
+        return v_.get<bool>();
+    }
+    double number(double lo, double hi, const std::string& unit) const override {
+        if (!v_.is_number() || !(v_.get<double>() >= lo && v_.get<double>() <= hi))
+            fail("must be a number" + of(unit) + " from " + shown(lo) + " to " + shown(hi));
+        return v_.get<double>();
+    }
+    std::uint64_t whole(std::uint64_t lo, std::uint64_t hi,
+                        const std::string& unit) const override {
+        if (!v_.is_number_unsigned() || v_.get<std::uint64_t>() < lo ||
+            v_.get<std::uint64_t>() > hi)
+            fail("must be a whole number" + of(unit) + " from " + std::to_string(lo) + " to " +
+                 std::to_string(hi));
+        return v_.get<std::uint64_t>();
+    }
+
+  private:
+    static std::string of(const std::string& unit) { return unit.empty() ? "" : " of " + unit; }
+    [[noreturn]] void fail(const std::string& problem) const {
+        throw SettingsError(file_ + ": field \"" + field_ + "\": " + problem);
+    }
+    const json& v_;
+    const std::string& file_;
+    const std::string& field_;
+};
+
 }  // namespace
+
+void detail::addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>> added) {
+    for (auto& [name, read] : added)
+        if (!fields().emplace(name, std::move(read)).second)
+            throw std::logic_error("two settings sections take the field " + name);
+}
 
 Settings Settings::parse(const std::string& text, const std::string& file) {
     json root;
@@ -96,13 +85,10 @@ Settings Settings::parse(const std::string& text, const std::string& file) {
     if (!root.is_object()) throw SettingsError(file + ": must hold one JSON object");
     Settings s;
     for (const auto& [key, value] : root.items()) {
-        auto it = rules().find(key);
-        if (it == rules().end())
+        auto it = fields().find(key);
+        if (it == fields().end())
             throw SettingsError(file + ": field \"" + key + "\": unknown setting");
-        const std::string& name = key;  // clang 14 cannot capture a structured binding
-        it->second.read(s, value, [&](const char* problem) {
-            throw SettingsError(file + ": field \"" + name + "\": " + problem);
-        });
+        it->second(s, JsonValue(value, file, key));
     }
     return s;
 }

@@ -11,6 +11,7 @@
 #include <tw/scene_loader.hpp>
 #include "platform/headless/input_script.hpp"
 #include "platform/headless/monkey.hpp"
+#include "platform/headless/stop_signals.hpp"
 
 namespace tw {
 
@@ -19,7 +20,7 @@ SceneCatalog loadCatalog(const std::filesystem::path& dataDir) {
 }
 
 GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
-                    const std::optional<std::string>& truck, int scene) {
+                    const Presets& presets, int scene) {
     GameData data;
     try {
         data.settings = settingsFile.empty()
@@ -29,10 +30,9 @@ GameData prepareRun(const std::filesystem::path& dataDir, const std::string& set
     } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
         throw RunError(e.what());
     }
-    if (truck) {
-        if (auto refused = GameInfo::instance().applyPreset("truck", *truck))
-            throw RunError("--truck " + *refused);
-    }
+    for (const auto& [name, value] : presets)
+        if (auto refused = GameInfo::instance().applyPreset(name, value))
+            throw RunError("--" + name + " " + *refused);
     if (scene != 0 && !data.catalog.find(scene))
         throw RunError("no scene file for scene index " + std::to_string(scene));
     return data;
@@ -141,7 +141,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
     GameData data;
     try {
-        data = prepareRun(options.dataDir, options.settingsFile, options.truck, options.scene);
+        data = prepareRun(options.dataDir, options.settingsFile, options.presets, options.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
@@ -181,7 +181,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         bootScene(engine, catalog, options.scene);
         if (observer) observer->frameDone(engine);
         int cardFrames = 0;
-        while (engine.time() + dt / 2 < until) {
+        while (engine.time() + dt / 2 < until && !stopSignal()) {
             if (engine.overlay().up()) {
                 // Game time stands still under the card; it closes itself after a while.
                 if (++cardFrames >= settings.headlessCardFrames) {
@@ -204,6 +204,10 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return 2;
     }
     if (trace) trace->flush();
+    if (const int signal = stopSignal()) {
+        err << stopMessage(signal, engine.time()) << "\n";
+        return stopExitCode(signal);
+    }
     if (monkey && !monkey->broken().empty()) {
         err << "monkey " << *options.monkey << ": " << monkey->broken() << "\n";
         return 1;

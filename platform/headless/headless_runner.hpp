@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
@@ -35,13 +37,17 @@ struct RunError : std::runtime_error {
     explicit RunError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Run-state presets the game registered (<tw/game_info.hpp>), as name and value: {"truck",
+// "red"} for --truck red.
+using Presets = std::vector<std::pair<std::string, std::string>>;
+
 struct RunOptions {
     int scene = 0;
     double seconds = 0;
     int fps = 60;
     std::string inputFile;
-    std::string traceFile;  // "-" for standard output
-    std::optional<std::string> truck;
+    std::string traceFile;                // "-" for standard output
+    Presets presets;                      // applied in order before the boot
     std::string settingsFile;             // empty: settings.json in dataDir, if there
     std::filesystem::path dataDir;        // holds scenes/ and assets/
     RunObserver* observer = nullptr;      // not owned; may be null
@@ -57,10 +63,10 @@ struct GameData {
     SceneCatalog catalog;
 };
 // What every run (headless or windowed) needs, checked: the settings, every scene file, the
-// --truck preset (stored in the run state) and the scene to start in. Throws RunError with the
+// run-state presets (stored by the game) and the scene to start in. Throws RunError with the
 // one line to show.
 GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
-                    const std::optional<std::string>& truck, int scene);
+                    const Presets& presets, int scene);
 // Boots as a cold start does: scene 0's first frame (which creates the objects that outlive
 // their scene), then the asked-for scene. The catalog must outlive the engine's use of it.
 // `beforeBuild`, when set, is called with each scene index just before that scene is built

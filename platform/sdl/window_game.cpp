@@ -27,6 +27,7 @@
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "platform/headless/headless_runner.hpp"
+#include "platform/headless/stop_signals.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/frame_stats.hpp"
@@ -132,6 +133,7 @@ class WindowGame {
         last_ = begin;
         const float dt = std::clamp(real, 0.0f, kLongestFrame);
         events(dt);
+        if (stopSignal()) running_ = false;  // SIGINT, SIGTERM or SIGHUP: this frame is the last
         if (!lifecycle_.away()) {
             if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
             if (autoplayer_) closeCardInDemo();
@@ -171,6 +173,7 @@ class WindowGame {
         if (!card || upright(engine_.camera().screen)) return std::nullopt;
         return layoutOverlay(renderer_.text(), *card, engine_.camera().screen);
     }
+    double gameTime() const { return engine_.time(); }
 
     void finish() {
         if (options_.stats) {
@@ -494,7 +497,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
 #endif
     GameData data;
     try {
-        data = prepareRun(o.dataDir, o.settingsFile, o.truck, o.scene);
+        data = prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
@@ -555,6 +558,10 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         if (!w.renderer) throw SdlError("cannot draw into the window");
         WindowGame game(o, w, catalog, settings, std::move(rasters));
         game.run();
+        if (const int signal = stopSignal()) {
+            err << stopMessage(signal, game.gameTime()) << "\n";
+            return stopExitCode(signal);
+        }
     } catch (const std::runtime_error& e) {  // SdlError, or the record file
         err << e.what() << "\n";
         return 2;

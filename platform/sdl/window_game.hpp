@@ -3,10 +3,10 @@
 // frame time (at most 1/20 s per frame), draws, plays sound, and takes the mouse and touch.
 //   Escape quits, F11 toggles full screen, M mutes.
 #include <chrono>
-#include <filesystem>
 #include <iosfwd>
-#include <optional>
 #include <string>
+
+#include "platform/headless/headless_runner.hpp"
 
 namespace tw::sdl {
 
@@ -14,17 +14,14 @@ namespace tw::sdl {
 // touch events a person's hand makes, through the window's input.
 enum class DemoHand { Direct, Mouse, Touch };
 
-struct WindowOptions {
-    int scene = 0;
+// What the window shares with a headless run (scene, data, settings, presets, trace, and
+// autoplay, which in the window is the demo mode and closes the ad cards too), and its own.
+// The headless run's timing and input (seconds, fps, input script, monkey) are not used.
+struct WindowOptions : RunOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     std::string recordFile;  // the player's input, in the --input format
-    std::filesystem::path dataDir;
-    std::string settingsFile;  // empty: settings.json in dataDir, if there
-    std::optional<std::string> truck;
-    bool autoplay = false;  // the demo mode: the built-in player plays, ad cards included
     DemoHand demoHand = DemoHand::Direct;
-    std::string traceFile;  // the run's trace lines, as headless; "-" for standard output
     // For measuring: print frame timings at exit, and quit after this many real seconds.
     bool stats = false;
     double quitAfter = 0;

@@ -1,38 +1,58 @@
-// Settings: defaults in one place, a file overriding some, bad values named by file and field.
-#include <tw/settings.hpp>
-
+// Settings: the engine's own fields and the sections a game registers, read from one file;
+// defaults where the file is silent; bad values named by file and field.
 #include <gtest/gtest.h>
+
+#include <tw/settings.hpp>
 
 namespace tw {
 namespace {
 
-TEST(Settings, AFileOverridesOnlyWhatItNames) {
-    const Settings s = Settings::parse(R"({"applicationId": "org.example.trucks", "fillRate": 0.25,
-                                          "childDirected": true, "seed": 7,
-                                          "parentalGate": false})",
+// A section as a game folder would register one.
+struct TestSection {
+    std::string host = "example.org";
+    bool gate = true;
+    float delay = 2.0f;
+    std::uint32_t count = 5;
+};
+const bool registered = registerSettings<TestSection>({
+    textSetting("testHost", &TestSection::host),
+    flagSetting("testGate", &TestSection::gate),
+    numberSetting("testDelay", &TestSection::delay, 0, 60, "seconds"),
+    wholeSetting("testCount", &TestSection::count, 1, 10),
+});
+
+TEST(Settings, AFileOverridesOnlyWhatItNamesInTheEngineAndInEachSection) {
+    ASSERT_TRUE(registered);
+    const Settings s = Settings::parse(R"({"testHost": "org.example", "testDelay": 0.25,
+                                          "volume": 0.5, "testCount": 7})",
                                        "settings.json");
-    EXPECT_FALSE(s.parentalGate);
-    EXPECT_TRUE(Settings{}.parentalGate);
-    EXPECT_EQ(s.applicationId, "org.example.trucks");
-    EXPECT_EQ(s.fillRate, 0.25f);
-    EXPECT_EQ(s.seed, 7u);
-    EXPECT_EQ(s.secondaryGameId, Settings{}.secondaryGameId);
-    EXPECT_EQ(s.storeHost, Settings{}.storeHost);
+    EXPECT_EQ(s.volume, 0.5f);
+    EXPECT_EQ(s.headlessCardFrames, Settings{}.headlessCardFrames);
+    const TestSection& t = s.section<TestSection>();
+    EXPECT_EQ(t.host, "org.example");
+    EXPECT_EQ(t.delay, 0.25f);
+    EXPECT_EQ(t.count, 7u);
+    EXPECT_TRUE(t.gate);  // the default
+    // A file that names none of a section's fields leaves it at its defaults.
+    EXPECT_EQ(Settings::parse("{}", "s.json").section<TestSection>().host, "example.org");
+    EXPECT_EQ(Settings{}.section<TestSection>().count, 5u);
 }
 
 TEST(Settings, ABadValueNamesTheFileAndTheField) {
     const std::pair<const char*, const char*> cases[] = {
         {"[1]", "settings.json: must hold one JSON object"},
         {"{", "settings.json: not valid JSON"},
-        {R"({"fillrate": 1})", "settings.json: field \"fillrate\": unknown setting"},
-        {R"({"fillRate": 1.5})", "field \"fillRate\": must be a number from 0 to 1"},
-        {R"({"volume": "loud"})", "field \"volume\": must be a number from 0 to 1"},
-        {R"({"childDirected": "yes"})", "field \"childDirected\": must be true or false"},
-        {R"({"seed": -3})", "field \"seed\": must be a whole number"},
-        {R"({"latencySeconds": 1000})", "field \"latencySeconds\": must be a number of seconds"},
+        {R"({"Volume": 1})", "settings.json: field \"Volume\": unknown setting"},
+        {R"({"volume": "loud"})", "settings.json: field \"volume\": must be a number from 0 to 1"},
+        {R"({"volume": 1.5})", "field \"volume\": must be a number from 0 to 1"},
         {R"({"headlessCardFrames": 0})",
-         "field \"headlessCardFrames\": must be a whole number of frames"},
-        {R"({"bannerId": 12})", "field \"bannerId\": must be a string"},
+         "field \"headlessCardFrames\": must be a whole number of frames from 1 to 100000"},
+        {R"({"headlessCardFrames": 2.5})", "field \"headlessCardFrames\": must be a whole number"},
+        {R"({"testHost": 12})", "field \"testHost\": must be a string"},
+        {R"({"testGate": "yes"})", "field \"testGate\": must be true or false"},
+        {R"({"testDelay": 61})", "field \"testDelay\": must be a number of seconds from 0 to 60"},
+        {R"({"testCount": -3})", "field \"testCount\": must be a whole number from 1 to 10"},
+        {R"({"testCount": 11})", "field \"testCount\": must be a whole number from 1 to 10"},
     };
     for (auto [text, message] : cases) {
         SCOPED_TRACE(text);
@@ -43,6 +63,15 @@ TEST(Settings, ABadValueNamesTheFileAndTheField) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(Settings, TwoSectionsCannotTakeOneField) {
+    struct Other {
+        std::string host;
+    };
+    EXPECT_THROW(registerSettings<Other>({textSetting("testHost", &Other::host)}),
+                 std::logic_error);
+    EXPECT_THROW(registerSettings<Other>({textSetting("volume", &Other::host)}), std::logic_error);
 }
 
 TEST(Settings, AMissingFileIsFineOnlyWhenOptional) {

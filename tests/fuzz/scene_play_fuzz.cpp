@@ -9,7 +9,7 @@
 #include "platform/headless/headless_runner.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const tw::GameData game = tw::prepareRun(TW_GAME_DATA, "", std::nullopt, 0);
+    static const tw::GameData game = tw::prepareRun(TW_GAME_DATA, "", {}, 0);
     const std::string text(reinterpret_cast<const char*>(data), size);
     tw::SceneCatalog catalog = game.catalog;
     try {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ads/GoogleAdMobController.hpp"
+#include "ads/ad_settings.hpp"
 #include "ads/simulated_networks.hpp"
 #include "engine_fixture.hpp"
 
@@ -204,7 +205,7 @@ TEST_F(AdControllerTest, EnteringTheMenuAgainLeavesOnlyTheFirstController) {
 }
 
 TEST_F(AdControllerTest, StartUpTakesTheSettingsAndRunsItsStepsInOrder) {
-    Settings& s = engine.settings();
+    AdSettings& s = engine.settings().section<AdSettings>();
     s.bannerId = "banner-unit";
     s.interstitialId = "interstitial-unit";
     s.rewardedId = "rewarded-unit";
@@ -507,7 +508,7 @@ class SimulatedNetworkTest : public EngineFixture {
 };
 
 TEST_F(SimulatedNetworkTest, ALoadFinishesAfterTheLatencyInGameTime) {
-    engine.settings().latencySeconds = 0.5f;
+    engine.settings().section<AdSettings>().latencySeconds = 0.5f;
     ads::SimulatedPrimaryNetwork network(host());
     auto ad = interstitial(network);
     ad->loadAd({});
@@ -527,7 +528,7 @@ TEST_F(SimulatedNetworkTest, ALoadFinishesAfterTheLatencyInGameTime) {
 }
 
 TEST_F(SimulatedNetworkTest, AFillRateOfZeroFailsEveryLoadOfBothNetworks) {
-    engine.settings().fillRate = 0;
+    engine.settings().section<AdSettings>().fillRate = 0;
     ads::SimulatedPrimaryNetwork primary(host());
     ads::SimulatedSecondaryNetwork secondary(host());
     Listener listener;
@@ -560,8 +561,8 @@ TEST_F(SimulatedNetworkTest, AFillRateOfZeroFailsEveryLoadOfBothNetworks) {
 std::vector<std::string> outcomes(std::uint32_t seed, int loads) {
     Engine engine;
     engine.abortOnBug = false;
-    engine.settings().fillRate = 0.5f;
-    engine.settings().seed = seed;
+    engine.settings().section<AdSettings>().fillRate = 0.5f;
+    engine.settings().section<AdSettings>().seed = seed;
     std::vector<std::string> out;
     engine.trace().sink = [&](const std::string& line) { out.push_back(line); };
     ads::SimulatedPrimaryNetwork network(engine.scene().create("host").add<Host>());
@@ -585,7 +586,7 @@ TEST_F(SimulatedNetworkTest, TheSeedMakesRunsRepeatExactly) {
 }
 
 TEST_F(SimulatedNetworkTest, AShownInterstitialCardStopsGameTimeAndItsCloseRaisesClosed) {
-    engine.settings().latencySeconds = 0;
+    engine.settings().section<AdSettings>().latencySeconds = 0;
     ads::SimulatedPrimaryNetwork network(host());
     auto ad = interstitial(network);
     ad->loadAd({});
@@ -615,7 +616,7 @@ TEST_F(SimulatedNetworkTest, AShownInterstitialCardStopsGameTimeAndItsCloseRaise
 }
 
 TEST_F(SimulatedNetworkTest, RewardedAdsRewardAsTheCardClosesAndShowOnce) {
-    engine.settings().latencySeconds = 0;
+    engine.settings().section<AdSettings>().latencySeconds = 0;
     ads::SimulatedPrimaryNetwork network(host());
     auto rewarded = network.createRewarded("unit");
     rewarded->events.opening = [this] { heard.push_back("opening"); };
@@ -656,7 +657,7 @@ TEST_F(SimulatedNetworkTest, RewardedAdsRewardAsTheCardClosesAndShowOnce) {
 }
 
 TEST_F(SimulatedNetworkTest, ASecondaryPlacementIsShownOnceAndThenLoadsAgain) {
-    engine.settings().latencySeconds = 0.25f;
+    engine.settings().section<AdSettings>().latencySeconds = 0.25f;
     ads::SimulatedSecondaryNetwork network(host());
     Listener listener;
     network.addListener(&listener);

@@ -1,14 +1,13 @@
 // The built-in player on the real game: from a cold start along the chain of the scene table,
 // round after round, and from each stage it plays to the scene that follows.
-#include <tw/autoplay.hpp>
-
 #include <gtest/gtest.h>
 
 #include <sstream>
-
+#include <tw/autoplay.hpp>
 #include <tw/game_info.hpp>
-#include "flow/gamamanger.hpp"
+
 #include "chain/scene_table.hpp"
+#include "flow/gamamanger.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "stage_fixture.hpp"
 
@@ -40,6 +39,11 @@ Played play(int start, double seconds, int fps = 60) {
     return played;
 }
 
+// Game time enough for the player to go once round the chain of the table, and a little on.
+double oneRound() {
+    return 30.0 * static_cast<double>(GameInfo::instance().scenes().size());
+}
+
 // The chain as the table gives it, from the menu to the end scene and on by replay, cut after
 // the first scene that has no file yet.
 std::vector<int> chainFromColdStart(const SceneCatalog& catalog, std::size_t length) {
@@ -54,7 +58,7 @@ std::vector<int> chainFromColdStart(const SceneCatalog& catalog, std::size_t len
 
 TEST(Autoplay, PlaysFromAColdStartAlongTheChain) {
     const SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
-    const Played played = play(0, 400);
+    const Played played = play(0, oneRound());
     const std::vector<int> chain = chainFromColdStart(catalog, played.scenes.size());
     EXPECT_EQ(played.scenes, chain);
     // Once every stage is built, the run goes all the way round and on again.
@@ -137,7 +141,7 @@ TEST_F(AutoplayRounds, EveryRecipePlaysWithTheHandAFrameLate) {
     std::vector<std::pair<Autoplayer::Touch, Vec2>> queued;
     player.setHand([&](Autoplayer::Touch t, Vec2 s) { queued.emplace_back(t, s); });
     std::vector<int> played{engine.sceneIndex()};
-    while (engine.time() < 240 && !(played.size() > 2 && played.back() == scenes::loading)) {
+    while (engine.time() < oneRound() && !(played.size() > 2 && played.back() == scenes::loading)) {
         // As the window's next frame takes its events, before the player looks.
         for (const auto& [touch, screen] : std::exchange(queued, {})) {
             if (touch == Autoplayer::Touch::Down) engine.pointer().down(screen);
@@ -148,10 +152,10 @@ TEST_F(AutoplayRounds, EveryRecipePlaysWithTheHandAFrameLate) {
         frames(1);
         if (engine.sceneIndex() != played.back()) played.push_back(engine.sceneIndex());
     }
-    std::vector<int> chain;
-    for (int i = scenes::menu; i <= scenes::end; ++i) chain.push_back(i);
-    chain.push_back(scenes::loading);
-    EXPECT_EQ(played, chain);
+    // Once round the chain of the table, and on into the replay.
+    std::size_t inChain = 0;
+    for (const auto& [index, entry] : GameInfo::instance().scenes()) inChain += entry.inChain;
+    EXPECT_EQ(played, chainFromColdStart(loadCatalog(TW_GAME_DATA), inChain + 1));
 }
 
 // A front end may take the player's hand through its own input: every press, stroke and release

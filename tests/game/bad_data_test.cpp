@@ -168,7 +168,7 @@ TEST(BadArguments, SizeAndSecondsSayTheirRangeAndBrokenScenesExitWith2) {
     int code = 0;
     std::string out = shell(exe + " --scene 0 --size 10x10", code);
     EXPECT_EQ(code, 2);
-    EXPECT_NE(out.find("bad value for --size: 10x10 (WxH, each side from 16 to 8192 pixels)"),
+    EXPECT_NE(out.find("bad value for --size: 10x10 (each side from 16 to 8192 pixels)"),
               std::string::npos)
         << out;
     out = shell(exe + " --scene 0 --seconds 1e400", code);

@@ -48,7 +48,7 @@ TEST_F(FlowTest, TheMenuButtonsDoNothingDuringTheOpeningThenPlayLeadsThroughLoad
 }
 
 TEST_F(FlowTest, RateOpensTheStorePageEachTimeAndTheMenuStays) {
-    engine.settings().parentalGate = false;  // the grown-up's gate: parental_gate_test.cpp
+    engine.settings().section<GameSettings>().parentalGate = false;  // the grown-up's gate: parental_gate_test.cpp
     boot(0);
     runUntil(10.5);
     tap("ratebtn");
@@ -60,7 +60,7 @@ TEST_F(FlowTest, RateOpensTheStorePageEachTimeAndTheMenuStays) {
 }
 
 TEST(StoreLink, TheApplicationIdIsPercentEncodedAndTheHostKeptToAHost) {
-    Settings s;
+    GameSettings s;
     s.applicationId = "com.example.a b&c=d";
     s.storeHost = "store.example.org/evil?x=1";
     EXPECT_EQ(storeAddress(s),

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <tw/game_info.hpp>
 #include "game_fixture_behaviours.hpp"
 #include "platform/headless/input_script.hpp"
 #include "run_command.hpp"
@@ -152,6 +153,18 @@ TEST(GameExecutable, HeadlessPrintsTheTraceOfAnySceneFile) {
         EXPECT_NE(out.find("no scene file for scene index 9"), std::string::npos) << out;
         out = shell(exe + " --fps 0 --data " + data, code);
         EXPECT_EQ(code, 2);
+    }
+}
+
+// What tools list the scenes by (tools/contact_sheet.sh): the scene table, from either executable.
+TEST(GameExecutable, ListsTheSceneTable) {
+    for (const std::string& exe : {std::string(TW_GAME_EXE), std::string(TW_HEADLESS_EXE)}) {
+        SCOPED_TRACE(exe);
+        int code = 0;
+        const std::vector<std::string> rows = lines(shell(exe + " --list-scenes", code));
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(rows.size(), GameInfo::instance().scenes().size());
+        EXPECT_EQ(rows.front(), "0\tmain menu\t1\tchain\t4.5");
     }
 }
 

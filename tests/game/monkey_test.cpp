@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include <tw/game_info.hpp>
 #include "engine_fixture.hpp"
 #include "chain/scene_table.hpp"
 #include "platform/headless/headless_runner.hpp"
@@ -14,19 +15,21 @@ namespace {
 
 class MonkeyTest : public EngineFixture {
   protected:
-    std::string after(std::initializer_list<const char*> lines) {
+    std::string after(std::initializer_list<std::string> lines) {
         Monkey monkey(engine, 1, scenes::dustWiping);
-        for (const char* l : lines) monkey.observe(l);
+        for (const std::string& l : lines) monkey.observe(l);
         return monkey.broken();
     }
 };
 
 TEST_F(MonkeyTest, EachInvariantCatchesItsBreak) {
     make("mousedown");
+    const std::string afterDust =
+        std::to_string(GameInfo::instance().likelyNext(scenes::dustWiping).value());
     // A clean run: boot into the stage, then along the chain, sounds of present objects, one card.
     EXPECT_EQ(after({"0.000 scene 0", "0.000 scene 2", "1.000 audio mousedown play",
                      "2.000 ad primary show-interstitial", "2.000 ad primary closed-interstitial",
-                     "3.000 ad secondary show-interstitial", "9.000 scene 3"}),
+                     "3.000 ad secondary show-interstitial", "9.000 scene " + afterDust}),
               "");
     EXPECT_NE(after({"0.000 scene 0", "2.000 scene 1", "1.500 audio mousedown play"})
                   .find("time went back: 1.500 audio mousedown play"),

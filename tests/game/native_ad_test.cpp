@@ -4,6 +4,7 @@
 
 #include "ads/AdmobNative.hpp"
 #include "ads/ad_networks.hpp"
+#include "ads/ad_settings.hpp"
 #include <tw/scene_loader.hpp>
 #include "engine_fixture.hpp"
 #include "platform/headless/headless_runner.hpp"
@@ -15,9 +16,9 @@ class NativePanel : public EngineFixture {
   protected:
     // A panel as a scene lays it out: the card (inactive until an ad shows) holds the widgets.
     AdmobNative& build(bool cardActive = false) {
-        engine.settings().latencySeconds = 0.25f;
-        engine.settings().primaryAppId = "app-1";
-        engine.settings().nativeId = "native-1";
+        engine.settings().section<AdSettings>().latencySeconds = 0.25f;
+        engine.settings().section<AdSettings>().primaryAppId = "app-1";
+        engine.settings().section<AdSettings>().nativeId = "native-1";
         GameObject& card = make("adcard");
         card.setActive(cardActive);
         for (const char* name : {"adicon", "adimage", "adchoices"}) {
@@ -46,7 +47,7 @@ class NativePanel : public EngineFixture {
 };
 
 TEST_F(NativePanel, WithoutFillItFailsEveryTwoSecondsFromHalfASecondAndTriesAgain) {
-    engine.settings().fillRate = 0;
+    engine.settings().section<AdSettings>().fillRate = 0;
     build();
     runUntil(6.4);
     EXPECT_EQ(ads().front(), "primary initialise app-1");
@@ -67,7 +68,7 @@ TEST_F(NativePanel, WithoutFillItFailsEveryTwoSecondsFromHalfASecondAndTriesAgai
 }
 
 TEST_F(NativePanel, WithFillOneRequestShowsTheAdAndTheRepeatingCallThenDoesNothing) {
-    engine.settings().fillRate = 1;
+    engine.settings().section<AdSettings>().fillRate = 1;
     AdmobNative& native = build();
     runUntil(9);
     EXPECT_EQ(count("primary load-native"), 1u);
@@ -93,7 +94,7 @@ TEST_F(NativePanel, WithFillOneRequestShowsTheAdAndTheRepeatingCallThenDoesNothi
 }
 
 TEST_F(NativePanel, ACardActiveAtStartNeverRequests) {
-    engine.settings().fillRate = 1;
+    engine.settings().section<AdSettings>().fillRate = 1;
     build(/*cardActive=*/true);
     runUntil(6);
     EXPECT_EQ(count("primary load-native"), 0u);

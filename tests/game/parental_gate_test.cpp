@@ -1,5 +1,6 @@
 // The grown-up's gate in front of the store link, on the real menu and end scene.
 #include "flow/ParentalGate.hpp"
+#include "flow/game_settings.hpp"
 #include "flow/gamamanger.hpp"
 #include "stage_fixture.hpp"
 
@@ -112,7 +113,7 @@ TEST_F(ParentalGateTest, TheEndSceneRateButtonIsGatedToo) {
 }
 
 TEST_F(ParentalGateTest, WithTheGateOffATapOpensTheStoreAndNoPanelShows) {
-    engine.settings().parentalGate = false;
+    engine.settings().section<GameSettings>().parentalGate = false;
     boot(13);
     runUntil(4.5);
     tap("ratebtn");

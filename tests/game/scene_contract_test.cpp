@@ -5,13 +5,14 @@
 
 #include <fstream>
 #include <sstream>
-
 #include <tw/autoplay.hpp>
 #include <tw/game_info.hpp>
 #include <tw/scene_check.hpp>
-#include "engine_fixture.hpp"
+
 #include "chain/scene_table.hpp"
+#include "engine_fixture.hpp"
 #include "platform/headless/headless_runner.hpp"
+#include "platform/headless/scene_listing.hpp"
 #include "temp_dir.hpp"
 
 namespace tw::test {
@@ -26,18 +27,24 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-TEST(SceneTable, EveryIndexHasItsSceneFileAndItsPlayersRecipe) {
+TEST(SceneTable, EveryIndexHasItsSceneFileItsPlayersRecipeAndItsContactSheetMoment) {
     const SceneCatalog catalog = loadCatalog(kGame);
     const auto& table = GameInfo::instance().scenes();
-    for (int i = 0; i <= scenes::taapaFitting; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(table.count(i)) << "the table lacks scene index " << i;
-        EXPECT_NE(catalog.find(i), nullptr) << table.at(i).name << " has no scene file";
-        EXPECT_EQ(Autoplayer::recipes().count(i), 1u) << table.at(i).name << " has no recipe";
-        for (int next : table.at(i).next) EXPECT_TRUE(table.count(next));
+    ASSERT_FALSE(table.empty());
+    // The indices run from 0 without a gap, so a stage left out of the table shows here.
+    EXPECT_EQ(table.begin()->first, 0);
+    EXPECT_EQ(table.rbegin()->first, static_cast<int>(table.size()) - 1);
+    for (const auto& [index, entry] : table) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_NE(catalog.find(index), nullptr) << "no scene file for index " << index;
+        EXPECT_EQ(Autoplayer::recipes().count(index), 1u) << "no built-in player's recipe";
+        EXPECT_GT(entry.showcaseAt, 0) << "no moment for the contact sheet";
+        for (int next : entry.next) EXPECT_TRUE(table.count(next)) << "leads to " << next;
     }
     for (const auto& [index, scene] : catalog.scenes())
         EXPECT_TRUE(table.count(index)) << scene.file << " is not in the scene table";
+    for (const auto& [index, recipe] : Autoplayer::recipes())
+        EXPECT_TRUE(table.count(index)) << "a recipe for scene " << index << ", not in the table";
     // The chain ends where it began: the end scene leads home or to the loading scene, and the
     // stage outside the chain is reached by nothing in it.
     EXPECT_EQ(table.at(scenes::end).next, (std::vector<int>{scenes::menu, scenes::loading}));
@@ -45,6 +52,19 @@ TEST(SceneTable, EveryIndexHasItsSceneFileAndItsPlayersRecipe) {
     EXPECT_FALSE(table.at(scenes::taapaFitting).inChain);
     for (const auto& [index, entry] : table)
         for (int next : entry.next) EXPECT_NE(next, scenes::taapaFitting) << entry.name;
+}
+
+// What tools read the table by: a line per scene, tab-separated, in index order.
+TEST(SceneTable, IsListedForToolsOneSceneALine) {
+    std::ostringstream out;
+    listScenes(out);
+    std::vector<std::string> rows;
+    std::istringstream in(out.str());
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), GameInfo::instance().scenes().size());
+    EXPECT_EQ(rows[scenes::paint], "12\tpaint\t13\tchain\t9");
+    EXPECT_EQ(rows[scenes::end], "13\tend scene\t0,1\tchain\t3.8");
+    EXPECT_EQ(rows[scenes::taapaFitting], "14\ttaapa fitting\t4\toff-chain\t2.4");
 }
 
 TEST(SceneContract, EveryGameSceneKeepsIt) {

@@ -1,7 +1,8 @@
 // The browser test: the web build in headless Chromium, driven over the DevTools protocol with
 // touch events, as a phone would send them. Run by tools/web-test.sh, which builds the page,
-// serves it on loopback and passes its address:
-//   node web/test/browser-test.js URL DATA_DIR OUT_DIR
+// serves it on loopback and passes its address, and the scene table as the headless runner lists
+// it (truck-workshop-headless --list-scenes):
+//   node web/test/browser-test.js URL DATA_DIR OUT_DIR SCENE_TABLE
 // It reads the game's trace lines from the console (the page's ?trace option), takes
 // screenshots of a phone held both ways, and writes what it measured to OUT_DIR/measured.json.
 'use strict';
@@ -10,11 +11,24 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./png.js');
 
-const [url, dataDir, outDir] = process.argv.slice(2);
-if (!url || !dataDir || !outDir) {
-  console.error('usage: node browser-test.js URL DATA_DIR OUT_DIR');
+const [url, dataDir, outDir, tableFile] = process.argv.slice(2);
+if (!url || !dataDir || !outDir || !tableFile) {
+  console.error('usage: node browser-test.js URL DATA_DIR OUT_DIR SCENE_TABLE');
   process.exit(2);
 }
+
+// The chain of the scene table: from the menu, each scene's first next one, up to the end scene
+// (the one that leads home to the menu).
+const table = new Map(
+  fs.readFileSync(tableFile, 'utf8').trim().split('\n').map((line) => {
+    const [index, , next] = line.split('\t');
+    return [Number(index), next === '-' ? [] : next.split(',').map(Number)];
+  }),
+);
+const chain = [0];
+while (chain.length <= table.size && !(table.get(chain[chain.length - 1]) || [0]).includes(0))
+  chain.push(table.get(chain[chain.length - 1])[0]);
+const endScene = chain[chain.length - 1];
 fs.mkdirSync(outDir, { recursive: true });
 const chromium = process.env.TW_CHROMIUM || '/usr/bin/chromium';
 const landscape = { width: 844, height: 390 };
@@ -439,21 +453,22 @@ async function main() {
       fs.readdirSync(path.join(dataDir, 'scenes')).map((f) => /^(\d+)_.*\.json$/.exec(f)).filter(Boolean)
         .map((m) => Number(m[1])),
     );
-    const missing = [...Array(14).keys()].find((i) => !present.has(i));
+    const missing = chain.find((i) => !present.has(i));
     const demo = await GamePage.open(browser, '?autoplay&trace', landscape, 1);
     const demoFirst = await demo.waitForFirstFrame(60000);
     if (demoFirst !== null) measured.firstFrameMs.push(demoFirst);
     const sample = frameRate(demo, 6000);
     let ended = false;
     const cards = demo.closeCardsUntil(() => ended, 600000);
-    const stop = missing === undefined ? / scene 13$/ : new RegExp(` (scene 13|log no scene with index ${missing})$`);
+    const stop = missing === undefined ? new RegExp(` scene ${endScene}$`)
+      : new RegExp(` (scene ${endScene}|log no scene with index ${missing})$`);
     const end = await demo.waitFor(stop, 600000);
     ended = true;
     measured.frameRate.autoplay844x390at1x = await sample;
     measured.cardsClosed = await cards;
     const scenes = demo.lines.filter((l) => / scene \d+$/.test(l)).map((l) => Number(l.split(' ').pop()));
     measured.autoplayScenes = scenes;
-    const inOrder = scenes.every((s, i) => i === 0 || s === scenes[i - 1] + 1 || s === 13);
+    const inOrder = scenes.every((s, i) => i === 0 || s === chain[chain.indexOf(scenes[i - 1]) + 1] || s === endScene);
     if (end >= 0) measured.autoplayGameSeconds = Number(demo.lines[end].split(' ')[0]);
     if (missing === undefined) {
       check('the built-in player plays on to the end scene, scene by scene', end >= 0 && inOrder, scenes.join(' '));
@@ -463,7 +478,7 @@ async function main() {
       }
     } else {
       // The chain stops where the load of the missing scene is asked for.
-      check(`the built-in player plays the chain scene by scene up to scene ${missing - 1}, the last one there is`,
+      check(`the built-in player plays the chain scene by scene up to scene ${chain[chain.indexOf(missing) - 1]}, the last one there is`,
         end >= 0 && inOrder && scenes[scenes.length - 1] === missing, scenes.join(' '));
       console.log(`note: scene ${missing} has no file yet; the end scene is visited by itself`);
     }

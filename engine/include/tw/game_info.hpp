@@ -16,6 +16,9 @@ struct SceneEntry {
     std::string name;       // what the scene is, for people: "dust wiping"
     std::vector<int> next;  // the scene indices it may load, in the order a player meets them
     bool inChain = true;    // false for a scene that only a developer's --scene reaches
+    // Game seconds into the scene at which the built-in player is at work in it: the moment
+    // the contact sheet (tools/contact_sheet.sh) shows it at.
+    double showcaseAt = 0;
 };
 
 class GameInfo {
@@ -30,9 +33,18 @@ class GameInfo {
     std::optional<int> likelyNext(int index) const;
 
     // --- run-state presets (--truck red, say) ---
-    // `apply` stores the value, or returns a message saying what values it takes.
+    // Each one is a command-line option of both front ends, `--<name> <values>`, listed in
+    // their --help with its help text. `apply` stores the value, or returns a message saying
+    // what values it takes.
     using Preset = std::function<std::optional<std::string>(const std::string& value)>;
-    void addPreset(const std::string& name, Preset apply);
+    struct PresetInfo {
+        std::string name;    // "truck"
+        std::string values;  // for the help: "pink|red|green"
+        std::string help;    // what it does, for the help
+        Preset apply;
+    };
+    void addPreset(PresetInfo preset);
+    const std::map<std::string, PresetInfo>& presets() const { return presets_; }
     // A message when the preset is unknown or the value is refused.
     std::optional<std::string> applyPreset(const std::string& name, const std::string& value) const;
 
@@ -46,7 +58,7 @@ class GameInfo {
 
   private:
     std::map<int, SceneEntry> scenes_;
-    std::map<std::string, Preset> presets_;
+    std::map<std::string, PresetInfo> presets_;
     std::multimap<int, ExtraNeeds> sceneNeeds_;
 };
 

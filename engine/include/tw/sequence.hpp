@@ -7,6 +7,17 @@
 // on which game time has passed its wait (counted from the frame of the wait), after every
 // update of that frame. A sequence belongs to the behaviour whose method it is and ends when
 // that behaviour is removed or its object or scene ends.
+//
+// A sequence may await another where it calls it, as one step of its own:
+//
+//   Sequence doorcomes() { co_await slide("door", 2.0f); find("bell").audio().play(); }
+//
+// The awaited one runs its first step inside the call, as always; the awaiting one goes on in
+// the frame in which the awaited one finishes, exactly where its own code would have gone on had
+// the awaited steps been written out in it. The two are one chain: if either ends early (its
+// behaviour removed, or a missing object ending a step), the other ends with it, as a missing
+// object ends the step that looked it up. Only a sequence just returned by its call can be
+// awaited (`co_await` takes an rvalue), so no frame passes in which it could be freed first.
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
@@ -35,10 +46,16 @@ class Behaviour;
 
 class Sequence {
   public:
+    struct promise_type;
+    using Handle = coro::coroutine_handle<promise_type>;
+
     struct promise_type {
-        Behaviour* owner;
+        Behaviour* owner;  // null once the sequence has ended early
         double resumeAt = 0;
         std::uint64_t waitFrame = 0;
+        bool failed = false;  // ended by an exception (a missing object, or a bug)
+        Handle awaiting{};    // the sequence this one awaits
+        Handle awaitedBy{};   // the sequence awaiting this one
 
         // Only methods of behaviours can be sequences: the behaviour comes first.
         // (g++ 12 only finds this constructor unconstrained and not explicit.)
@@ -53,7 +70,20 @@ class Sequence {
         // whoever resumed the step.
         void unhandled_exception();
     };
-    using Handle = coro::coroutine_handle<promise_type>;
+
+    struct Awaiter {
+        Handle awaited;
+        // A sequence that has already finished well is no step at all.
+        bool await_ready() const noexcept { return awaited.done() && !awaited.promise().failed; }
+        void await_suspend(Handle awaiting) const noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    explicit Sequence(Handle h) : handle_(h) {}
+    Awaiter operator co_await() && noexcept { return Awaiter{handle_}; }
+
+  private:
+    Handle handle_;
 };
 
 struct Wait {
@@ -75,17 +105,35 @@ class SequenceScheduler {
     // Resumes due sequences; a bug thrown by a step is passed to onBug with the owner.
     template <class OnBug>
     void resumeDue(double now, std::uint64_t frame, OnBug&& onBug);
-    // The owner's sequences end now; their frames are freed by collect().
+    // The owner's sequences end now, with every sequence they await or are awaited by; their
+    // frames are freed by collect().
     void endOwnedBy(const Behaviour* owner);
+    // `awaiting` waits for `awaited` to finish (or ends at once if it has ended early).
+    void link(Sequence::Handle awaiting, Sequence::Handle awaited);
     // Frees finished and ended sequences. Call when no sequence is running.
     void collect();
     void clear();
     std::size_t live() const;
 
   private:
+    // Ends the chain of awaiting sequences `h` is part of.
+    void endChain(Sequence::Handle h);
+    template <class OnBug>
+    void step(Sequence::Handle h, OnBug& onBug);
+
     std::vector<Sequence::Handle> entries_;
     bool pendingCollect_ = false;
 };
+
+template <class OnBug>
+void SequenceScheduler::step(Sequence::Handle h, OnBug& onBug) {
+    Behaviour* owner = h.promise().owner;
+    try {
+        h.resume();
+    } catch (...) {
+        onBug(owner, std::current_exception());
+    }
+}
 
 template <class OnBug>
 void SequenceScheduler::resumeDue(double now, std::uint64_t frame, OnBug&& onBug) {
@@ -93,15 +141,28 @@ void SequenceScheduler::resumeDue(double now, std::uint64_t frame, OnBug&& onBug
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Sequence::Handle h = entries_[i];
-        if (h.done()) continue;
+        // An awaited sequence is resumed in the place of the one awaiting it, so that a chain
+        // keeps the order its outermost sequence has among the others.
+        if (h.done() || h.promise().awaitedBy) continue;
+        while (h.promise().awaiting) h = h.promise().awaiting;
         auto& p = h.promise();
         if (!p.owner || p.waitFrame >= frame || now + 1e-9 < p.resumeAt) continue;
-        try {
-            h.resume();
-        } catch (...) {
-            onBug(p.owner, std::current_exception());
+        step(h, onBug);
+        // A finished sequence hands on to the one awaiting it, in this same frame.
+        while (h.done()) {
+            pendingCollect_ = true;
+            const Sequence::Handle up = h.promise().awaitedBy;
+            if (!up) break;
+            if (h.promise().failed) {
+                endChain(up);
+                break;
+            }
+            h.promise().awaitedBy = {};
+            up.promise().awaiting = {};
+            if (!up.promise().owner) break;
+            h = up;
+            step(h, onBug);
         }
-        if (h.done()) pendingCollect_ = true;
     }
 }
 

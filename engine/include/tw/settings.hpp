@@ -1,11 +1,20 @@
 #pragma once
-// The game's settings: settings.json beside the executable (or --settings FILE), every value
-// optional, every default here and nowhere else. A bad value is reported naming the file and the
-// field, and the game does not start with it.
+// The settings: settings.json beside the executable (or --settings FILE), one flat JSON object,
+// every value optional, every default written once beside its field. The engine and the front
+// ends read only the fields of `Settings` itself. The game's folders keep their own settings in
+// sections of their own (a struct with its defaults, and the fields of the file it takes, see
+// registerSettings), which are read from the same file by the same rules and handed on untouched:
+// the engine knows none of their names. A bad value is reported naming the file and the field,
+// and the game does not start with it.
+#include <any>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
+#include <vector>
 
 namespace tw {
 
@@ -13,45 +22,101 @@ struct SettingsError : std::runtime_error {
     explicit SettingsError(const std::string& what) : std::runtime_error(what) {}
 };
 
-struct Settings {
-    // The store page opened by the rate buttons: https://<storeHost>/store/apps/details?id=<id>
-    std::string storeHost = "play.google.com";
-    std::string applicationId = "com.truckworkshop.game";
-    // The rate buttons open a grown-up's gate (a 3 s hold) before the store; off, they open it
-    // on a tap.
-    bool parentalGate = true;
+// One value of the file, as a field's reader sees it. Each read checks the value's type and
+// range and, when it is wrong, throws SettingsError naming the file and the field.
+class SettingValue {
+  public:
+    virtual ~SettingValue() = default;
+    virtual std::string text() const = 0;  // "must be a string"
+    virtual bool flag() const = 0;         // "must be true or false"
+    // "must be a number [of UNIT] from LO to HI"
+    virtual double number(double lo, double hi, const std::string& unit = "") const = 0;
+    // "must be a whole number [of UNIT] from LO to HI"
+    virtual std::uint64_t whole(std::uint64_t lo, std::uint64_t hi,
+                                const std::string& unit = "") const = 0;
+};
 
-    // Primary ad network: ad unit ids (empty until a real deployment has them) and the app id.
-    std::string primaryAppId;
-    std::string bannerId;
-    std::string interstitialId;
-    std::string rewardedId;
-    std::string rewardedInterstitialId;
-    std::string nativeId;
-    std::string testDeviceId = "2077ef9a-63d2-4a7f-b9e1-4c8d5f0a3b61";
+// A field of the file and where its value goes in a section `S`.
+template <class S>
+struct SettingField {
+    std::string name;
+    std::function<void(S&, const SettingValue&)> read;
+};
 
-    // Secondary ad network.
-    std::string secondaryGameId = "1234567";
-    std::string secondaryInterstitialId = "VoxaInterstitialID";
-    std::string secondaryRewardedId = "VoxaRewardedID";
-    bool secondaryTestAds = true;
+template <class S>
+SettingField<S> textSetting(std::string name, std::string S::*field) {
+    return {std::move(name), [field](S& s, const SettingValue& v) { s.*field = v.text(); }};
+}
+template <class S>
+SettingField<S> flagSetting(std::string name, bool S::*field) {
+    return {std::move(name), [field](S& s, const SettingValue& v) { s.*field = v.flag(); }};
+}
+template <class S, class Number>
+SettingField<S> numberSetting(std::string name, Number S::*field, double lo, double hi,
+                              std::string unit = "") {
+    return {std::move(name), [=](S& s, const SettingValue& v) {
+                s.*field = static_cast<Number>(v.number(lo, hi, unit));
+            }};
+}
+template <class S, class Int>
+SettingField<S> wholeSetting(std::string name, Int S::*field, std::uint64_t lo, std::uint64_t hi,
+                             std::string unit = "") {
+    return {std::move(name), [=](S& s, const SettingValue& v) {
+                s.*field = static_cast<Int>(v.whole(lo, hi, unit));
+            }};
+}
 
-    // Both networks: requests say the app is for children.
-    bool childDirected = true;
-    bool testMode = true;
-
-    // The simulated networks: how often a load fills, how long it takes, the seed of the draw.
-    float fillRate = 1.0f;
-    float latencySeconds = 1.0f;
-    std::uint32_t seed = 1;
+class Settings {
+  public:
+    // --- the engine's and the front ends' own ---
     // Headless, a full-screen ad card closes itself after this many frames.
     int headlessCardFrames = 90;
-
     float volume = 1.0f;  // master volume, 0..1
+
+    // A section the game registered, as the file gave it (its defaults where the file is
+    // silent). The mutable form is for tests and tools that set a value by hand.
+    template <class S>
+    const S& section() const {
+        auto it = sections_.find(typeid(S));
+        if (it != sections_.end()) return std::any_cast<const S&>(it->second);
+        static const S defaults{};
+        return defaults;
+    }
+    template <class S>
+    S& section() {
+        std::any& slot = sections_[typeid(S)];
+        if (!slot.has_value()) slot = S{};
+        return std::any_cast<S&>(slot);
+    }
 
     // Reads the file; a missing file gives the defaults when `optional`.
     static Settings load(const std::filesystem::path& file, bool optional);
     static Settings parse(const std::string& text, const std::string& file);
+
+  private:
+    std::map<std::type_index, std::any> sections_;
 };
+
+namespace detail {
+using AnyFieldReader = std::function<void(Settings&, const SettingValue&)>;
+// Adds the fields; a name taken already (by the engine or another section) is a programming
+// error, thrown as std::logic_error when the program starts.
+void addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>> fields);
+}  // namespace detail
+
+// Registers section `S` of the game's settings: call it once, when the program starts (as
+// behaviours are registered), with every field of the file that the section takes.
+//   const bool registered = tw::registerSettings<GameSettings>({
+//       tw::textSetting("storeHost", &GameSettings::storeHost), ...});
+template <class S>
+bool registerSettings(std::vector<SettingField<S>> fields) {
+    std::vector<std::pair<std::string, detail::AnyFieldReader>> erased;
+    for (SettingField<S>& f : fields)
+        erased.emplace_back(f.name, [read = std::move(f.read)](Settings& s, const SettingValue& v) {
+            read(s.section<S>(), v);
+        });
+    detail::addSettingFields(std::move(erased));
+    return true;
+}
 
 }  // namespace tw

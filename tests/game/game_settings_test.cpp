@@ -1,0 +1,54 @@
+// The game's settings sections (flow's and the ads'), read from the same file as the engine's.
+#include "flow/game_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <tw/settings.hpp>
+
+#include "ads/ad_settings.hpp"
+
+namespace tw::test {
+namespace {
+
+TEST(GameSettings, EachFolderReadsItsOwnFieldsOfTheOneFile) {
+    const Settings s = Settings::parse(R"({"applicationId": "org.example.trucks", "fillRate": 0.25,
+                                          "childDirected": true, "seed": 7, "volume": 0.5})",
+                                       "settings.json");
+    EXPECT_EQ(s.section<GameSettings>().applicationId, "org.example.trucks");
+    EXPECT_EQ(s.section<GameSettings>().storeHost, GameSettings{}.storeHost);
+    EXPECT_EQ(s.section<AdSettings>().fillRate, 0.25f);
+    EXPECT_EQ(s.section<AdSettings>().seed, 7u);
+    EXPECT_EQ(s.section<AdSettings>().secondaryGameId, AdSettings{}.secondaryGameId);
+    EXPECT_EQ(s.volume, 0.5f);
+    EXPECT_TRUE(s.section<GameSettings>().parentalGate);
+    EXPECT_FALSE(Settings::parse(R"({"parentalGate": false})", "settings.json")
+                     .section<GameSettings>()
+                     .parentalGate);
+}
+
+TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"fillrate": 1})", "settings.json: field \"fillrate\": unknown setting"},
+        {R"({"fillRate": 1.5})", "settings.json: field \"fillRate\": must be a number from 0 to 1"},
+        {R"({"childDirected": "yes"})", "field \"childDirected\": must be true or false"},
+        {R"({"seed": -3})", "field \"seed\": must be a whole number from 0 to 4294967295"},
+        {R"({"seed": 4294967296})", "field \"seed\": must be a whole number from 0 to 4294967295"},
+        {R"({"latencySeconds": 1000})",
+         "field \"latencySeconds\": must be a number of seconds from 0 to 60"},
+        {R"({"bannerId": 12})", "field \"bannerId\": must be a string"},
+        {R"({"storeHost": null})", "field \"storeHost\": must be a string"},
+        {R"({"parentalGate": 1})", "field \"parentalGate\": must be true or false"},
+    };
+    for (auto [text, message] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            Settings::parse(text, "settings.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tw::test
