@@ -1,7 +1,8 @@
 // The simulated primary network; the trace scheme is in simulated_networks.hpp.
+#include <tw/engine.hpp>
+
 #include "ads/simulated_networks.hpp"
 #include "ads/simulation_support.hpp"
-#include <tw/engine.hpp>
 
 namespace ads {
 

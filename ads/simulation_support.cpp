@@ -1,6 +1,7 @@
 #include "ads/simulation_support.hpp"
 
 #include <tw/engine.hpp>
+
 #include "ads/ad_settings.hpp"
 
 namespace ads::sim {

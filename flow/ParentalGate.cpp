@@ -4,8 +4,7 @@
 #include <cmath>
 
 namespace {
-const bool registered =
-    tw::registerBehaviour<ParentalGate>({{"close", &ParentalGate::close}});
+const bool registered = tw::registerBehaviour<ParentalGate>({{"close", &ParentalGate::close}});
 }  // namespace
 
 void ParentalGate::open(std::string address) {

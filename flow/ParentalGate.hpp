@@ -6,14 +6,13 @@
 // was opened for. The panel's objects are scenes/common/parental_gate.json; the behaviour sits
 // on the control.
 #include <string>
-
 #include <tw/engine.hpp>
 
 class ParentalGate : public tw::Behaviour {
     TW_BEHAVIOUR(ParentalGate)
     TW_NEEDS("gatepanel", "gatebackdrop", "gatedot1", "gatedot2", "gatedot3", "gatedot4",
-             "gatedot5", "gatedot6", "gatedot7", "gatedot8", "gatedot9", "gatedot10",
-             "gatedot11", "gatedot12")
+             "gatedot5", "gatedot6", "gatedot7", "gatedot8", "gatedot9", "gatedot10", "gatedot11",
+             "gatedot12")
   public:
     static constexpr int kDots = 12;
     float holdtime = 3;
@@ -39,7 +38,7 @@ class ParentalGate : public tw::Behaviour {
 
     std::string address_;
     bool open_ = false;
-    double heldSince_ = -1;   // game time the hold began; -1 when not held
-    double quietSince_ = 0;   // game time of the opening or of the last hold's end
-    int filled_ = -1;         // dots shown full
+    double heldSince_ = -1;  // game time the hold began; -1 when not held
+    double quietSince_ = 0;  // game time of the opening or of the last hold's end
+    int filled_ = -1;        // dots shown full
 };

@@ -2,7 +2,6 @@
 // The address of this game's page in the app store, from the settings:
 // https://<storeHost>/store/apps/details?id=<applicationId, percent-encoded>
 #include <string>
-
 #include <tw/engine.hpp>
 
 #include "flow/game_settings.hpp"

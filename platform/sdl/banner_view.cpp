@@ -1,8 +1,8 @@
 #include "platform/sdl/banner_view.hpp"
 
 #include <algorithm>
-
 #include <tw/banner.hpp>
+
 #include "platform/sdl/text_fit.hpp"
 
 namespace tw::sdl {

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <string>
-
 #include <tw/math.hpp>
 
 namespace tw::sdl {

@@ -1,6 +1,7 @@
 #include "platform/sdl/lifecycle.hpp"
 
 #include <tw/engine.hpp>
+
 #include "platform/sdl/audio.hpp"
 
 namespace tw::sdl {

@@ -1,8 +1,8 @@
 #include "platform/sdl/overlay_view.hpp"
 
 #include <algorithm>
-
 #include <tw/overlay.hpp>
+
 #include "platform/sdl/text_cache.hpp"
 
 namespace tw::sdl {

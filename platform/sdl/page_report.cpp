@@ -6,44 +6,36 @@
 
 #include <tw/engine.hpp>
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, pageGameState,
+      (double time, double screenWidth, double screenHeight, double halfWidth, double halfHeight,
+       double shiftX, double shiftY, double insetTop, double insetLeft),
+      {
+          Module.gameTime = time;
+          Module.camera = {screenWidth, screenHeight, halfWidth, halfHeight,
+                           shiftX,      shiftY,       insetTop,  insetLeft};
+      });
+EM_JS(void, pageCard, (int up), { Module.card = up ? (Module.card || {}) : null; });
+EM_JS(void, pageCardRect, (int which, double x, double y, double w, double h), {
+    const names = [ "panel", "closeButton", "title", "body", "closeLabel" ];
+    Module.card[names[which]] = {x, y, w, h};
+});
+#endif
+
 namespace tw::sdl {
 
 #ifdef __EMSCRIPTEN__
 
-namespace {
-void reportRect(int which, const SDL_FRect& r) {
-    EM_ASM(
-        {
-            const names = [ "panel", "closeButton", "title", "body", "closeLabel" ];
-            Module.card = Module.card || {};
-            Module.card[names[$0]] = {x : $1, y : $2, w : $3, h : $4};
-        },
-        which, r.x, r.y, r.w, r.h);
-}
-}  // namespace
-
 void reportToPage(const Engine& engine, const std::optional<OverlayLayout>& card) {
     const Camera& c = engine.camera();
     const Vec2 d = c.shift();
-    EM_ASM(
-        {
-            Module.gameTime = $0;
-            Module.camera = {
-                screenWidth : $1, screenHeight : $2, halfWidth : $3, halfHeight : $4,
-                shiftX : $5, shiftY : $6, insetTop : $7, insetLeft : $8
-            };
-        },
-        engine.time(), c.screen.x, c.screen.y, c.halfWidth(), c.halfHeight(), d.x, d.y,
-        c.insets.top, c.insets.left);
-    if (!card) {
-        EM_ASM({ Module.card = null; });
-        return;
-    }
-    reportRect(0, card->panel);
-    reportRect(1, card->closeButton);
-    reportRect(2, card->title);
-    reportRect(3, card->body);
-    reportRect(4, card->closeLabel);
+    pageGameState(engine.time(), c.screen.x, c.screen.y, c.halfWidth(), c.halfHeight(), d.x, d.y,
+                  c.insets.top, c.insets.left);
+    pageCard(card.has_value());
+    if (!card) return;
+    const SDL_FRect* rects[] = {&card->panel, &card->closeButton, &card->title, &card->body,
+                                &card->closeLabel};
+    for (int i = 0; i < 5; ++i) pageCardRect(i, rects[i]->x, rects[i]->y, rects[i]->w, rects[i]->h);
 }
 
 #else

@@ -8,6 +8,16 @@
 
 #include <tw/banner.hpp>
 
+#ifdef __EMSCRIPTEN__
+// page.js keeps Module.safeArea up to date from env(safe-area-inset-*), in CSS pixels: left,
+// top, right, bottom by index.
+EM_JS(double, pageSafeSide, (int side), {
+    const a = Module.safeArea;
+    if (!a) return 0;
+    return [ a.left, a.top, a.right, a.bottom ][side] || 0;
+});
+#endif
+
 namespace tw::sdl {
 
 float pixelsPerDp([[maybe_unused]] SDL_Window* window, SDL_Renderer* renderer) {
@@ -30,16 +40,7 @@ Camera::Insets screenInsets(Vec2 screen, float perDp, bool banner, Camera::Inset
 
 Camera::Insets pageSafeArea([[maybe_unused]] float outputPerCssPixel) {
 #ifdef __EMSCRIPTEN__
-    // page.js keeps Module.safeArea up to date from env(safe-area-inset-*).
-    auto side = [&](int i) {
-        const double css = EM_ASM_DOUBLE(
-            {
-                const a = Module.safeArea;
-                return a ? [a.left, a.top, a.right, a.bottom][$0] || 0 : 0;
-            },
-            i);
-        return static_cast<float>(css) * outputPerCssPixel;
-    };
+    auto side = [&](int i) { return static_cast<float>(pageSafeSide(i)) * outputPerCssPixel; };
     return {side(0), side(1), side(2), side(3)};
 #else
     return {};

@@ -3,9 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-
-#include <tw/engine.hpp>
 #include <tw/banner.hpp>
+#include <tw/engine.hpp>
+
 #include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
@@ -84,7 +84,8 @@ void ScreenshotTaker::frameDone(Engine& engine) {
                 drawBanner(session_->target.renderer, session_->renderer.text(), *banner,
                            engine.camera().screen, pixelsPerDp());
         }
-        if (const OverlayCard* card = upright(engine.camera().screen) ? nullptr : engine.overlay().card()) {
+        if (const OverlayCard* card =
+                upright(engine.camera().screen) ? nullptr : engine.overlay().card()) {
             // Headless, frames stand in for the real seconds before the close button shows.
             const bool closeShown = static_cast<float>(cardFrames_) / static_cast<float>(fps_) >=
                                     card->closeButtonAfter;

@@ -51,9 +51,8 @@ SDL_Texture* TextCache::texture(const std::string& text, float lineHeight, int w
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     SDL_Texture* texture = nullptr;
     if (TTF_Font* f = font(points)) {
-        if (SDL_Surface* s =
-                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                               static_cast<Uint32>(wrapWidth))) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+                f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth))) {
             texture = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <tw/components.hpp>
+
 #include "platform/sdl/text_cache.hpp"
 
 namespace tw::sdl {

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <filesystem>
-
 #include <tw/math.hpp>
 
 namespace tw::sdl {
@@ -17,7 +16,8 @@ inline bool upright(Vec2 screen) {
 
 class TurnPhone {
   public:
-    explicit TurnPhone(std::filesystem::path artDir) : file_(std::move(artDir) / "turn_phone.svg") {}
+    explicit TurnPhone(std::filesystem::path artDir)
+        : file_(std::move(artDir) / "turn_phone.svg") {}
     ~TurnPhone();
     TurnPhone(const TurnPhone&) = delete;
     TurnPhone& operator=(const TurnPhone&) = delete;

@@ -164,15 +164,16 @@ TEST(Camera, FitsTheDesignAreaInsideTheInsetsAndStillCoversTheScreen) {
         Camera::Insets insets;
     };
     const Case cases[] = {
-        {{2400, 1080}, {0, 129, 0, 0}},     // a banner along the top of a 20:9 phone
-        {{2048, 1536}, {0, 180, 0, 0}},     // and of a 4:3 tablet
+        {{2400, 1080}, {0, 129, 0, 0}},      // a banner along the top of a 20:9 phone
+        {{2048, 1536}, {0, 180, 0, 0}},      // and of a 4:3 tablet
         {{2532, 1170}, {141, 96, 141, 63}},  // a notched phone sideways, with a banner
     };
     for (const Case& c : cases) {
         Camera cam;
         cam.screen = c.screen;
         cam.insets = c.insets;
-        const Vec2 topLeft = cam.worldToScreen({-Camera::kDesignHalfWidth, Camera::kDesignHalfHeight, 0});
+        const Vec2 topLeft =
+            cam.worldToScreen({-Camera::kDesignHalfWidth, Camera::kDesignHalfHeight, 0});
         const Vec2 bottomRight =
             cam.worldToScreen({Camera::kDesignHalfWidth, -Camera::kDesignHalfHeight, 0});
         EXPECT_GE(topLeft.x, c.insets.left - 0.01f);

@@ -1,8 +1,11 @@
 // The grown-up's gate in front of the store link, on the real menu and end scene.
+#include <sstream>
+
 #include "flow/ParentalGate.hpp"
-#include "flow/game_settings.hpp"
 #include "flow/gamamanger.hpp"
+#include "flow/game_settings.hpp"
 #include "stage_fixture.hpp"
+#include "temp_dir.hpp"
 
 namespace tw::test {
 namespace {
@@ -119,6 +122,33 @@ TEST_F(ParentalGateTest, WithTheGateOffATapOpensTheStoreAndNoPanelShows) {
     tap("ratebtn");
     EXPECT_EQ(traced("url"), std::vector<std::string>{kStore});
     EXPECT_FALSE(gateUp());
+}
+
+// The same through the test interface: an input script and a settings file.
+TEST(ParentalGateRun, AnInputScriptHoldsTheGateOpenOnlyAfterThreeSeconds) {
+    const TempDir dir("gate");
+    auto urls = [&](const std::string& script, const std::string& settings) {
+        RunOptions o;
+        o.scene = 0;
+        o.seconds = 16;
+        o.dataDir = TW_GAME_DATA;
+        o.traceFile = "-";
+        o.inputFile = dir.write("input.txt", script);
+        if (!settings.empty()) o.settingsFile = dir.write("settings.json", settings);
+        std::ostringstream out, err;
+        EXPECT_EQ(runHeadless(o, out, err), 0) << err.str();
+        std::vector<std::string> found;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" url ") != std::string::npos) found.push_back(line);
+        gamamanger::truck.reset();
+        return found;
+    };
+    EXPECT_TRUE(urls("10.5 tap ratebtn\n", "").empty());
+    EXPECT_EQ(urls("10.5 tap ratebtn\n11.0 press-on parentalgate\n14.2 release\n", ""),
+              std::vector<std::string>{"14.000 url " + kStore});
+    EXPECT_EQ(urls("10.5 tap ratebtn\n", R"({"parentalGate": false})"),
+              std::vector<std::string>{"10.500 url " + kStore});
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
-
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
+
 #include "flow/gamamanger.hpp"
 #include "platform/headless/headless_runner.hpp"
 
@@ -45,9 +45,9 @@ bool touchable(const GameObject& obj, const Engine& engine) {
 }
 
 struct Seen {
-    double since = -1;               // game time it became touchable
-    float smallestSide = 1e9f;       // world units, once settled
-    float highestTop = -1e9f;        // world units
+    double since = -1;          // game time it became touchable
+    float smallestSide = 1e9f;  // world units, once settled
+    float highestTop = -1e9f;   // world units
 };
 
 // Watches one scene as it is played, until it hands over to the next.
@@ -112,10 +112,12 @@ TEST(ScreenLayout, NothingToTouchLiesUnderTheBanner) {
     // 16:9, 20:9 and 4:3, each at a phone's density and at the screen heights (in dp) where
     // the banner takes the largest share: just above 400 and 720 dp, and at 360.
     std::vector<Screen> screens;
-    for (auto [what, size] : {std::pair{"16:9", Vec2{1920, 1080}}, std::pair{"20:9", Vec2{2400, 1080}},
-                              std::pair{"4:3", Vec2{2048, 1536}}}) {
+    for (auto [what, size] :
+         {std::pair{"16:9", Vec2{1920, 1080}}, std::pair{"20:9", Vec2{2400, 1080}},
+          std::pair{"4:3", Vec2{2048, 1536}}}) {
         screens.push_back({what, size, phonePixelsPerDp(size)});
-        for (float dpHigh : {360.0f, 401.0f, 721.0f}) screens.push_back({what, size, size.y / dpHigh});
+        for (float dpHigh : {360.0f, 401.0f, 721.0f})
+            screens.push_back({what, size, size.y / dpHigh});
     }
     ASSERT_FALSE(everyScene().empty());
     for (const Screen& screen : screens) {
@@ -145,8 +147,8 @@ TEST(ScreenLayout, EverythingToTouchIsAtLeast48DpOnEachSide) {
             if (s.smallestSide > 1e8f) continue;  // touchable only for a moment
             ++measured;
             EXPECT_GE(s.smallestSide * dpPerUnit, 48.0f)
-                << "scene " << scene << ": \"" << name << "\" is "
-                << s.smallestSide * dpPerUnit << " dp across";
+                << "scene " << scene << ": \"" << name << "\" is " << s.smallestSide * dpPerUnit
+                << " dp across";
         }
     EXPECT_GE(measured, 20u) << "the buttons and tools of every scene";
 }

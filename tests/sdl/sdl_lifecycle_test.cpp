@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <tw/engine.hpp>
+
 #include "platform/sdl/lifecycle.hpp"
 
 namespace tw::test {

@@ -37,11 +37,11 @@ class ScreenShape : public OffscreenSdl {
         const std::string png =
             (folder / ("s" + std::to_string(scene) + "_" + size + ".png")).string();
         int code = 0;
-        const std::string out = shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA +
-                                          " --scene " + std::to_string(scene) +
-                                          " --seconds 0 --size " + size + " --screenshot-at " +
-                                          std::to_string(at) + ":" + png,
-                                      code);
+        const std::string out =
+            shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA + " --scene " +
+                      std::to_string(scene) + " --seconds 0 --size " + size + " --screenshot-at " +
+                      std::to_string(at) + ":" + png,
+                  code);
         EXPECT_EQ(code, 0) << out;
         return code == 0 ? IMG_Load(png.c_str()) : nullptr;
     }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
 #include <tw/overlay.hpp>
+
 #include "ads/simulation_support.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/text_cache.hpp"
@@ -20,9 +20,9 @@ namespace {
     if (in.w > 0 && in.h > 0 && in.x >= box.x - 0.5f && in.y >= box.y - 0.5f &&
         in.x + in.w <= box.x + box.w + 0.5f && in.y + in.h <= box.y + box.h + 0.5f)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << in.x << ", " << in.y << ", " << in.w << " x "
-                                         << in.h << ") is not inside (" << box.x << ", "
-                                         << box.y << ", " << box.w << " x " << box.h << ")";
+    return ::testing::AssertionFailure()
+           << "(" << in.x << ", " << in.y << ", " << in.w << " x " << in.h << ") is not inside ("
+           << box.x << ", " << box.y << ", " << box.w << " x " << box.h << ")";
 }
 
 class TextFit : public OffscreenSdl {
@@ -46,10 +46,11 @@ class TextFit : public OffscreenSdl {
 const Vec2 kSizes[] = {{640, 360}, {800, 360}, {1024, 768}, {1920, 1080}, {3200, 1440}};
 
 TEST_F(TextFit, EveryCardTextStaysInsideItsPanelAtEverySize) {
-    const std::pair<const char*, const char*> cards[] = {
-        {"primary", "interstitial"}, {"primary", "rewarded"},
-        {"primary", "rewarded-interstitial"}, {"secondary", "interstitial"},
-        {"secondary", "rewarded"}};
+    const std::pair<const char*, const char*> cards[] = {{"primary", "interstitial"},
+                                                         {"primary", "rewarded"},
+                                                         {"primary", "rewarded-interstitial"},
+                                                         {"secondary", "interstitial"},
+                                                         {"secondary", "rewarded"}};
     for (Vec2 screen : kSizes)
         for (auto [network, kind] : cards) {
             SCOPED_TRACE(std::string(network) + " " + kind + " at " +
@@ -87,8 +88,8 @@ TEST_F(NativePanelText, EveryTextStaysInsideItsBoxAtEverySize) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     {
-        sdl::TextCache cache(renderer, std::filesystem::path(TW_GAME_DATA) /
-                                           "assets/fonts/DejaVuSans-Bold.ttf");
+        sdl::TextCache cache(
+            renderer, std::filesystem::path(TW_GAME_DATA) / "assets/fonts/DejaVuSans-Bold.ttf");
         boot(13);
         runUntil(3);
         ASSERT_TRUE(obj("adcard").active()) << "a native ad is on show";

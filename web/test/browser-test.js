@@ -313,12 +313,16 @@ async function phoneChecks(browser, measured) {
   check('upright, the turn picture covers the screen (at most 15% black) and the game holds still',
     upright.wallCorners && upright.blackShare <= 0.15 && heldTo === heldFrom && phone.lines.length === heldLines,
     JSON.stringify(measured.upright));
-  await phone.rotate(landscape, 2);
-  const resumedAt = await phone.gameTime();
+  await phone.page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  let resumedAt = heldTo;
+  for (let i = 0; i < 200 && resumedAt === heldTo; i++) {
+    await sleep(10);
+    resumedAt = await phone.gameTime();
+  }
   await sleep(1000);
   const later = await phone.gameTime();
   check('turned back, the game goes on from where it stopped',
-    resumedAt >= heldTo && resumedAt - heldTo < 0.5 && later > resumedAt + 0.3, `${heldTo} ${resumedAt} ${later}`);
+    resumedAt > heldTo && resumedAt - heldTo < 0.3 && later > resumedAt + 0.3, `${heldTo} ${resumedAt} ${later}`);
   await phone.shot('menu-turned-back-844x390.png');
 
   // The safe area: the design area keeps inside it (here handed over as a notch would).

@@ -5,7 +5,6 @@
 // (tests/game/screen_layout_test.cpp holds every scene to it).
 #include <algorithm>
 #include <cmath>
-
 #include <tw/math.hpp>
 
 namespace tw {

@@ -8,7 +8,6 @@
 // the rest of the screen, and the view still covers the whole screen, so the backgrounds reach
 // every edge. With no insets the view is centred on the camera.
 #include <algorithm>
-
 #include <tw/math.hpp>
 
 namespace tw {
@@ -31,7 +30,8 @@ struct Camera {
     }
     float halfHeight() const {
         const Vec2 in = inner();
-        return std::max(kDesignHalfHeight / (in.y / screen.y), kDesignHalfWidth / (in.x / screen.y));
+        return std::max(kDesignHalfHeight / (in.y / screen.y),
+                        kDesignHalfWidth / (in.x / screen.y));
     }
     float halfWidth() const { return halfHeight() * aspect(); }
     float pixelsPerUnit() const { return screen.y / (2 * halfHeight()); }
