@@ -62,12 +62,13 @@ void AdmobNative::destroyed() {
 void AdmobNative::Requestnative() {
     if (find(NativePanelChild).active()) return;
     loader_ = network_->createNativeAdLoader(NativeAdId);
+    const int request = ++requests_;
     // The loader may answer after the panel is gone; then it finds nobody.
     loader_->events.loaded = [this, alive = alive_](std::shared_ptr<ads::NativeAd> ad) {
         if (*alive) engine().run(*this, [&] { HandleOnUnifiedNativeAdLoaded(std::move(ad)); });
     };
-    loader_->events.failedToLoad = [this, alive = alive_](const std::string& message) {
-        if (*alive) engine().run(*this, [&] { HandleNativeAdFailedToLoad(message); });
+    loader_->events.failedToLoad = [this, alive = alive_, request](const std::string& message) {
+        if (*alive) engine().run(*this, [&] { HandleNativeAdFailedToLoad(message, request); });
     };
     loader_->loadAd(AdRequestBuild());
 }
@@ -77,9 +78,10 @@ void AdmobNative::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<ads::NativeAd> a
     DisplayAd(adNative);
 }
 
-void AdmobNative::HandleNativeAdFailedToLoad(const std::string& message) {
+void AdmobNative::HandleNativeAdFailedToLoad(const std::string& message, int request) {
     const std::string line = "Native ad failed to load: " + message;
     log(line);
+    if (request <= shownAfter_ && find(NativePanelChild).active()) return;
     find(adHeadline).text().text = line;
     find(NativePanelChild).setActive(false);
 }
@@ -91,6 +93,7 @@ ads::AdRequest AdmobNative::AdRequestBuild() const {
 
 void AdmobNative::DisplayAd(const std::shared_ptr<ads::NativeAd>&) {
     find(NativePanelChild).setActive(true);
+    shownAfter_ = requests_;
     const std::string icon = adNative->iconTexture();
     const std::string logo = adNative->adChoicesLogoTexture();
     const std::vector<std::string> images = adNative->imageTextures();

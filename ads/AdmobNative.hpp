@@ -35,7 +35,9 @@ class AdmobNative : public tw::Behaviour {
 
     void Requestnative();
     void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<ads::NativeAd> ad);
-    void HandleNativeAdFailedToLoad(const std::string& message);
+    // The failure of a request sent before the ad on show came in is only logged: with a
+    // latency above the 2 s between requests the loads overlap, and it must not hide that ad.
+    void HandleNativeAdFailedToLoad(const std::string& message, int request);
     ads::AdRequest AdRequestBuild() const;
     void DisplayAd(const std::shared_ptr<ads::NativeAd>& ad);
 
@@ -43,4 +45,6 @@ class AdmobNative : public tw::Behaviour {
     std::shared_ptr<ads::PrimaryAdNetwork> network_;
     std::shared_ptr<ads::NativeAdLoader> loader_;  // the latest; each call makes a new one
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int requests_ = 0;    // requests sent so far; each answer knows its number
+    int shownAfter_ = 0;  // the ad on show came in when this many requests had been sent
 };

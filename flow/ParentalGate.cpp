@@ -28,6 +28,7 @@ void ParentalGate::close() {
 // hidden, so they touch nothing of the scene beneath.
 void ParentalGate::showPanel(bool shown) {
     find("gatepanel").setActive(shown);
+    find("gatebackdrop").setActive(shown);
     find("gatebackdrop").collider().setEnabled(shown);
     object().collider().setEnabled(shown);
 }

@@ -21,13 +21,15 @@ class chargebattery : public tw::Behaviour {
     // `charger` also looks up "btnind" and "chargerbtn": a scene that wires a charger button to
     // it holds them. This scene has none, since the charger comes by itself once the battery is
     // out, so they are not among its needs.
-    TW_NEEDS("takkan", "takkanind", "batterysmall", "batind", "batterybig", "charger", "itemcome")
+    TW_NEEDS("takkan", "takkanind", "batterysmall", "batind", "batterybig", "charger", "itemcome",
+             "lidsound", "batterysound")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
     void takkan() {
         find("takkan").button().setEnabled(false);
         find("takkanind").sprite().rendererOn = false;
         removetakkan();
+        find("lidsound").audio().play();  // each tap is answered at once
     }
 
     void smallbattery() {
@@ -36,6 +38,7 @@ class chargebattery : public tw::Behaviour {
         find("batterybig").sprite().rendererOn = true;
         find("batterysmall").sprite().rendererOn = false;
         batterymoves();
+        find("batterysound").audio().play();
     }
 
     void charger() {

@@ -27,12 +27,13 @@ class placebattery : public tw::Behaviour {
 // The stage director for the lid.
 class chargerbattery2 : public tw::Behaviour {
     TW_BEHAVIOUR(chargerbattery2)
-    TW_NEEDS("takkanind", "takkan", "taskparticles", "completion", "excellent")
+    TW_NEEDS("takkanind", "takkan", "taskparticles", "completion", "excellent", "lidsound")
 
     void takkan() {
         find("takkanind").sprite().rendererOn = false;
         find("takkan").button().setEnabled(false);
         takkanmoves();
+        find("lidsound").audio().play();  // the tap is answered at once, the cue a second later
     }
 
     tw::Sequence takkanmoves() {

@@ -17,7 +17,7 @@ class removemirror : public tw::Behaviour {
 // On the mirror's fixing point: whatever enters takes the drill's part, once.
 class breakmirror : public tw::Behaviour {
     TW_BEHAVIOUR(breakmirror)
-    TW_NEEDS("mirrorind", "drillsound", "drill", "mirror")
+    TW_NEEDS("mirrorind", "drillsound", "drill", "mirror", "mirrorsound")
     TW_PATHS("path")
 
     void enter(tw::BoxCollider& other) override {
@@ -34,6 +34,7 @@ class breakmirror : public tw::Behaviour {
         find("drillsound").audio().stop();
         tweens().moveTo(find("mirror"), {{"y", -3.71f}, {"time", 1}, {"easetype", Ease::linear}});
         sendAway(find("drill"), 4.92f, 1);
+        find("mirrorsound").audio().play();  // the broken glass tinkles as it drops away
         co_await wait(1);
         loadScene(scenes::mirrorFitting);
     }

@@ -1,8 +1,10 @@
 // Scene 12, paint: the unpainted truck drives in, the spray gun springs in and three colour
 // buttons pop up under a blinking prompt. A tap picks a colour (and stores it for the end
-// scene); holding the gun then sprays it and cross-fades the truck, frame by frame, from its
-// plain picture to the painted one. After 601 frames of holding the painting is done: the
-// buttons come back for another colour and the next button leads to the end scene.
+// scene); holding the gun then sprays it and cross-fades the truck, step by step, from its
+// plain picture to the painted one. After 601 steps of holding the painting is done: the
+// buttons come back for another colour and the next button leads to the end scene. A step is a
+// frame of a 60 Hz screen (1/60 s of holding), so every screen paints as fast: at 60 Hz one
+// step each frame, at 30 Hz two, at 120 Hz one every other frame.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +18,10 @@ using namespace stage;
 
 namespace {
 constexpr float kPerFrame = 0.002f;
-constexpr int kFramesToPaint = 600;  // complete on the frame that counts past this
+constexpr int kFramesToPaint = 600;  // complete on the step that counts past this
+constexpr double kStepsPerSecond = 60;
+// A frame time a hair short of 1/60 s is still one step (frame times are floats).
+constexpr double kStepSlack = 1e-3;
 constexpr const char* kColourButtons[] = {"redbtn", "pinkbtn", "greenbtn"};
 }  // namespace
 
@@ -28,17 +33,20 @@ class Paint : public tw::Behaviour {
     TW_NEEDS("pinktruck", "redtruck", "greentruck", "bus", "batterylid", "trucksound", "tire1",
              "tire2", "gun", "itemcome", "btnappear", "pinkbtn", "redbtn", "greenbtn", "colortext",
              "spray", "pink_paint", "red_paint", "green_paint", "painterind", "taskparticles",
-             "excellent", "nextbtn")
+             "excellent", "nextbtn", "colorsound")
     TW_ADDS("ScaleBtnEffect", "textblink", "ButtonEffect")
 
     int onetime = 0;
     bool isred = false, isgreen = false, ispink = false;
     bool isdown = false;
-    // Frames of holding in the current painting, shared by the class: 0 whenever the scene is
-    // entered, since a painting resets it when it completes.
+    // Steps of holding (60 Hz frames) in the current painting, shared by the class: 0 whenever
+    // the scene is entered, since a painting resets it when it completes.
     static inline int counter = 0;
+    double owed = 0;        // held time not yet painted, in steps (a part of one, mostly)
+    double lastUpdate = 0;  // game time of the last update
 
     void start() override {
+        lastUpdate = engine().time();
         char line[32];
         std::snprintf(line, sizeof line, "%.7g",
                       static_cast<double>(find("pinktruck").sprite().color.a));
@@ -74,6 +82,10 @@ class Paint : public tw::Behaviour {
         co_await wait(0.1f);
         for (const char* name : {"pinkbtn", "redbtn", "greenbtn"})
             find(name).collider().size = {1, 1};
+        // Until a colour is picked the cans pulse, as a tool does: they are what to touch first
+        // (the gun can do nothing before).
+        if (!picked())
+            for (const char* name : kColourButtons) find(name).add<ScaleBtnEffect>();
         find("colortext").add<textblink>();  // gone already if a colour was picked just now
     }
 
@@ -95,11 +107,26 @@ class Paint : public tw::Behaviour {
         ispink = isred = isgreen = false;
         flag = true;
         gamamanger::settruck(colour);
-        for (const char* name : kColourButtons) find(name).button().setEnabled(false);
+        for (const char* name : kColourButtons) {
+            find(name).button().setEnabled(false);
+            stopPulse(find(name));
+        }
         find(std::string(colour) + "truck").sprite().rendererOn = true;
         object().collider().setEnabled(true);
         object().add<ScaleBtnEffect>();
+        // The pick is answered by a sound of its own, ahead of the prompt's removal: from the
+        // second pick on there is no prompt left, and that lookup ends the handler.
+        find("colorsound").audio().play();
         scene().destroy(find("colortext"));  // from the second pick on, there is none left
+    }
+
+    // A can's pulse ends at its full size.
+    void stopPulse(tw::GameObject& can) {
+        if (!can.get<ScaleBtnEffect>()) return;
+        can.remove<ScaleBtnEffect>();
+        tweens().stop(can);
+        const tw::Vec3 s = can.transform().localScale();
+        can.transform().setLocalScale({1, 1, s.z});
     }
 
     bool picked() const { return ispink || isred || isgreen; }
@@ -128,14 +155,19 @@ class Paint : public tw::Behaviour {
     }
 
     void update() override {
+        const double now = engine().time();
         if (isdown) {
-            ++counter;
-            if (picked()) fade();
+            owed += (now - lastUpdate) * kStepsPerSecond;
+            for (; owed > 1 - kStepSlack && counter <= kFramesToPaint; owed -= 1) {
+                ++counter;
+                if (picked()) fade();
+            }
         }
+        lastUpdate = now;
         if (counter > kFramesToPaint) painted();
     }
 
-    // One frame of painting: the plain truck and its lid fade, the picked colour rises to just
+    // One step of painting: the plain truck and its lid fade, the picked colour rises to just
     // above 1 and the other two fall to just below 0. No bounds beyond those.
     void fade() {
         for (const char* name : {"bus", "batterylid"}) {
@@ -156,6 +188,7 @@ class Paint : public tw::Behaviour {
 
     void painted() {
         counter = 0;
+        owed = 0;
         for (const char* name : {"redbtn", "greenbtn", "pinkbtn"})
             find(name).button().setEnabled(true);
         isdown = false;

@@ -95,7 +95,7 @@ class filltire2 : public tw::Behaviour {
 class filltire1 : public tw::Behaviour {
     TW_BEHAVIOUR(filltire1)
     TW_NEEDS("tire1ind", "pumpbody", "pumphandle", "airsound", "tire1", "tire2", "trucksound",
-             "truck", "excellent", "taskparticles", "nextbtn")
+             "truck", "excellent", "taskparticles", "nextbtn", "btnappear")
     TW_ADDS("pumpeffect", "Rightrotation", "ButtonEffect")
 
     void enter(tw::BoxCollider& other) override {
@@ -127,6 +127,7 @@ class filltire1 : public tw::Behaviour {
         nextbtn.sprite().rendererOn = true;
         nextbtn.button().setEnabled(true);
         nextbtn.add<ButtonEffect>();
+        find("btnappear").audio().play();
     }
 };
 

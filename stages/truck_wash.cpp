@@ -30,7 +30,7 @@ class buswash : public tw::Behaviour {
     TW_NEEDS("truck", "tire1", "tire2", "trucksound", "totibtn", "totiind", "showersound",
              "waterright", "waterroof", "waterleft", "soapbtn", "soapind", "soap", "towelbtn",
              "towelind", "towel", "mover", "moversound", "bubbleParticle", "bubbles",
-             "taskparticles", "excellent", "nextbtn")
+             "taskparticles", "excellent", "nextbtn", "btnappear")
     TW_ADDS("soaprotation", "ButtonEffect")
     std::int32_t count = 0;  // presses of the tap so far: what the next one does
 
@@ -179,6 +179,7 @@ class buswash : public tw::Behaviour {
         nextbtn.button().setEnabled(true);
         show(nextbtn, true);
         nextbtn.add<ButtonEffect>();
+        find("btnappear").audio().play();
     }
 };
 

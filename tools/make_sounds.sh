@@ -21,6 +21,7 @@ SR=44100
 QUALITY=4          # Vorbis quality (-1..10)
 PEAK=-3            # dBFS peak of effects and loops
 MUSIC_PEAK=-12     # dBFS peak of the music bed
+VOICE_PEAK=-1      # dBFS peak of the spoken reward (dense, so it needs the headroom least)
 MAX_TOTAL_KB=2048
 
 for tool in sox soxi espeak-ng; do
@@ -127,7 +128,6 @@ click() {
 LOOPS='
 rubbing      1.2 0.20 q  synth $len pinknoise bandpass 1800 0.8q lowpass 5000 tremolo 2.5 85
 water_spray  1.5 0.30 q  synth $len whitenoise highpass 1500 lowpass 7000 tremolo 8 12
-drill        1.0 0.20 h  synth $len sawtooth 220 sine mix 660 lowpass 2500 tremolo 20 25 highpass 120
 shower       2.0 0.40 q  synth $len pinknoise highpass 400 lowpass 6000 tremolo 5.5 12 tremolo 13 8
 mover        1.0 0.20 q  synth $len pinknoise bandpass 2200 1q tremolo 4 85 tremolo 45 30 lowpass 6000
 spray_paint  1.5 0.30 q  synth $len whitenoise highpass 3000 highpass 3000 lowpass 10000 tremolo 30 6
@@ -135,8 +135,6 @@ spray_paint  1.5 0.30 q  synth $len whitenoise highpass 3000 highpass 3000 lowpa
 
 # One-shot effects that are a single recipe:   name  sox effects
 EFFECTS='
-charging     synth 0.14 sine 880:1320 synth 0.14 square amod 60 0 0 70 lowpass 2500 fade l 0.004 0.14 0.12
-air_pump     synth 0.70 whitenoise highpass 1200 bandpass 3800 1.5q lowpass 8000 fade h 0.10 0.70 0.50
 '
 
 snd_truck_engine() {      # friendly diesel idle: chugging pulses over a low hum
@@ -145,14 +143,6 @@ snd_truck_engine() {      # friendly diesel idle: chugging pulses over a low hum
   gen te_hum  synth 2.25 sawtooth 50 synth 2.25 sawtooth mix 75 lowpass 600 tremolo 12.5 60 highpass 40
   mix te te_chug 0.55 te_hum 0.45
   loop truck_engine te 2.0 0.25 h
-}
-
-snd_grinder() {           # grinder whine with crackling sparks, loop
-  gen gr_whine synth 1.2 sawtooth 620 sine mix 1240 lowpass 3000 tremolo 30 15
-  gen gr_spark synth 1.2 whitenoise highpass 3000 lowpass 9000 tremolo 23 95 tremolo 37 90 tremolo 51 70
-  gen gr_body  synth 1.2 brownnoise lowpass 500
-  mix gr gr_whine 0.45 gr_spark 0.35 gr_body 0.2
-  loop grinder gr 1.0 0.2 q
 }
 
 snd_button_appear() {     # quick upward pop then a bright bling
@@ -172,13 +162,6 @@ snd_item_come() {         # airy whoosh that lands in a wobbly boing
 
 snd_pickup() { click pu 900 1500 0.10; fx pickup pu; }
 snd_drop()   { click dr 650 380 0.11;  fx drop dr; }
-snd_snap()   {                          # two quick clicks: part seats home
-  click sn1 1800 1200 0.04
-  click sn2 1400 900 0.06
-  sx "$(w sn2)" "$(w sn2d)" pad 0.045
-  mix sn sn1 0.5 sn2d 0.5
-  fx snap sn
-}
 
 snd_door_open() {         # rolling garage door: rumble, slat rattle, motor, clunk
   gen door_rumble synth 2.1 brownnoise lowpass 300 tremolo 11 60
@@ -211,12 +194,19 @@ snd_task_done() {         # happy rising chime C E G C, lightly reverberated
   fx task_done td
 }
 
-snd_excellent() {         # cheerful spoken "Excellent!"
+snd_excellent() {         # cheerful spoken "Excellent!", as loud as the tools around it
   espeak-ng -v en-us+f3 -p 75 -s 145 -a 150 -w "$TMP/ex_raw.wav" "Excellent!"
-  sx "$TMP/ex_raw.wav" -r "$SR" -c 1 -b 32 -e floating-point "$(w ex)" \
+  # Spoken, the word is mostly quiet consonants between two vowels: its RMS sat 17 dB under its
+  # peak, some 7 dB under the drills'. The quiet parts are lifted (compand, a fast limiter with
+  # 10 ms of look-ahead, so nothing clips) and the vowels made denser (contrast): -20.3 -> -13.5
+  # dB RMS, peak -0.9 dBFS, so the reward is heard over the music and the stage's own sounds.
+  sx "$TMP/ex_raw.wav" -r "$SR" -c 1 -b 32 -e floating-point "$(w ex_plain)" \
      silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse \
      highpass 120 gain -n -6 pad 0.02 0.35 reverb 20 50 30
-  fx excellent ex
+  sx "$(w ex_plain)" "$(w ex)" \
+     compand 0.002,0.2 -80,-80,-45,-12,-25,-7,-10,-5.5,0,-5.5 -1 -20 0.01 contrast 75
+  sx "$(w ex)" -C "$QUALITY" -r "$SR" -c 1 "$OUT/excellent.ogg" \
+     fade q 0.002 -0 0.015 gain -n "$VOICE_PEAK"
 }
 
 # ------------------------------------------------------------- the music ---
@@ -340,18 +330,41 @@ snd_charge_blip() {       # the battery charging, once a blink cycle (restarted 
 }
 STAGE_SOUNDS_89='charge_blip'
 
+# ------------------------------------------------- taps that answer at once ---
+snd_lid_slide() {         # the battery lid: its latch clicks, then it slides on plastic
+  click ls_latch 1600 1100 0.05
+  gen ls_slide synth 0.45 pinknoise bandpass 900 1.2q lowpass 3000 fade h 0.05 0.45 0.25 pad 0.05
+  mix ls ls_latch 0.45 ls_slide 0.55
+  fx lid_slide ls
+}
+
+snd_battery_lift() {      # the battery lifted out of its bay: a soft knock and a rising bloop
+  gen bl_knock synth 0.08 sine 220:110 fade l 0.002 0.08 0.07 lowpass 1500
+  gen bl_rise synth 0.30 sine 330:660 fade h 0.02 0.30 0.20 pad 0.05
+  mix bl bl_knock 0.45 bl_rise 0.55
+  fx battery_lift bl
+}
+
+snd_paint_pick() {        # a colour picked: a wet blob of paint and a small bright bell
+  gen pp_blob synth 0.16 sine 600:250 fade l 0.003 0.16 0.13
+  bell pp_bell G6 0.35 0.06 0.2
+  mix pp pp_blob 0.55 pp_bell 0.45
+  fx paint_pick pp
+}
+TAP_SOUNDS='lid_slide battery_lift paint_pick'
+
 # ------------------------------------------------------------------ check ---
-LOOP_NAMES='truck_engine rubbing water_spray drill grinder shower mover spray_paint music_loop'
+LOOP_NAMES='truck_engine rubbing water_spray shower mover spray_paint music_loop'
 LOOP_NAMES+=" $STAGE_SOUNDS_45"
 LOOP_NAMES+=" screw_drill"
 LOOP_NAMES+=" $STAGE_SOUNDS_1011"
 ALL_NAMES="button_appear item_come pickup drop door_open truck_engine rubbing water_spray
-  drill grinder charging air_pump shower mover spray_paint mirror_break snap task_done
-  excellent music_loop"
+  shower mover spray_paint mirror_break task_done excellent music_loop"
 ALL_NAMES+=" $STAGE_SOUNDS_45"
 ALL_NAMES+=" $STAGE_SOUNDS_67"
 ALL_NAMES+=" $STAGE_SOUNDS_1011"
 ALL_NAMES+=" $STAGE_SOUNDS_89"
+ALL_NAMES+=" $TAP_SOUNDS"
 
 # seam FILE -> "jump maxstep rms_ratio": the step across the wrap point, the
 # largest sample step within 10 ms either side of it, and the RMS ratio of the
@@ -444,12 +457,13 @@ build() {
     gen "$name" $recipe
     fx "$name" "$name"
   done <<<"$EFFECTS"
-  snd_truck_engine; snd_grinder; snd_button_appear; snd_item_come; snd_pickup; snd_drop; snd_snap
+  snd_truck_engine; snd_button_appear; snd_item_come; snd_pickup; snd_drop
   snd_door_open; snd_mirror_break; snd_task_done; snd_excellent; snd_music_loop
   snd_tire_rub; snd_rev_drill
   snd_screw_drill; snd_mirror_seat
   snd_pump_strokes
   snd_charge_blip
+  snd_lid_slide; snd_battery_lift; snd_paint_pick
 }
 
 case ${1:-} in

@@ -66,6 +66,7 @@ void Pointer::process() {
                 if (holding_) break;  // one pointer: a second finger is not a new press
                 holding_ = true;
                 pressedThisFrame_ = true;
+                ++presses_;
                 const Vec3 world = engine_.camera().screenToWorld({e.screen.x, e.screen.y, 0});
                 pressed_ = hitTest(world);
                 if (!pressed_) break;

@@ -159,6 +159,27 @@ TEST_F(CrackStageTest, OnTheRightCrackTheDrillTakesOverUntilTheCrackIsGone) {
     EXPECT_EQ(count("audio", "revsound play"), 1u);                     // locked on once
 }
 
+// A child who keeps the finger on the drill through the right crack goes straight on to the
+// left one: the drill handed back follows that finger (it used to stay put until the finger
+// was lifted, pulsing while the hint pointed at the left crack).
+TEST_F(CrackStageTest, TheFingerStillOnTheDrillWhenTheRightCrackIsGoneCarriesItToTheLeft) {
+    carryWheelOnto("rightcrack");
+    ASSERT_TRUE(locked());
+    ASSERT_TRUE(drillUntilGone("rightcrack"));  // the finger stays down all along
+    frames(1);
+    ASSERT_FALSE(locked());
+    const Vec3 handedBack = at("revdrill");
+    const Vec2 s = engine.pointer().screenPosition();
+    const Vec3 finger = engine.camera().screenToWorld({s.x, s.y, 0});
+    const Vec3 aim = at("leftcrack") + (at("revdrill") - at("wheel"));
+    for (int i = 1; i <= 40 && !locked(); ++i) {
+        moveTo(finger + (aim - handedBack) * (static_cast<float>(i) / 40));
+        frames(1);
+    }
+    EXPECT_TRUE(locked()) << "the drill stayed at " << at("revdrill").x;
+    EXPECT_NE(obj("revdrill").findBehaviour("revdrillruns_leftcrack"), nullptr);
+}
+
 TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToScene6) {
     carryWheelOnto("rightcrack");
     ASSERT_TRUE(drillUntilGone("rightcrack"));

@@ -1,6 +1,7 @@
 // The drag behaviours driven by the pointer, in the scenes whose indices they treat specially.
 #include "behaviours/Drag.hpp"
 
+#include "behaviours/button_effects.hpp"
 #include "behaviours/horizontaldrag.hpp"
 #include "engine_fixture.hpp"
 
@@ -66,10 +67,10 @@ TEST_F(DragTest, TheToolFollowsOffItsColliderAndSpringsBackOnRelease) {
 }
 
 // A child presses the tool while it is still sliding in and keeps the finger down past the
-// moment it becomes draggable; or a stage takes the tool over mid-drag and hands a new Drag back
-// while the finger is still down. Neither finger picked the tool up: it must not jump under the
-// finger, nor spring back on release to where the last tool (maybe of another scene) was picked
-// up, nor play a drop sound.
+// moment it becomes draggable: that finger never picked the tool up, so it must not jump under
+// the finger, nor spring back on release to where the last tool (maybe of another scene) was
+// picked up, nor play a drop sound. The same for a finger that went down while a stage had the
+// tool.
 TEST_F(DragTest, AFingerThatWentDownBeforeTheDragWasThereMovesNothing) {
     GameObject& cloth = enter(2, {"dustind"});
     Drag::setPosOnUP = {-4, -2.5f};  // a pick-up of some earlier tool
@@ -87,33 +88,75 @@ TEST_F(DragTest, AFingerThatWentDownBeforeTheDragWasThereMovesNothing) {
     EXPECT_NEAR(cloth.transform().position().y, 0.5f, 1e-5);
     EXPECT_EQ(traced("audio"), std::vector<std::string>{});
 
-    // Picked up for real, then taken over by a stage and handed back mid-drag.
+    // Picked up, taken by a stage, and the finger lifted and put down again before the stage
+    // hands it back: that second finger went down while the stage had it.
     pressAt({1, 0.5f, 0});
     frames(1);
-    moveTo({-1, -1, 0});
-    frames(1);
     cloth.remove<Drag>();
+    frames(1);
+    release();
+    frames(1);
+    pressAt({1, 0.5f, 0});
     frames(1);
     cloth.add<Drag>();
     frames(1);
     moveTo({3, 2, 0});
     frames(2);
+    EXPECT_NEAR(cloth.transform().position().x, 1, 1e-5);
     release();
     frames(1);
-    EXPECT_NEAR(cloth.transform().position().x, -1, 1e-5);  // stays where it was handed back
-    EXPECT_NEAR(cloth.transform().position().y, -1, 1e-5);
+    EXPECT_NEAR(cloth.transform().position().x, 1, 1e-5);
     EXPECT_EQ(traced("audio"), std::vector<std::string>{"mousedown play"});
+}
+
+// A stage takes the tool from the finger that holds it (a drill locked onto a crack, a pump
+// seated at a tire) and hands it back while that finger is still down: the finger goes on
+// carrying it, from where the stage left it, and a release puts it back there. The stage's own
+// move of the tool ends at the hand-back, and its pulse waits while it is held.
+TEST_F(DragTest, AToolHandedBackUnderTheFingerThatHeldItIsCarriedOn) {
+    GameObject& cloth = enter(2, {"dustind"});
+    cloth.add<Drag>();
+    frames(1);
+    pressAt({1, 0.5f, 0});
+    frames(1);
+    moveTo({-1, -1, 0});
+    frames(1);
+    cloth.remove<Drag>();  // the stage takes it ...
+    frames(1);
+    engine.tweens().moveTo(cloth, {{"x", 2.0f}, {"y", -2.0f}, {"time", 1.0f}});  // ... moves it
+    moveTo({0, 2, 0});  // the finger wanders; the tool is the stage's
+    runUntil(engine.time() + 0.5);
+    const Vec3 handedBackAt = cloth.transform().position();
+    EXPECT_GT(handedBackAt.x, -0.5f);
+    cloth.add<Drag>();  // ... and hands it back mid-move, with its pulse
+    cloth.add<ScaleBtnEffect>();
+    frames(2);
+    EXPECT_TRUE(shown("dustind"));
+    EXPECT_EQ(cloth.transform().localScale(), (Vec3{1, 1, 0}));
+    moveTo({1, 1, 0});  // one unit right and down: the tool keeps its place under the finger
+    frames(3);
+    EXPECT_NEAR(cloth.transform().position().x, handedBackAt.x + 1, 1e-4);
+    EXPECT_NEAR(cloth.transform().position().y, handedBackAt.y - 1, 1e-4);
+    EXPECT_EQ(cloth.transform().localScale(), (Vec3{1, 1, 0}));  // no pulse while held
+    release();
+    frames(1);
+    EXPECT_NEAR(cloth.transform().position().x, handedBackAt.x, 1e-4);
+    EXPECT_NEAR(cloth.transform().position().y, handedBackAt.y, 1e-4);
+    EXPECT_FALSE(shown("dustind"));
+    EXPECT_EQ(traced("audio"), (std::vector<std::string>{"mousedown play", "mouseup play"}));
+    runUntil(engine.time() + 1.2);  // the stage's move is over; only the pulse goes on
+    EXPECT_NEAR(cloth.transform().position().x, handedBackAt.x, 1e-4);
+    EXPECT_NE(cloth.transform().localScale().x, 1);
 
     // The next press is an ordinary pick-up.
-    pressAt({-1, -1, 0});
+    pressAt(handedBackAt);
     frames(1);
     moveTo({0, 0, 0});
     frames(1);
     EXPECT_NEAR(cloth.transform().position().x, 0, 1e-5);
     release();
     frames(1);
-    EXPECT_NEAR(cloth.transform().position().x, -1, 1e-5);
-    EXPECT_EQ(traced("audio").back(), "mouseup play");
+    EXPECT_NEAR(cloth.transform().position().x, handedBackAt.x, 1e-4);
 }
 
 TEST_F(DragTest, TheSceneTableOfIndicators) {

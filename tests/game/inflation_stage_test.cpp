@@ -67,6 +67,21 @@ TEST_F(InflationStageTest, OnlyTheHoseEndCountsAndTire1WaitsForTire2) {
     EXPECT_NEAR(at("pumpbody").x, -4.22f, 1e-3f);  // sprang back to its place
 }
 
+// The finger that brought the hose to the first tire and stayed down through the pumping
+// carries the pump on to the second one.
+TEST_F(InflationStageTest, TheFingerStillOnThePumpAfterTheFirstTireCarriesItToTheSecond) {
+    hoseOn("tire2");
+    hold(7.1);  // seated, pumped, handed back; the finger never lifted
+    ASSERT_NE(obj("pumpbody").findBehaviour("Drag"), nullptr);
+    const Vec3 handedBack = at("pumpbody");
+    carry("pipe", "tire1");
+    EXPECT_EQ(obj("pumpbody").findBehaviour("Drag"), nullptr)
+        << "the pump stayed at " << handedBack.x << " instead of following the finger";
+    release();
+    frames(1);
+    EXPECT_NE(at("pumpbody").x, handedBack.x);  // taken at tire1: no spring back
+}
+
 TEST_F(InflationStageTest, BothTiresInOrderThenTheTruckLeavesAndOnlyThePressLoadsTheWash) {
     const double first = hoseOn("tire2");
     EXPECT_FALSE(obj("tire2").collider().enabled());

@@ -172,6 +172,40 @@ TEST_F(NativePanel, AnAdWithoutImagesLeavesTheBodyImageAndRegistersTheRestInOrde
                                         "cta adcalltoaction", "advertiser adadvertiser"}));
 }
 
+// A network whose loads wait until the test answers them, in any order.
+struct HeldLoadsNetwork : OneAdNetwork {
+    struct HeldLoader : ads::NativeAdLoader {
+        void loadAd(const ads::AdRequest&) override {}
+    };
+    std::shared_ptr<ads::NativeAdLoader> createNativeAdLoader(const std::string&) override {
+        loads.push_back(std::make_shared<HeldLoader>());
+        return loads.back();
+    }
+    std::vector<std::shared_ptr<HeldLoader>> loads;
+};
+
+// With a latency above the 2 s between requests two loads are out at once. The failure of one
+// sent before the ad on show came in is only logged (a failure while the panel waits hides it,
+// as above).
+TEST_F(NativePanel, AFailureOfARequestSentBeforeTheAdOnShowCameInOnlyLogs) {
+    auto network = std::make_shared<HeldLoadsNetwork>();
+    ads::useAdNetworks([&](Behaviour&) { return ads::AdNetworks{network, nullptr}; });
+    build();
+    runUntil(3);  // requests at 0.517 and 2.517, neither answered
+    ads::useAdNetworks(nullptr);
+    ASSERT_EQ(network->loads.size(), 2u);
+    network->loads[0]->events.loaded(network->ad);
+    frames(1);
+    ASSERT_TRUE(engine.scene().find("adcard").active());
+    network->loads[1]->events.failedToLoad("No fill.");
+    frames(1);
+    EXPECT_TRUE(engine.scene().find("adcard").active()) << "an older failure hid the ad on show";
+    EXPECT_EQ(text("adheadline"), "Headline");
+    EXPECT_EQ(logLines().back(), "Native ad failed to load: No fill.");
+    runUntil(9);
+    EXPECT_EQ(network->loads.size(), 2u) << "a panel that shows an ad asks for no other";
+}
+
 }  // namespace
 }  // namespace tw::test
 

@@ -1,4 +1,7 @@
 // Scene 12, paint, played on the real scene file.
+#include <algorithm>
+#include <cmath>
+
 #include "behaviours/button_effects.hpp"
 #include "behaviours/textblink.hpp"
 #include "flow/gamamanger.hpp"
@@ -36,6 +39,10 @@ class PaintStageTest : public StageFixture {
         release();
         frames(1, dt);
     }
+    // Holds it for at least `steps` sixtieths of a second, in whole frames of the rate.
+    void holdGunFor(int steps) {
+        holdGun(static_cast<int>(std::ceil(steps / 60.0 / static_cast<double>(dt) - 1e-3)));
+    }
     bool nextShown() {
         return obj("nextbtn").button().enabled() && obj("nextbtn").sprite().rendererOn;
     }
@@ -48,23 +55,25 @@ class PaintStageTest : public StageFixture {
     float dt = kDt;
 };
 
-TEST_F(PaintStageTest, APaintingTakes601FramesOfHoldingAcrossPressesAtAnyFrameRate) {
-    for (float rate : {60.0f, 30.0f}) {
+// Holding is counted in sixtieths of a second, so a 30 Hz phone and a 144 Hz tablet paint as
+// fast as a 60 Hz screen (at 30 Hz it took 20 s, at 120 Hz 5 s): 601 steps, 10 s of holding.
+TEST_F(PaintStageTest, APaintingTakes601SixtiethsOfASecondOfHoldingAcrossPressesAtAnyFrameRate) {
+    for (float rate : {60.0f, 30.0f, 120.0f, 144.0f}) {
         SCOPED_TRACE(rate);
         dt = 1 / rate;
-        if (rate == 30) {  // a fresh visit at the other rate
+        if (rate != 60) {  // a fresh visit at another rate
             engine.loadScene(scenes::paint);
             frames(1, dt);
         }
         waitForButtons();
         tap("pinkbtn");
-        holdGun(300);
+        holdGunFor(300);
         frames(40, dt);  // let go: nothing is lost, nothing goes on
         EXPECT_NEAR(alpha("bus"), 1 - 300 * 0.002f, 1e-3);
-        holdGun(300);
+        holdGunFor(300);
         EXPECT_FALSE(nextShown());
         EXPECT_NEAR(alpha("bus"), 1 - 600 * 0.002f, 1e-3);
-        holdGun(1);
+        holdGunFor(1);
         EXPECT_TRUE(nextShown());
         // Unclamped: the plain truck and its lid end about 0.2 below 0; the colour stopped
         // rising one step above 1.
@@ -79,8 +88,32 @@ TEST_F(PaintStageTest, APaintingTakes601FramesOfHoldingAcrossPressesAtAnyFrameRa
         for (const char* b : {"pinkbtn", "redbtn", "greenbtn"})
             EXPECT_TRUE(obj(b).button().enabled()) << b;
     }
-    EXPECT_EQ(count("audio", "spray play"), 6u);
-    EXPECT_EQ(count("particles", "pink_paint play"), 6u);
+    EXPECT_EQ(count("audio", "spray play"), 12u);
+    EXPECT_EQ(count("particles", "pink_paint play"), 12u);
+}
+
+// The cans are what to touch first: they pulse from the moment they can be pressed until a colour
+// is picked, and then stand still at their full size (also when they come back for another
+// colour).
+TEST_F(PaintStageTest, TheCansPulseUntilAColourIsPicked) {
+    waitForButtons();
+    frames(10);
+    float least = 10, most = 0;
+    for (int i = 0; i < 40; ++i, frames(1)) {
+        least = std::min(least, obj("redbtn").transform().localScale().x);
+        most = std::max(most, obj("redbtn").transform().localScale().x);
+    }
+    EXPECT_GT(most - least, 0.03f) << "the cans stand still";
+    for (const char* b : {"pinkbtn", "redbtn", "greenbtn"})
+        EXPECT_NE(obj(b).get<ScaleBtnEffect>(), nullptr) << b;
+    tap("greenbtn");
+    frames(30);
+    for (const char* b : {"pinkbtn", "redbtn", "greenbtn"}) {
+        EXPECT_EQ(obj(b).get<ScaleBtnEffect>(), nullptr) << b;
+        EXPECT_EQ(obj(b).transform().localScale().x, 1) << b;
+        EXPECT_EQ(obj(b).transform().localScale().y, 1) << b;
+        EXPECT_EQ(engine.tweens().count(obj(b)), 0u) << b;
+    }
 }
 
 TEST_F(PaintStageTest, TheColourIsStoredAtThePickAndTheGunCanOnlyBePressedAfterOne) {

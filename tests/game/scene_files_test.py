@@ -48,6 +48,15 @@ class SceneFiles(unittest.TestCase):
                           for e in validator.iter_errors(json.loads(f.read_text()))]
                 self.assertEqual(errors, [])
 
+    def test_every_sound_is_played_by_some_scene(self):
+        used = set()
+        for f in self.scene_files():
+            for obj in json.loads(f.read_text()).get("objects", []):
+                if "clip" in obj.get("audio", {}):
+                    used.add(obj["audio"]["clip"])
+        files = {f.name for f in (ROOT / "assets" / "sounds").glob("*.ogg")}
+        self.assertEqual(sorted(files - used), [], "sounds no scene plays: use them or remove them")
+
     def test_the_schema_refuses_what_the_loader_refuses(self):
         schema = json.loads((ROOT / "scenes" / "scene.schema.json").read_text())
         v = jsonschema.Draft7Validator(schema)

@@ -125,6 +125,34 @@ TEST_F(WashStageTest, PlayedByItsButtonsFromArrivalToThePaint) {
 }
 
 // The passes test after the work, so a phase always runs at least once whatever the foam.
+// Of the three buttons along the top only the one that can be pressed is drawn in full colour;
+// the others are faded, whatever the phase.
+TEST_F(WashStageTest, OnlyTheLiveButtonIsDrawnBright) {
+    auto lit = [&] {
+        std::string on;
+        for (const char* b : {"totibtn", "soapbtn", "towelbtn"}) {
+            const Color c = obj(b).sprite().color;
+            const bool bright = c.a == 1 && c.r == 1;
+            EXPECT_EQ(bright, obj(b).button().enabled()) << b << " at " << engine.time();
+            if (bright) on += b;
+        }
+        return on;
+    };
+    frames(1);
+    EXPECT_EQ(lit(), "");  // arriving: none
+    whenEnabled("totibtn");
+    frames(1);
+    EXPECT_EQ(lit(), "totibtn");
+    tap("totibtn");
+    EXPECT_EQ(lit(), "");  // the first rinse runs
+    whenEnabled("totibtn");
+    frames(1);
+    tap("totibtn");
+    EXPECT_EQ(lit(), "soapbtn");
+    tap("soapbtn");
+    EXPECT_EQ(lit(), "");
+}
+
 TEST_F(WashStageTest, EachPhaseRunsOnceEvenWhenTheFoamIsAlreadyThere) {
     rinsed();
     obj("bubbles").sprite().color = {1, 1, 1, 1.2f};

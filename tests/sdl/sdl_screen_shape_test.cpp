@@ -33,14 +33,20 @@ int blackAtEdges(SDL_Surface* s) {
 class ScreenShape : public OffscreenSdl {
   protected:
     // Scene `scene` at game time `at` and that size; null when the run failed.
-    SDL_Surface* shot(int scene, double at, const std::string& size) {
-        const std::string png =
-            (folder / ("s" + std::to_string(scene) + "_" + size + ".png")).string();
+    // Scene `scene` at game time `at` and that size, played by the input script `input` if
+    // given; null when the run failed.
+    SDL_Surface* shot(int scene, double at, const std::string& size,
+                      const std::string& input = "") {
+        const std::string png = (folder / ("s" + std::to_string(scene) + "_" + size +
+                                           (input.empty() ? "" : "_input") + ".png"))
+                                    .string();
+        const std::string script =
+            input.empty() ? "" : " --input " + folder.write("input.txt", input);
         int code = 0;
         const std::string out =
             shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA + " --scene " +
-                      std::to_string(scene) + " --seconds 0 --size " + size + " --screenshot-at " +
-                      std::to_string(at) + ":" + png,
+                      std::to_string(scene) + " --seconds " + std::to_string(at) + " --size " + size + " --screenshot-at " +
+                      std::to_string(at) + ":" + png + script,
                   code);
         EXPECT_EQ(code, 0) << out;
         return code == 0 ? IMG_Load(png.c_str()) : nullptr;
@@ -87,6 +93,35 @@ TEST_F(ScreenShape, SidewaysTheBackgroundsReachEveryEdge) {
             EXPECT_EQ(blackAtEdges(s), 0) << "scene " << scene << " at " << size;
             SDL_FreeSurface(s);
         }
+}
+
+TEST_F(ScreenShape, TheGrownUpsGateDimsTheWholeScreenAtEveryShape) {
+    for (const char* size : {"640x480", "840x360"}) {
+        SDL_Surface* open = shot(13, 6.5, size, "4.5 tap ratebtn\n");
+        SDL_Surface* plain = shot(13, 6.5, size);
+        ASSERT_NE(open, nullptr);
+        ASSERT_NE(plain, nullptr);
+        auto light = [](std::array<int, 3> c) { return c[0] + c[1] + c[2]; };
+        // Along the left, right and bottom edges (the banner's strip is drawn over the dim),
+        // wherever the scene is not already as dark as the dim itself.
+        const int w = open->w, h = open->h;
+        int looked = 0;
+        for (int k = 1; k < 20; ++k) {
+            const std::pair<int, int> spots[] = {
+                {1, h / 4 + k * h / 30}, {w - 2, h / 4 + k * h / 30}, {k * w / 20, h - 2}};
+            for (auto [x, y] : spots) {
+                if (light(rgbAt(plain, x, y)) < 300) continue;
+                ++looked;
+                // 60% of the outline colour over the scene.
+                const double dimmed = 0.4 * light(rgbAt(plain, x, y)) + 0.6 * (0x3B + 0x2F + 0x4A);
+                EXPECT_NEAR(light(rgbAt(open, x, y)), dimmed, 20)
+                    << "not dimmed at (" << x << ", " << y << ") at " << size;
+            }
+        }
+        EXPECT_GE(looked, 20) << size;
+        SDL_FreeSurface(open);
+        SDL_FreeSurface(plain);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ class Pointer {
     Vec2 screenPosition() const { return position_; }
     bool held() const { return pressed_ != nullptr || holding_; }
     GameObject* pressedObject() const { return pressed_; }
+    // Counts the presses (fingers down) so far: the same number while one finger stays down, a
+    // new one after it is lifted and put down again.
+    int presses() const { return presses_; }
     // The topmost object whose enabled collider contains the world point.
     GameObject* hitTest(Vec3 world) const;
 
@@ -47,6 +50,7 @@ class Pointer {
     GameObject* pressed_ = nullptr;
     bool holding_ = false;  // down, whether or not on an object
     bool pressedThisFrame_ = false;
+    int presses_ = 0;
 };
 
 }  // namespace tw

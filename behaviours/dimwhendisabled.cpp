@@ -1,0 +1,9 @@
+#include "behaviours/dimwhendisabled.hpp"
+
+namespace {
+const bool registered = tw::registerBehaviour<dimwhendisabled>();
+}
+
+void dimwhendisabled::update() {
+    object().sprite().color = object().button().enabled() ? kLive : kDimmed;
+}
