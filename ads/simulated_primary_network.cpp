@@ -92,7 +92,6 @@ class SimBanner : public BannerView, public SimAd {
     explicit SimBanner(std::shared_ptr<sim::Core> core) : SimAd(std::move(core), "banner") {}
     void loadAd(const AdRequest&) override { beginLoad(); }
     void destroy() override {
-        if (state_ != State::Destroyed) core_->engine().overlay().reserveBanner(false);
         if (shown_) core_->engine().overlay().hideBanner();
         shown_ = false;
         markDestroyed();
@@ -305,7 +304,6 @@ void SimulatedPrimaryNetwork::setRequestConfiguration(const RequestConfiguration
 
 std::shared_ptr<BannerView> SimulatedPrimaryNetwork::createBanner(const std::string&, AdSize,
                                                                   AdPosition) {
-    core_->engine().overlay().reserveBanner(true);  // the view takes its place at once
     return std::make_shared<SimBanner>(core_);
 }
 

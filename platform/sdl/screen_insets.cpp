@@ -6,7 +6,7 @@
 #include <emscripten.h>
 #endif
 
-#include <tw/banner.hpp>
+#include <tw/banner.hpp>  // phonePixelsPerDp
 
 #ifdef __EMSCRIPTEN__
 // page.js keeps Module.safeArea up to date from env(safe-area-inset-*), in CSS pixels: left,
@@ -31,11 +31,6 @@ float pixelsPerDp([[maybe_unused]] SDL_Window* window, SDL_Renderer* renderer) {
 #else
     return phonePixelsPerDp(screen);
 #endif
-}
-
-Camera::Insets screenInsets(Vec2 screen, float perDp, bool banner, Camera::Insets safe) {
-    if (banner) safe.top = std::max(safe.top, bannerArea(screen, perDp).h);
-    return safe;
 }
 
 Camera::Insets pageSafeArea([[maybe_unused]] float outputPerCssPixel) {

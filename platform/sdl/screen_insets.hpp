@@ -1,7 +1,7 @@
 #pragma once
-// What of the screen the design area keeps clear of (Camera::insets): the banner ad's strip
-// along the top, and in the browser the page's safe area (a notch, rounded corners), which the
-// page hands over in CSS pixels.
+// What of the screen the design area keeps clear of (Camera::insets): in the browser the page's
+// safe area (a notch, rounded corners), which the page hands over in CSS pixels. (The banner's
+// strip is not one: the scenes keep what is touched below it, see tw/banner.hpp.)
 #include <SDL.h>
 
 #include <tw/camera.hpp>
@@ -13,11 +13,6 @@ namespace tw::sdl {
 // (displays' own figures are too often wrong, and the first scene's art is rasterized for the
 // window before SDL can be asked).
 float pixelsPerDp(SDL_Window* window, SDL_Renderer* renderer);
-
-// The banner's strip, when one is reserved (Overlay::bannerReserved), and the safe area, in
-// output pixels.
-Camera::Insets screenInsets(Vec2 screen, float pixelsPerDp, bool banner,
-                            Camera::Insets safeArea = {});
 
 // The page's safe area in output pixels; none outside the browser.
 Camera::Insets pageSafeArea(float outputPerCssPixel);

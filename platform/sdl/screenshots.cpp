@@ -68,9 +68,6 @@ void ScreenshotTaker::frameDone(Engine& engine) {
     if (!session_) return;
     session_->particles.advance(engine);
     cardFrames_ = engine.overlay().up() ? cardFrames_ + 1 : 0;
-    // As on the phone: the banner's strip, once the game asks for one, is kept clear.
-    engine.camera().insets =
-        screenInsets(engine.camera().screen, pixelsPerDp(), engine.overlay().bannerReserved());
     const double halfFrame = 0.5 / fps_;
     while (next_ < shots_.size() && engine.time() + halfFrame >= shots_[next_].time - 1e-9) {
         const ShotRequest& shot = shots_[next_++];

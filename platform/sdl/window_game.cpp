@@ -143,7 +143,7 @@ class WindowGame {
             if (loadedScene_ < 0) warmNextScenes();
             letGo();
         }
-        fitScreen();  // the banner's strip or the page's safe area may have changed
+        fitScreen();  // the page's safe area may have changed
         if (minimised_) {
             loadedScene_ = -1;
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
@@ -219,8 +219,7 @@ class WindowGame {
         SDL_GetRendererOutputSize(window_.renderer, &w, &h);
         const Vec2 screen{static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
         pixelsPerDp_ = pixelsPerDp(window_.window, window_.renderer);
-        const Camera::Insets insets = screenInsets(
-            screen, pixelsPerDp_, engine_.overlay().bannerReserved(), pageSafeArea(pixelsPerDp_));
+        const Camera::Insets insets = pageSafeArea(pixelsPerDp_);
         const Camera::Insets& was = engine_.camera().insets;
         const bool sameInsets = insets.left == was.left && insets.top == was.top &&
                                 insets.right == was.right && insets.bottom == was.bottom;
@@ -537,9 +536,6 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
-        // The game's first scene asks for a banner: its strip is kept free from the start.
-        expected.insets =
-            screenInsets(expected.screen, phonePixelsPerDp(expected.screen), /*banner=*/true);
         rasters->warmInBackground(picturesToRasterize(*first, expected, *rasters),
                                   /*urgent=*/true);
     }

@@ -124,7 +124,6 @@ TEST(ScreenLayout, NothingToTouchLiesUnderTheBanner) {
         Camera camera;
         camera.screen = screen.size;
         const ScreenArea banner = bannerArea(screen.size, screen.pixelsPerDp);
-        camera.insets.top = banner.h;  // the game keeps the banner's strip clear
         const float bannerBottom = camera.screenToWorld({0, banner.h, 0}).y;
         for (const auto& [scene, touched] : everyScene())
             for (const auto& [name, s] : touched)
@@ -135,11 +134,10 @@ TEST(ScreenLayout, NothingToTouchLiesUnderTheBanner) {
 }
 
 TEST(ScreenLayout, EverythingToTouchIsAtLeast48DpOnEachSide) {
-    // A 6.4-inch 20:9 phone held sideways, the banner's strip kept clear.
+    // A 6.4-inch 20:9 phone held sideways.
     Camera camera;
     camera.screen = {2400, 1080};
     const float perDp = phonePixelsPerDp(camera.screen);
-    camera.insets.top = bannerArea(camera.screen, perDp).h;
     const float dpPerUnit = camera.pixelsPerUnit() / perDp;
     std::size_t measured = 0;
     for (const auto& [scene, touched] : everyScene())

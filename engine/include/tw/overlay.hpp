@@ -37,19 +37,14 @@ class Overlay {
     std::function<void(bool up)> onChange;  // set by the engine
 
     // A banner ad along the top of the screen (see banner.hpp), drawn over the game by the front
-    // end with its label while shown. Game time runs on under it. Its strip is kept clear of
-    // the design area from the moment a banner view exists until it is destroyed, whether or
-    // not an ad fills it yet, so the scene does not move when one comes.
+    // end with its label while shown. Game time runs on under it.
     void showBanner(std::string label) { banner_ = std::move(label); }
     void hideBanner() { banner_.reset(); }
     const std::optional<std::string>& banner() const { return banner_; }
-    void reserveBanner(bool on) { bannerReserved_ = on; }
-    bool bannerReserved() const { return bannerReserved_; }
 
   private:
     std::optional<OverlayCard> card_;
     std::optional<std::string> banner_;
-    bool bannerReserved_ = false;
 };
 
 }  // namespace tw
