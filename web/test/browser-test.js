@@ -331,7 +331,8 @@ async function phoneChecks(browser, measured) {
   });
   await sleep(500);
   const cam = await phone.page.evaluate(() => window.Module.camera);
-  check('the design area keeps inside the safe area', cam.insetLeft === 60 && cam.shiftX === 0 && cam.insetTop > 0,
+  // 30 CSS pixels a side and 12 below, at two device pixels each: the view's middle moves up 12.
+  check('the design area keeps inside the safe area', cam.insetLeft === 60 && cam.shiftX === 0 && cam.shiftY === -12,
     JSON.stringify(cam));
   await phone.shot('menu-safe-area-844x390.png');
   await phone.page.setOfflineMode(false);
