@@ -154,7 +154,9 @@ std::string helpText(Program program) {
 int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
     try {
         const SceneCatalog catalog = loadCatalog(dataDir);
-        const auto problems = tw::checkScenes(catalog);
+        auto problems = missingScenes(dataDir, catalog);
+        const auto broken = tw::checkScenes(catalog);
+        problems.insert(problems.end(), broken.begin(), broken.end());
         for (const std::string& p : problems) err << p << "\n";
         if (!problems.empty()) return 2;
         out << catalog.scenes().size() << " scene files keep the contract\n";

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Fault sweep: for every scene file and every object, component and behaviour in it, removes
-that one thing and plays the scene with the built-in player under the sanitizer build.
+that one thing and plays the scene with the built-in player under the sanitizer build. Then it
+abuses each scene's resources: colliders stacked on one spot up to the format's limit and past
+it, a parent chain far deeper than the limit, more objects than a scene may hold. Up to a limit
+a scene must play in bounded time; past it the loader must refuse it (exit 2).
 
     python3 tools/fault_sweep.py [--seconds S] [--jobs N] [--exe PATH] [SCENE_INDEX ...]
 
 Prints a table per scene: runs, clean exits, loader rejections (exit 2 with a message), stalls
 (a clean run that never left the scene), failed runs (exit 1: a bug was reported), hangs (no end
-within the time limit) and crashes (a signal, a sanitizer report or any other exit code). Fails
-on any crash or hang, and prints the command that repeats each.
+within the time limit), crashes (a signal, a sanitizer report or any other exit code) and
+unbounded abuses (a scene past the limits that was taken, or one within them refused). Fails on
+any hang, crash or unbounded abuse, and prints the command that repeats each.
 """
 import argparse
 import concurrent.futures
@@ -83,6 +87,34 @@ def variants(scene):
             yield f"{name} behaviour {b if isinstance(b, str) else b.get('type')}", s
 
 
+# The scene format's limits, as the loader's tables give them to the schema.
+LIMITS = json.loads((ROOT / "scenes" / "scene.schema.json").read_text())["x-limits"]
+MAX_OBJECTS, MAX_COLLIDERS = LIMITS["objects"], LIMITS["colliders"]
+
+
+def abuses(scene):
+    """(label, scene, must_refuse) for each resource-abuse case."""
+    has = sum(1 for o in scene["objects"] if "collider" in o)
+
+    def stack(n):
+        s = copy.deepcopy(scene)
+        s["objects"] += [{"name": f"abuse{i}", "position": [0, 0],
+                          "collider": {"size": [1, 1], "trigger": True}} for i in range(n)]
+        return s
+    if has < MAX_COLLIDERS:
+        yield f"with {MAX_COLLIDERS} colliders in all, stacked", stack(MAX_COLLIDERS - has), False
+    for n in (MAX_COLLIDERS + 1, 1000, 10000):
+        yield f"with {n} more colliders, stacked", stack(n), True
+    s = copy.deepcopy(scene)
+    depth = max(10000, LIMITS["parentDepth"] + 1)
+    s["objects"] += [{"name": "abuse0"}] + [{"name": f"abuse{i}", "parent": f"abuse{i - 1}"}
+                                            for i in range(1, depth)]
+    yield f"with a parent chain {depth} deep", s, True
+    s = copy.deepcopy(scene)
+    s["objects"] += [{"name": f"abuse{i}"} for i in range(MAX_OBJECTS + 1)]
+    yield f"with {MAX_OBJECTS + 1} more objects", s, True
+
+
 def run(data_dir, index, seconds, timeout):
     cmd = [str(EXE), "--scene", str(index), "--seconds", str(seconds), "--autoplay",
            "--trace", "-", "--data", str(data_dir)]
@@ -103,13 +135,17 @@ def run(data_dir, index, seconds, timeout):
 
 
 def sweep_one(task):
-    index, name, label, scene, seconds, timeout, work = task
+    index, name, label, scene, seconds, timeout, work, must_refuse = task
     d = pathlib.Path(tempfile.mkdtemp(dir=work))
     shutil.copytree(ROOT / "scenes", d / "scenes")
     (d / "assets").symlink_to(ROOT / "assets")
     (d / "scenes" / name).write_text(json.dumps(scene))
     result = run(d, index, seconds, timeout)
     shutil.rmtree(d, ignore_errors=True)
+    if must_refuse and result[0] != "rejected" and result[0] not in ("hang", "crash"):
+        result = ("unbounded", result[1], f"{result[0]}: the loader took a scene past its limits")
+    if not must_refuse and label.startswith("with ") and result[0] == "rejected":
+        result = ("unbounded", result[1], f"refused a scene within its limits: {result[2]}")
     return index, label, result
 
 
@@ -137,27 +173,28 @@ def main():
     tasks = []
     for index, f in chosen:
         scene = expand(json.loads(f.read_text()))
-        tasks += [(index, f.name, label, s, args.seconds, args.timeout, work)
+        tasks += [(index, f.name, "without " + label, s, args.seconds, args.timeout, work, False)
                   for label, s in variants(scene)]
-    kinds = ["clean", "rejected", "stall", "failed", "hang", "crash"]
+        tasks += [(index, f.name, label, s, args.seconds, args.timeout, work, refuse)
+                  for label, s, refuse in abuses(scene)]
+    kinds = ["clean", "rejected", "stall", "failed", "hang", "crash", "unbounded"]
     table = {index: dict.fromkeys(kinds, 0) for index, _ in chosen}
     bad = []
     try:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             for index, label, (kind, cmd, detail) in pool.map(sweep_one, tasks):
                 table[index][kind] += 1
-                if kind in ("hang", "crash"):
-                    bad.append(f"scene {index} without {label}: {kind} {detail}")
+                if kind in ("hang", "crash", "unbounded"):
+                    bad.append(f"scene {index} {label}: {kind} {detail}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"{'scene':>5} {'runs':>5} {'clean':>6} {'rejected':>9} {'stalled':>8} {'failed':>7} "
-          f"{'hangs':>6} {'crashes':>8}")
-    for index, row in table.items():
-        print(f"{index:>5} {sum(row.values()):>5} {row['clean']:>6} {row['rejected']:>9} "
-              f"{row['stall']:>8} {row['failed']:>7} {row['hang']:>6} {row['crash']:>8}")
+          f"{'hangs':>6} {'crashes':>8} {'unbounded':>10}")
     total = {k: sum(r[k] for r in table.values()) for k in kinds}
-    print(f"{'all':>5} {sum(total.values()):>5} {total['clean']:>6} {total['rejected']:>9} "
-          f"{total['stall']:>8} {total['failed']:>7} {total['hang']:>6} {total['crash']:>8}")
+    for index, row in list(table.items()) + [("all", total)]:
+        print(f"{index:>5} {sum(row.values()):>5} {row['clean']:>6} {row['rejected']:>9} "
+              f"{row['stall']:>8} {row['failed']:>7} {row['hang']:>6} {row['crash']:>8} "
+              f"{row['unbounded']:>10}")
     for b in bad:
         print("FAILED", b)
     if bad:

@@ -3,8 +3,9 @@
 #
 #   bash tools/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: scene_loader, scene_play (a scene that loads, booted and played), settings,
-# input_script; all by default, side by side. Each runs SECONDS (default 600) from a seed corpus
+# Targets: scene_loader, scene_play (a scene that loads, booted and played), scene_includes (a
+# hostile scenes folder around a scene: links, folders, FIFOs, huge and circular includes),
+# settings, input_script; all by default, side by side. Each runs SECONDS (default 600) from a seed corpus
 # of our own files (scenes, fixtures, tests/fuzz/seeds) with its dictionary (tests/fuzz/dict);
 # the corpus grows in build/fuzz/corpus/TARGET. A crash leaves its input in
 # build/fuzz/crashes/TARGET/: copy it into tests/fuzz/regressions/TARGET/ so that the normal
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_loader scene_play settings input_script)
+[ ${#targets[@]} -eq 0 ] && targets=(scene_loader scene_play scene_includes settings input_script)
 bash tools/setup-debian.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
@@ -22,6 +23,7 @@ cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev
 seeds() {
   case $1 in
     scene_loader|scene_play) echo scenes tests/fixtures/game/scenes tests/fixtures/plain/scenes tests/fuzz/regressions/$1 ;;
+    scene_includes) echo tests/fuzz/seeds/scene_includes tests/fuzz/regressions/scene_includes ;;
     settings) echo tests/fuzz/seeds/settings tests/fuzz/regressions/settings ;;
     input_script) echo tests/fuzz/seeds/input_script tests/fuzz/regressions/input_script ;;
   esac

@@ -196,6 +196,12 @@ void Engine::setMultiTouch(bool on) {
     platform_->setMultiTouch(on);
 }
 
+void Engine::reportFailure(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    failures_.push_back(line);
+    writeLog(line);
+}
+
 void Engine::reportBug(const Behaviour* where, std::exception_ptr error) {
     std::string what = "unknown error";
     try {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 #include <unordered_set>
 
 #include <tw/engine.hpp>
@@ -80,6 +81,16 @@ Physics::~Physics() = default;
 void Physics::addBody(GameObject& obj) {
     Body& body = obj.addComponent<Body>();
     if (body.handle) return;
+    if (bodies_.size() >= kMaxBodies) {
+        // Bodies on one spot meet in pairs, so a world without a bound (a copy made every few
+        // seconds, each with its collider) would one day take every frame and all the memory.
+        // Past the bound an object keeps its collider for the pointer but meets nothing.
+        if (!toldFull_)
+            engine_.reportFailure("error: the physics world holds " + std::to_string(kMaxBodies) +
+                                  " bodies; " + obj.name() + " and any after it get none");
+        toldFull_ = true;
+        return;
+    }
     const BoxCollider& collider = obj.collider();
     const Vec3 p = obj.transform().position();
     const float angle = obj.transform().worldAngleZ() * kDegToRad;

@@ -10,6 +10,7 @@
 // Box2D only makes contacts when one body is dynamic and pushes non-sensor shapes apart, so every
 // Box2D body here is dynamic with sensor fixtures and no gravity, and the adapter does sleeping
 // itself.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ class Physics {
   public:
     static constexpr float kStep = 1.0f / 50.0f;
     static constexpr float kTimeToSleep = 0.5f;
+    // Twice what a scene file may hold (format::kMaxColliders), for objects kept from the last
+    // scene and copies made at run time.
+    static constexpr std::size_t kMaxBodies = 512;
 
     explicit Physics(Engine& engine);
     ~Physics();
@@ -52,6 +56,7 @@ class Physics {
     std::vector<GameObject*> doomed_;  // destroyed while events were being delivered
     float accumulator_ = 0;
     bool delivering_ = false;
+    bool toldFull_ = false;  // the one line saying the world is full has been written
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include <tw/scene_check.hpp>
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -81,6 +82,24 @@ std::vector<std::string> checkScenes(const SceneCatalog& catalog) {
         problems.insert(problems.end(), more.begin(), more.end());
     }
     return problems;
+}
+
+std::vector<std::string> missingSceneFiles(const SceneCatalog& catalog) {
+    std::vector<std::string> missing;
+    std::set<int> told;
+    auto need = [&](int index, const std::string& why) {
+        if (catalog.find(index) || !told.insert(index).second) return;
+        char file[16];
+        std::snprintf(file, sizeof file, "%02d", index);
+        missing.push_back("scene index " + std::to_string(index) + why +
+                          " has no scene file (scenes/" + file + "_*.json)");
+    };
+    const auto& table = GameInfo::instance().scenes();
+    for (const auto& entry : table) need(entry.first, " (" + entry.second.name + ")");
+    for (const auto& entry : table)
+        for (int next : entry.second.next)
+            need(next, ", which scene " + std::to_string(entry.first) + " loads,");
+    return missing;
 }
 
 }  // namespace tw

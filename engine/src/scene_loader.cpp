@@ -6,56 +6,36 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <unordered_map>
 
 #include <tw/engine.hpp>
+#include <tw/scene_format.hpp>
 
 namespace tw {
 
 using nlohmann::json;
 
 const std::map<std::string, std::vector<std::string>>& sceneFileKeys() {
-    static const std::map<std::string, std::vector<std::string>> keys = {
-        {"scene", {"$schema", "include", "objects", "paths"}},
-        {"common", {"$schema", "objects", "paths"}},
-        {"object",
-         {"name", "tag", "active", "position", "rotation", "scale", "parent", "sprite", "collider",
-          "body", "audio", "particles", "button", "animator", "text", "image", "behaviours"}},
-        {"sprite", {"image", "color", "order", "visible", "size", "collection"}},
-        {"collider", {"size", "offset", "trigger", "enabled"}},
-        {"body", {"type", "asleep"}},
-        {"audio", {"clip", "loop", "playOnStart", "volume", "music"}},
-        {"particles",
-         {"playOnStart", "rate", "burst", "duration", "loop", "lifetime", "speed", "spread",
-          "direction", "gravity", "sizeStart", "sizeEnd", "colorStart", "colorEnd", "image"}},
-        {"button", {"target", "behaviour", "method", "argument", "enabled"}},
-        {"animator", {"frames", "fps", "loop", "playOnStart"}},
-        {"text", {"text", "color", "size", "box"}},
-        {"image", {"texture", "color", "size"}},
-        {"behaviour", {"type", "enabled", "fields"}},
-    };
+    static const std::map<std::string, std::vector<std::string>> keys = [] {
+        std::map<std::string, std::vector<std::string>> all;
+        for (const format::Part& p : format::parts())
+            for (const format::Field& f : p.fields) all[std::string(p.name)].emplace_back(f.key);
+        return all;
+    }();
     return keys;
 }
 
 namespace {
 
-std::string number(double v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
+using format::Kind;
+using format::number;
 
 std::string range(double lo, double hi) {
     return "from " + number(lo) + " to " + number(hi);
 }
 
-// World units: the design area is about 11 by 6; nothing sensible lies a thousand units away.
-constexpr double kWorld = 1000;
-constexpr double kDegrees = 1e6;  // rotations may wind many turns
-constexpr double kSize = 1000;
-constexpr double kColor = 1000;      // a tint is stored unclamped (an alpha of 1.5 fades later)
-constexpr double kFieldLimit = 1e9;  // any number a behaviour field takes; a Field may narrow it
-
-// Reads fields of one JSON object, naming file, object and field in every complaint.
+// Reads the fields of one part of a file, naming file, object and field in every complaint.
+// Every key, range and default comes from the part's table in the scene format.
 class Reader {
   public:
     Reader(const std::string& file, std::string where, const json& j)
@@ -70,79 +50,86 @@ class Reader {
         throw SceneFileError(msg + ": " + problem);
     }
 
+    // Names the part this object is, and refuses any key its table lacks.
     void allow(const char* section) const {
-        const std::vector<std::string>& keys = sceneFileKeys().at(section);
-        for (const auto& [key, value] : j_.items())
-            if (std::find(keys.begin(), keys.end(), key) == keys.end()) fail(key, "unknown field");
+        part_ = &format::part(section);
+        for (const auto& item : j_.items())
+            if (!part_->find(item.key())) fail(item.key(), "unknown field");
     }
 
     bool has(const char* key) const { return j_.contains(key); }
     const json& raw(const char* key) const { return j_.at(key); }
 
-    std::string str(const char* key, std::string fallback = {}) const {
-        if (!has(key)) return fallback;
+    std::string str(const char* key) const {
+        const format::Field& f =
+            spec(key, {Kind::Text, Kind::Name, Kind::Image, Kind::Sound, Kind::Choice});
+        if (!has(key)) {
+            if (f.required) fail(key, "is missing");
+            return f.kind == Kind::Choice ? std::string(f.choices.front()) : std::string();
+        }
         if (!j_[key].is_string()) fail(key, "must be a string");
-        return j_[key].get<std::string>();
-    }
-    std::string requiredStr(const char* key) const {
-        if (!has(key)) fail(key, "is missing");
-        std::string s = str(key);
-        if (s.empty()) fail(key, "must not be empty");
+        std::string s = j_[key].get<std::string>();
+        if (s.empty() && (f.kind == Kind::Name || f.required)) fail(key, "must not be empty");
+        if (f.kind == Kind::Choice &&
+            std::find(f.choices.begin(), f.choices.end(), s) == f.choices.end()) {
+            std::string all;
+            for (std::string_view c : f.choices)
+                all += (all.empty() ? "" : " or ") + ("\"" + std::string(c) + "\"");
+            fail(key, "must be " + all);
+        }
         return s;
     }
     // Every number is checked against a range before it is converted: a value beyond float range
     // would be undefined behaviour to convert, and one beyond sense (a collider at 1e30) only
     // fails later, far from its file.
-    float num(const char* key, float fallback, double lo, double hi) const {
-        if (!has(key)) return fallback;
+    float num(const char* key) const {
+        const format::Field& f = spec(key, {Kind::Number});
+        if (!has(key)) return static_cast<float>(f.def[0]);
         if (!j_[key].is_number()) fail(key, "must be a number");
         const double d = j_[key].get<double>();
-        if (!(d >= lo && d <= hi)) fail(key, "must be a number " + range(lo, hi));
+        if (!(d >= f.lo && d <= f.hi)) fail(key, "must be a number " + range(f.lo, f.hi));
+        if (f.aboveLo && d == f.lo) fail(key, "must be above " + number(f.lo));
         return static_cast<float>(d);
     }
-    int integer(const char* key, int fallback, int lo, int hi) const {
-        if (!has(key)) return fallback;
+    int integer(const char* key) const {
+        const format::Field& f = spec(key, {Kind::Whole});
+        if (!has(key)) return static_cast<int>(f.def[0]);
         if (!j_[key].is_number_integer()) fail(key, "must be a whole number");
         const double d = j_[key].get<double>();
-        if (!(d >= lo && d <= hi)) fail(key, "must be a whole number " + range(lo, hi));
+        if (!(d >= f.lo && d <= f.hi)) fail(key, "must be a whole number " + range(f.lo, f.hi));
         return static_cast<int>(j_[key].get<long long>());
     }
-    bool flag(const char* key, bool fallback) const {
-        if (!has(key)) return fallback;
+    bool flag(const char* key) const {
+        const format::Field& f = spec(key, {Kind::Flag});
+        if (!has(key)) return f.def[0] != 0;
         if (!j_[key].is_boolean()) fail(key, "must be true or false");
         return j_[key].get<bool>();
     }
-    std::vector<float> numbers(const char* key, std::size_t minCount, std::size_t maxCount,
-                               double lo, double hi) const {
-        const json& a = j_[key];
-        if (!a.is_array() || a.size() < minCount || a.size() > maxCount)
-            fail(key, "must be a list of " + std::to_string(minCount) +
-                          (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
-                          " numbers");
-        std::vector<float> out;
-        for (const json& v : a) {
-            if (!v.is_number()) fail(key, "must hold only numbers");
-            const double d = v.get<double>();
-            if (!(d >= lo && d <= hi)) fail(key, "must hold numbers " + range(lo, hi));
-            out.push_back(static_cast<float>(d));
-        }
-        return out;
-    }
-    Vec3 vec3(const char* key, Vec3 fallback, double limit) const {
+    Vec3 vec3(const char* key) const {
+        const format::Field& f = spec(key, {Kind::Vec3});
+        const Vec3 fallback{static_cast<float>(f.def[0]), static_cast<float>(f.def[1]),
+                            static_cast<float>(f.def[2])};
         if (!has(key)) return fallback;
-        auto n = numbers(key, 2, 3, -limit, limit);
+        auto n = numbers(f, 2, 3);
         return {n[0], n[1], n.size() > 2 ? n[2] : fallback.z};
     }
-    Vec2 vec2(const char* key, Vec2 fallback, double lo, double hi) const {
-        if (!has(key)) return fallback;
-        auto n = numbers(key, 2, 2, lo, hi);
+    Vec2 vec2(const char* key) const {
+        const format::Field& f = spec(key, {Kind::Vec2});
+        if (!has(key)) return {static_cast<float>(f.def[0]), static_cast<float>(f.def[1])};
+        auto n = numbers(f, 2, 2);
+        if (f.aboveLo && (n[0] == f.lo || n[1] == f.lo)) fail(key, "must be above " + number(f.lo));
         return {n[0], n[1]};
     }
-    Color color(const char* key, Color fallback) const {
-        if (!has(key)) return fallback;
-        auto n = numbers(key, 3, 4, -kColor, kColor);  // stored as written; drawing clamps
+    Color color(const char* key) const {
+        const format::Field& f = spec(key, {Kind::Color});
+        if (!has(key))
+            return {static_cast<float>(f.def[0]), static_cast<float>(f.def[1]),
+                    static_cast<float>(f.def[2]), static_cast<float>(f.def[3])};
+        auto n = numbers(f, 3, 4);  // stored as written; drawing clamps
         return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
     }
+    // The range of a number field, for the parts the loader reads by hand (paths, settings).
+    const format::Field& field(const char* key) const { return spec(key, {}); }
     Reader sub(const char* key) const { return Reader(file_, where_, j_.at(key), key); }
     const std::string& file() const { return file_; }
     const std::string& where() const { return where_; }
@@ -152,9 +139,36 @@ class Reader {
         : file_(file), where_(where + (where.empty() ? "" : ": ") + "\"" + key + "\""), j_(j) {
         if (!j_.is_object()) fail("", "must be an object");
     }
+    // A key the part's table lacks, or read as the wrong kind, is the loader's own mistake.
+    const format::Field& spec(const char* key, std::initializer_list<Kind> kinds) const {
+        const format::Field* f = part_ ? part_->find(key) : nullptr;
+        if (!f || (kinds.size() && std::find(kinds.begin(), kinds.end(), f->kind) == kinds.end()))
+            throw std::logic_error(std::string("the scene format's ") +
+                                   (part_ ? std::string(part_->name) : "unnamed part") +
+                                   " has no such field " + key);
+        return *f;
+    }
+    std::vector<float> numbers(const format::Field& f, std::size_t minCount,
+                               std::size_t maxCount) const {
+        const char* key = f.key.data();
+        const json& a = j_[key];
+        if (!a.is_array() || a.size() < minCount || a.size() > maxCount)
+            fail(key, "must be a list of " + std::to_string(minCount) +
+                          (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
+                          " numbers");
+        std::vector<float> out;
+        for (const json& v : a) {
+            if (!v.is_number()) fail(key, "must hold only numbers");
+            const double d = v.get<double>();
+            if (!(d >= f.lo && d <= f.hi)) fail(key, "must hold numbers " + range(f.lo, f.hi));
+            out.push_back(static_cast<float>(d));
+        }
+        return out;
+    }
     const std::string& file_;
     std::string where_;
     const json& j_;
+    mutable const format::Part* part_ = nullptr;
 };
 
 void requireAsset(const Reader& r, const char* key, const std::string& name,
@@ -165,12 +179,12 @@ void requireAsset(const Reader& r, const char* key, const std::string& name,
 Sprite readSprite(const Reader& r, const AssetIndex& assets) {
     r.allow("sprite");
     Sprite s;
-    s.image = r.requiredStr("image");
+    s.image = r.str("image");
     requireAsset(r, "image", s.image, assets.images, "art/");
-    s.color = r.color("color", s.color);
-    s.order = r.integer("order", 0, -10000, 10000);
-    s.rendererOn = r.flag("visible", true);
-    s.size = r.vec2("size", {}, 0, kSize);
+    s.color = r.color("color");
+    s.order = r.integer("order");
+    s.rendererOn = r.flag("visible");
+    s.size = r.vec2("size");
     if (r.has("collection")) {
         const json& c = r.raw("collection");
         if (!c.is_object()) r.fail("collection", "must map sprite names to images");
@@ -186,35 +200,30 @@ Sprite readSprite(const Reader& r, const AssetIndex& assets) {
 BoxCollider readCollider(const Reader& r) {
     r.allow("collider");
     BoxCollider c;
-    c.size = r.vec2("size", c.size, 0, kSize);
-    if (c.size.x <= 0 || c.size.y <= 0) r.fail("size", "must be above 0");
-    c.offset = r.vec2("offset", {}, -kWorld, kWorld);
-    c.trigger = r.flag("trigger", false);
-    c.enabled_ = r.flag("enabled", true);
+    c.size = r.vec2("size");
+    c.offset = r.vec2("offset");
+    c.trigger = r.flag("trigger");
+    c.enabled_ = r.flag("enabled");
     return c;
 }
 
 Body readBody(const Reader& r) {
     r.allow("body");
     Body b;
-    const std::string type = r.str("type", "kinematic");
-    if (type == "dynamic")
-        b.type = BodyType::Dynamic;
-    else if (type != "kinematic")
-        r.fail("type", "must be \"kinematic\" or \"dynamic\"");
-    b.startAsleep = r.flag("asleep", false);
+    if (r.str("type") == "dynamic") b.type = BodyType::Dynamic;
+    b.startAsleep = r.flag("asleep");
     return b;
 }
 
 AudioSource readAudio(const Reader& r, const AssetIndex& assets) {
     r.allow("audio");
     AudioSource a;
-    a.clip = r.requiredStr("clip");
+    a.clip = r.str("clip");
     requireAsset(r, "clip", a.clip, assets.sounds, "sounds/");
-    a.loop = r.flag("loop", false);
-    a.playOnStart = r.flag("playOnStart", false);
-    a.volume = r.num("volume", 1, 0, 1);
-    a.music = r.flag("music", false);
+    a.loop = r.flag("loop");
+    a.playOnStart = r.flag("playOnStart");
+    a.volume = r.num("volume");
+    a.music = r.flag("music");
     return a;
 }
 
@@ -222,20 +231,20 @@ ParticleEmitter readParticles(const Reader& r, const AssetIndex& assets) {
     r.allow("particles");
     ParticleEmitter p;
     ParticleSettings& s = p.settings;
-    p.playOnStart = r.flag("playOnStart", false);
-    s.rate = r.num("rate", s.rate, 0, 10000);
-    s.burst = r.integer("burst", s.burst, 0, 10000);
-    s.duration = r.num("duration", s.duration, 0.001, 3600);
-    s.loop = r.flag("loop", s.loop);
-    s.lifetime = r.num("lifetime", s.lifetime, 0.001, 60);
-    s.speed = r.num("speed", s.speed, 0, kWorld);
-    s.spread = r.num("spread", s.spread, 0, 360);
-    s.direction = r.num("direction", s.direction, -3600, 3600);
-    s.gravity = r.num("gravity", s.gravity, -kWorld, kWorld);
-    s.sizeStart = r.num("sizeStart", s.sizeStart, 0, 100);
-    s.sizeEnd = r.num("sizeEnd", s.sizeEnd, 0, 100);
-    s.colorStart = r.color("colorStart", s.colorStart);
-    s.colorEnd = r.color("colorEnd", s.colorEnd);
+    p.playOnStart = r.flag("playOnStart");
+    s.rate = r.num("rate");
+    s.burst = r.integer("burst");
+    s.duration = r.num("duration");
+    s.loop = r.flag("loop");
+    s.lifetime = r.num("lifetime");
+    s.speed = r.num("speed");
+    s.spread = r.num("spread");
+    s.direction = r.num("direction");
+    s.gravity = r.num("gravity");
+    s.sizeStart = r.num("sizeStart");
+    s.sizeEnd = r.num("sizeEnd");
+    s.colorStart = r.color("colorStart");
+    s.colorEnd = r.color("colorEnd");
     s.image = r.str("image");
     if (!s.image.empty()) requireAsset(r, "image", s.image, assets.images, "art/");
     return p;
@@ -245,8 +254,8 @@ Button readButton(const Reader& r) {
     r.allow("button");
     Button b;
     b.targetObject = r.str("target");
-    b.behaviour = r.requiredStr("behaviour");
-    b.method = r.requiredStr("method");
+    b.behaviour = r.str("behaviour");
+    b.method = r.str("method");
     if (r.has("argument")) b.argument = r.str("argument");
     const BehaviourType* type = BehaviourRegistry::instance().find(b.behaviour);
     if (!type) r.fail("behaviour", "names unknown behaviour " + b.behaviour);
@@ -255,7 +264,7 @@ Button readButton(const Reader& r) {
     if (!b.argument && !type->methods.count(b.method))
         r.fail("method", b.behaviour + " has no button method " + b.method +
                              (type->textMethods.count(b.method) ? " without an argument" : ""));
-    b.enabled_ = r.flag("enabled", true);
+    b.enabled_ = r.flag("enabled");
     return b;
 }
 
@@ -269,9 +278,9 @@ SpriteAnimator readAnimator(const Reader& r, const AssetIndex& assets) {
         requireAsset(r, "frames", f.get<std::string>(), assets.images, "art/");
         a.frames.push_back(f.get<std::string>());
     }
-    a.fps = r.num("fps", a.fps, 0.1, 240);
-    a.loop = r.flag("loop", false);
-    a.playOnStart = r.flag("playOnStart", false);
+    a.fps = r.num("fps");
+    a.loop = r.flag("loop");
+    a.playOnStart = r.flag("playOnStart");
     return a;
 }
 
@@ -279,9 +288,9 @@ TextWidget readText(const Reader& r) {
     r.allow("text");
     TextWidget t;
     t.text = r.str("text");
-    t.color = r.color("color", t.color);
-    t.size = r.num("size", t.size, 0.01, 100);
-    t.box = r.vec2("box", t.box, 0, kSize);
+    t.color = r.color("color");
+    t.size = r.num("size");
+    t.box = r.vec2("box");
     return t;
 }
 
@@ -290,8 +299,8 @@ ImageWidget readImage(const Reader& r, const AssetIndex& assets) {
     ImageWidget i;
     i.texture = r.str("texture");
     if (!i.texture.empty()) requireAsset(r, "texture", i.texture, assets.images, "art/");
-    i.color = r.color("color", i.color);
-    i.size = r.vec2("size", i.size, 0, kSize);
+    i.color = r.color("color");
+    i.size = r.vec2("size");
     return i;
 }
 
@@ -302,13 +311,14 @@ BehaviourData readBehaviour(const Reader& owner, const json& j) {
     } else {
         Reader r(owner.file(), owner.where() + ": behaviour", j);
         r.allow("behaviour");
-        data.type = r.requiredStr("type");
-        data.enabled = r.flag("enabled", true);
+        data.type = r.str("type");
+        data.enabled = r.flag("enabled");
         if (r.has("fields")) {
             if (!r.raw("fields").is_object()) r.fail("fields", "must be an object");
             for (const auto& [key, v] : r.raw("fields").items()) {
-                if (v.is_number() && !(std::abs(v.get<double>()) <= kFieldLimit))
-                    r.fail(key, "must be a number " + range(-kFieldLimit, kFieldLimit));
+                const format::Field& limit = r.field("fields");
+                if (v.is_number() && !(v.get<double>() >= limit.lo && v.get<double>() <= limit.hi))
+                    r.fail(key, "must be a number " + range(limit.lo, limit.hi));
                 if (v.is_boolean())
                     data.fields[key] = v.get<bool>();
                 else if (v.is_number_integer())
@@ -375,13 +385,13 @@ void applyFields(Behaviour& b, const BehaviourData& data, const std::string& con
 ObjectData readObject(const Reader& r, const AssetIndex& assets) {
     r.allow("object");
     ObjectData o;
-    o.name = r.requiredStr("name");
+    o.name = r.str("name");
     o.tag = r.str("tag");
     o.parent = r.str("parent");
-    o.active = r.flag("active", true);
-    o.position = r.vec3("position", {}, kWorld);
-    o.rotation = r.vec3("rotation", {}, kDegrees);
-    o.scale = r.vec3("scale", {1, 1, 1}, kSize);
+    o.active = r.flag("active");
+    o.position = r.vec3("position");
+    o.rotation = r.vec3("rotation");
+    o.scale = r.vec3("scale");
     if (r.has("sprite")) o.sprite = readSprite(r.sub("sprite"), assets);
     if (r.has("collider")) o.collider = readCollider(r.sub("collider"));
     if (r.has("body")) {
@@ -439,6 +449,7 @@ void readPaths(const Reader& r, SceneData& data) {
     if (!r.has("paths")) return;
     const json& paths = r.raw("paths");
     if (!paths.is_object()) r.fail("paths", "must map path names to points");
+    const double reach = r.field("paths").hi;
     for (const auto& [name, points] : paths.items()) {
         if (!points.is_array() || points.empty()) r.fail("paths", name + " needs a list of points");
         std::vector<Vec3> out;
@@ -447,8 +458,8 @@ void readPaths(const Reader& r, SceneData& data) {
                 !p[1].is_number() || (p.size() == 3 && !p[2].is_number()))
                 r.fail("paths", name + " has a point that is not [x, y] or [x, y, z]");
             for (const json& c : p)
-                if (!(std::abs(c.get<double>()) <= kWorld))
-                    r.fail("paths", name + " has a point beyond " + number(kWorld) + " units");
+                if (!(std::abs(c.get<double>()) <= reach))
+                    r.fail("paths", name + " has a point beyond " + number(reach) + " units");
             out.push_back({static_cast<float>(p[0].get<double>()),
                            static_cast<float>(p[1].get<double>()),
                            p.size() == 3 ? static_cast<float>(p[2].get<double>()) : 0.0f});
@@ -473,9 +484,23 @@ struct StockObject {
     bool placed = false;
 };
 
+// The objects of the included files, with an index by name so that neither the check for a
+// name given twice nor the merge of the file's objects costs a search of the whole stock.
+struct Stock {
+    std::vector<StockObject> objects;
+    std::unordered_map<std::string, std::size_t> byName;
+};
+
+// A file past the size limit is refused before it is parsed.
+void checkSize(const std::string& file, const std::string& text) {
+    if (text.size() > format::kMaxFileBytes)
+        throw SceneFileError(file + ": " + std::to_string(text.size()) + " bytes, more than the " +
+                             std::to_string(format::kMaxFileBytes) + " a scene file may hold");
+}
+
 // Reads the files a scene includes: their paths into `data`, their objects into `stock`.
 void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneData& data,
-                  std::vector<StockObject>& stock) {
+                  Stock& stock) {
     if (!r.has("include")) return;
     std::vector<std::string> names;
     const json& inc = r.raw("include");
@@ -499,14 +524,14 @@ void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneD
         } catch (const SceneFileError& e) {
             r.fail("include", e.what());
         }
+        const std::string by = label + " (included by " + r.file() + ")";
+        checkSize(by, text);
         json root;
         try {
             root = json::parse(text);
         } catch (const json::exception& e) {
-            throw SceneFileError(label + " (included by " + r.file() +
-                                 "): not valid JSON: " + e.what());
+            throw SceneFileError(by + ": not valid JSON: " + e.what());
         }
-        const std::string by = label + " (included by " + r.file() + ")";
         Reader common(by, "", root);
         if (common.has("include")) common.fail("include", "an included file includes no others");
         common.allow("common");
@@ -519,49 +544,86 @@ void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneD
             if (!o.is_object() || !o.contains("name") || !o["name"].is_string())
                 Reader(by, "object #" + std::to_string(i), o).fail("name", "is missing");
             const std::string objName = o["name"].get<std::string>();
-            for (const StockObject& s : stock)
-                if (s.data["name"] == objName)
-                    common.fail("objects", "object " + objName + " is also in " + s.from);
-            stock.push_back({o, label});
+            const auto [it, fresh] = stock.byName.emplace(objName, stock.objects.size());
+            if (!fresh)
+                common.fail("objects",
+                            "object " + objName + " is also in " + stock.objects[it->second].from);
+            if (stock.objects.size() >= format::kMaxObjects)
+                common.fail("objects", "more than " + std::to_string(format::kMaxObjects) +
+                                           " objects in the scene's includes");
+            stock.objects.push_back({o, label});
             ++i;
         }
     }
 }
 
 // Parents resolve by name to the first object of that name, as the scene is built. A chain must
-// end (an object that is its own ancestor would hang every walk up the tree) and stay within
-// reach: scales and offsets multiply down a chain, and a world position beyond float range stops
-// the physics.
+// end (an object that is its own ancestor would hang every walk up the tree), stay within
+// format::kMaxParentDepth and stay within reach: scales and offsets multiply down a chain, and a
+// world position beyond float range stops the physics. Each object's chain is worked out once,
+// from its parent's, so a deep chain costs its length and not its square.
 void checkParents(const SceneData& data) {
-    std::map<std::string, const ObjectData*> byName;
-    for (const ObjectData& o : data.objects) byName.emplace(o.name, &o);
-    constexpr double kReach = 1e5, kScaleReach = 1e4;
-    for (const ObjectData& o : data.objects) {
-        std::vector<std::string> chain{o.name};
+    const std::vector<ObjectData>& objects = data.objects;
+    const std::size_t n = objects.size(), none = n;
+    std::unordered_map<std::string_view, std::size_t> byName;
+    for (std::size_t i = 0; i < n; ++i) byName.emplace(objects[i].name, i);
+    std::vector<std::size_t> parentOf(n, none);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!objects[i].parent.empty()) parentOf[i] = byName.at(objects[i].parent);
+
+    // Under its parents an object lies at most `reach` out and is scaled at most `scale` times:
+    // the parent's bound of the object's own offset (turned any way) and scale.
+    struct Chain {
+        std::size_t depth = 0;
         double reach = 0, scale = 1;
-        for (const ObjectData* at = &o;;) {
-            const double s = std::max(
-                {std::abs(at->scale.x), std::abs(at->scale.y), std::abs(at->scale.z), 1.0f});
-            const double offset = std::max(
-                {std::abs(at->position.x), std::abs(at->position.y), std::abs(at->position.z)});
-            reach = reach * s + offset * 1.7320508;  // the offset, turned any way
-            scale *= s;
-            if (at->parent.empty()) break;
-            at = byName.at(at->parent);
-            chain.push_back(at->name);
-            if (at == &o || chain.size() > data.objects.size() + 1) {
-                std::string path;
-                for (const std::string& n : chain) path += (path.empty() ? "" : " -> ") + n;
-                throw SceneFileError(data.file + ": object \"" + o.name +
-                                     "\": field \"parent\": the parents go round in a circle (" +
-                                     path + ")");
-            }
+    };
+    enum class State : unsigned char { Unseen, OnWalk, Done };
+    std::vector<State> state(n, State::Unseen);
+    std::vector<Chain> chains(n);
+    auto fail = [&](std::size_t i, const std::string& problem) {
+        throw SceneFileError(data.file + ": object \"" + objects[i].name +
+                             "\": field \"parent\": " + problem);
+    };
+    std::vector<std::size_t> walk;
+    for (std::size_t start = 0; start < n; ++start) {
+        walk.clear();
+        std::size_t at = start;
+        while (at != none && state[at] == State::Unseen) {
+            state[at] = State::OnWalk;
+            walk.push_back(at);
+            at = parentOf[at];
         }
-        if (reach > kReach || scale > kScaleReach)
-            throw SceneFileError(data.file + ": object \"" + o.name +
-                                 "\": field \"parent\": under its parents it lies more than " +
-                                 number(kReach) + " units out or is scaled more than " +
-                                 number(kScaleReach) + " times");
+        if (at != none && state[at] == State::OnWalk) {
+            std::string path;
+            for (std::size_t i : walk) path += objects[i].name + " -> ";
+            fail(start, "the parents go round in a circle (" + path + objects[at].name + ")");
+        }
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+            const ObjectData& o = objects[*it];
+            const double s =
+                std::max({std::abs(o.scale.x), std::abs(o.scale.y), std::abs(o.scale.z), 1.0f});
+            const double offset =
+                std::max({std::abs(o.position.x), std::abs(o.position.y), std::abs(o.position.z)});
+            Chain& c = chains[*it];
+            c.reach = offset * 1.7320508;
+            c.scale = s;
+            if (parentOf[*it] != none) {
+                const Chain& up = chains[parentOf[*it]];
+                c.depth = up.depth + 1;
+                c.reach = up.scale * c.reach + up.reach;
+                c.scale = up.scale * s;
+            }
+            state[*it] = State::Done;
+        }
+    }
+    constexpr double kReach = 1e5, kScaleReach = 1e4;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chains[i].depth > format::kMaxParentDepth)
+            fail(i, "it has " + std::to_string(chains[i].depth) + " parents above it, more than " +
+                        std::to_string(format::kMaxParentDepth));
+        if (chains[i].reach > kReach || chains[i].scale > kScaleReach)
+            fail(i, "under its parents it lies more than " + number(kReach) +
+                        " units out or is scaled more than " + number(kScaleReach) + " times");
     }
 }
 
@@ -569,6 +631,7 @@ void checkParents(const SceneData& data) {
 
 SceneData parseScene(const std::string& text, const std::string& file, const AssetIndex& assets,
                      const SceneIncludeReader& readInclude) {
+    checkSize(file, text);
     json root;
     try {
         root = json::parse(text);
@@ -580,7 +643,7 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     r.str("$schema");  // for editors; only its type is checked
     SceneData data;
     data.file = file;
-    std::vector<StockObject> stock;
+    Stock stock;
     readIncludes(r, readInclude, data, stock);
     {
         // The file's own paths replace included ones of the same name.
@@ -600,9 +663,11 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     std::vector<Entry> own;
     for (const json& o : r.raw("objects")) {
         StockObject* base = nullptr;
-        if (o.is_object() && o.contains("name") && o["name"].is_string())
-            for (StockObject& s : stock)
-                if (!s.placed && s.data["name"] == o["name"]) base = &s;
+        if (o.is_object() && o.contains("name") && o["name"].is_string()) {
+            auto it = stock.byName.find(o["name"].get<std::string>());
+            if (it != stock.byName.end() && !stock.objects[it->second].placed)
+                base = &stock.objects[it->second];
+        }
         if (!base) {
             own.push_back({o, ""});
             continue;
@@ -613,12 +678,17 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         own.push_back({std::move(merged), base->from});
     }
     std::vector<Entry> entries;
-    for (const StockObject& s : stock)
-        if (!s.placed) entries.push_back({s.data, s.from});
+    for (StockObject& s : stock.objects)
+        if (!s.placed) entries.push_back({std::move(s.data), s.from});
     for (Entry& e : own) entries.push_back(std::move(e));
+    if (entries.size() > format::kMaxObjects)
+        r.fail("objects", std::to_string(entries.size()) +
+                              " objects with the included ones, more than the " +
+                              std::to_string(format::kMaxObjects) + " a scene may hold");
 
     std::set<std::string> names;
     std::size_t i = 0;
+    data.objects.reserve(entries.size());  // an ObjectData is copied, not moved, as a list grows
     for (const Entry& e : entries) {
         const json& o = e.data;
         std::string label = o.is_object() && o.contains("name") && o["name"].is_string()
@@ -629,6 +699,12 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
         names.insert(data.objects.back().name);
         ++i;
     }
+    const auto colliders =
+        std::count_if(data.objects.begin(), data.objects.end(),
+                      [](const ObjectData& o) { return o.collider.has_value(); });
+    if (static_cast<std::size_t>(colliders) > format::kMaxColliders)
+        r.fail("objects", std::to_string(colliders) + " objects with a collider, more than the " +
+                              std::to_string(format::kMaxColliders) + " a scene may hold");
     for (const ObjectData& o : data.objects) {
         if (!o.parent.empty() && !names.count(o.parent))
             throw SceneFileError(file + ": object \"" + o.name +

@@ -8,6 +8,7 @@
 #include <tw/autoplay.hpp>
 #include <tw/engine.hpp>
 #include <tw/game_info.hpp>
+#include <tw/scene_check.hpp>
 #include <tw/scene_loader.hpp>
 #include "platform/headless/input_script.hpp"
 #include "platform/headless/monkey.hpp"
@@ -17,6 +18,13 @@ namespace tw {
 
 SceneCatalog loadCatalog(const std::filesystem::path& dataDir) {
     return SceneCatalog::loadDirectory(dataDir / "scenes", AssetIndex::scan(dataDir / "assets"));
+}
+
+std::vector<std::string> missingScenes(const std::filesystem::path& dataDir,
+                                       const SceneCatalog& catalog) {
+    std::error_code ec;
+    if (std::filesystem::exists(dataDir / "scenes" / kSomeScenesOnly, ec)) return {};
+    return missingSceneFiles(catalog);
 }
 
 GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
@@ -30,6 +38,8 @@ GameData prepareRun(const std::filesystem::path& dataDir, const std::string& set
     } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
         throw RunError(e.what());
     }
+    if (const auto missing = missingScenes(dataDir, data.catalog); !missing.empty())
+        throw RunError(missing.front());
     for (const auto& [name, value] : presets)
         if (auto refused = GameInfo::instance().applyPreset(name, value))
             throw RunError("--" + name + " " + *refused);

@@ -57,6 +57,13 @@ struct RunOptions {
 
 // Reads and checks every scene file under dataDir; throws SceneFileError.
 SceneCatalog loadCatalog(const std::filesystem::path& dataDir);
+// A file of this name in scenes/ marks a folder of a test's own scenes, which holds only some
+// of the scene table's indices.
+inline constexpr const char* kSomeScenesOnly = "some_scenes_only.txt";
+// The scene table's indices that have no file in dataDir (see missingSceneFiles), one line
+// each; none for a folder marked kSomeScenesOnly.
+std::vector<std::string> missingScenes(const std::filesystem::path& dataDir,
+                                       const SceneCatalog& catalog);
 
 struct GameData {
     Settings settings;

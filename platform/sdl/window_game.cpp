@@ -138,6 +138,7 @@ class WindowGame {
             if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
             if (autoplayer_) closeCardInDemo();
             engine_.frame(dt);
+            noticeMissingScene();
             particles_.advance(engine_);
             audio_.sweep(engine_);
             if (loadedScene_ < 0) warmNextScenes();
@@ -152,7 +153,10 @@ class WindowGame {
         if (upright(engine_.camera().screen)) {
             turnPhone_.draw(window_.renderer, engine_.camera().screen);
         } else {
-            renderer_.draw(engine_, &particles_);
+            if (sceneMissing_)
+                drawErrorPicture();
+            else
+                renderer_.draw(engine_, &particles_);
             if (const auto& banner = engine_.overlay().banner())
                 drawBanner(window_.renderer, renderer_.text(), *banner, engine_.camera().screen,
                            pixelsPerDp_);
@@ -173,6 +177,8 @@ class WindowGame {
         if (!card || upright(engine_.camera().screen)) return std::nullopt;
         return layoutOverlay(renderer_.text(), *card, engine_.camera().screen);
     }
+    // A scene that could not be loaded: the window showed the error picture until closed.
+    bool failed() const { return sceneMissing_; }
     double gameTime() const { return engine_.time(); }
 
     void finish() {
@@ -190,6 +196,28 @@ class WindowGame {
     }
 
   private:
+    // The start-up check makes sure every scene the table reaches has its file; should a load
+    // still find none, the window says so once and shows a plain picture instead of a blank
+    // game, until it is closed.
+    void noticeMissingScene() {
+        if (sceneMissing_ || catalog_.find(engine_.sceneIndex())) return;
+        sceneMissing_ = true;
+        std::cerr << "error: scene index " << engine_.sceneIndex()
+                  << " has no scene file; close the window to quit\n";
+    }
+    // A dark red screen with a white exclamation mark: nothing of the game goes on behind it.
+    void drawErrorPicture() {
+        const Vec2 screen = engine_.camera().screen;
+        SDL_SetRenderDrawColor(window_.renderer, 0x5A, 0x10, 0x10, 0xFF);
+        SDL_RenderClear(window_.renderer);
+        const float unit = std::min(screen.x, screen.y) / 20;
+        const SDL_FRect bar{screen.x / 2 - unit / 2, screen.y / 2 - 4 * unit, unit, 5.5f * unit};
+        const SDL_FRect dot{screen.x / 2 - unit / 2, screen.y / 2 + 2.5f * unit, unit, unit};
+        SDL_SetRenderDrawColor(window_.renderer, 0xFF, 0xFF, 0xFF, 0xFF);
+        SDL_RenderFillRectF(window_.renderer, &bar);
+        SDL_RenderFillRectF(window_.renderer, &dot);
+    }
+
     // A GL driver may compile its code for drawing a blended, tinted, turned texture the first
     // time it is asked to (Mesa's software GL does): one invisible pixel drawn that way in the
     // wall-coloured frame has it done while the art is still being rasterized, not in the first
@@ -451,7 +479,7 @@ class WindowGame {
     std::set<RasterCache::Key> keep_;  // the rasters of the scenes at hand
     int warmed_ = -1, loadedScene_ = -1, letGoIn_ = -1;
     long framesSinceSweep_ = 0;
-    bool running_ = true, fitted_ = false, minimised_ = false;
+    bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
 };
 
 #ifdef __EMSCRIPTEN__
@@ -558,6 +586,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
             err << stopMessage(signal, game.gameTime()) << "\n";
             return stopExitCode(signal);
         }
+        if (game.failed()) return 1;
     } catch (const std::runtime_error& e) {  // SdlError, or the record file
         err << e.what() << "\n";
         return 2;

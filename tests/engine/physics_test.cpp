@@ -147,5 +147,28 @@ TEST_F(PhysicsTest, PuttingABodyToSleepIsImmediate) {
     EXPECT_TRUE(dust.body().isSleeping());
 }
 
+// Copies made at run time (a cloud every few seconds, each with its collider) cannot grow the
+// physics world without bound: past its bound a copy meets nothing, and the one line saying so
+// counts as a failure of the run.
+TEST_F(PhysicsTest, TheWorldStopsGrowingAtItsBoundAndSaysSoOnce) {
+    expectFailures = true;
+    GameObject& cloud = makeCollider("cloud", {50, 50, 0}, {0.2f, 0.2f}, false);
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 600; ++i) copies.push_back(&engine.scene().instantiate(cloud));
+    frames(2);
+    ASSERT_EQ(engine.failures().size(), 1u);
+    EXPECT_EQ(engine.failures()[0],
+              "error: the physics world holds 512 bodies; cloud and any after it get none");
+    EXPECT_EQ(logLines(), engine.failures());
+    // The last copy that got a body still meets the dust; the first that did not, never.
+    const std::size_t lastWithBody = 512 - 3 - 1;  // dust, cloth and the cloud come first
+    copies[lastWithBody]->transform().setPosition({0, 0, 0});
+    copies[lastWithBody + 1]->transform().setPosition({0.1f, 0, 0});
+    frames(3);
+    EXPECT_EQ(logLines().size(), 2u);
+    EXPECT_EQ(logLines().back(), "dust enter cloud");
+    EXPECT_EQ(engine.failures().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tw::test

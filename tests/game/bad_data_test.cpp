@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <tw/game_info.hpp>
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "game_fixture_behaviours.hpp"
@@ -189,6 +190,44 @@ TEST(BadArguments, SizeAndSecondsSayTheirRangeAndBrokenScenesExitWith2) {
     out = shell(exe + " --scene 0 --seconds 1 --data " + dir.path().string(), code);
     EXPECT_EQ(code, 2);
     EXPECT_NE(out.find("settings.json: not valid JSON"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A data folder that lacks the file of any index the scene table can reach is refused at start,
+// naming the index, by a run and by --check-scenes alike; it never runs into a blank screen.
+TEST(BadSceneData, AMissingSceneFileOfTheTableIsRefusedAtStart) {
+    const std::string exe = TW_HEADLESS_EXE;
+    TempDir dir("missing_scene");
+    std::filesystem::create_directory_symlink(kGame / "assets", dir / "assets");
+    std::filesystem::copy(kGame / "scenes", dir / "scenes",
+                          std::filesystem::copy_options::recursive);
+    int code = 0;
+    const std::string whole = shell(exe + " --check-scenes --data " + dir.path().string(), code);
+    ASSERT_EQ(code, 0) << whole;
+    for (const auto& [index, entry] : GameInfo::instance().scenes()) {
+        SCOPED_TRACE(index);
+        char name[8];
+        std::snprintf(name, sizeof name, "%02d", index);
+        std::filesystem::path file;
+        for (const auto& f : std::filesystem::directory_iterator(dir / "scenes"))
+            if (f.path().filename().string().rfind(name + std::string("_"), 0) == 0)
+                file = f.path();
+        ASSERT_FALSE(file.empty());
+        const std::string moved = file.string() + ".away";
+        std::filesystem::rename(file, moved);
+        const std::string line = "scene index " + std::to_string(index) + " (" + entry.name +
+                                 ") has no scene file (scenes/" + name + "_*.json)\n";
+        EXPECT_EQ(shell(exe + " --scene 0 --seconds 1 --data " + dir.path().string(), code), line);
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(shell(exe + " --check-scenes --data " + dir.path().string(), code), line);
+        EXPECT_EQ(code, 2);
+        std::filesystem::rename(moved, file);
+    }
 }
 
 }  // namespace

@@ -71,6 +71,26 @@ class SceneFiles(unittest.TestCase):
                 self.assertTrue(list(v.iter_errors(bad)))
         self.assertEqual(list(v.iter_errors({"objects": [], "include": ["common/ok.json"]})), [])
 
+    def test_the_schema_holds_the_loaders_ranges(self):
+        """An editor refuses the numbers the game refuses: the schema is written from the
+        loader's field tables (tools/scene_schema.py), ranges included."""
+        v = jsonschema.Draft7Validator(json.loads((ROOT / "scenes" / "scene.schema.json").read_text()))
+        animated = {"name": "a", "sprite": {"image": "a.svg"}, "animator": {"frames": ["a.svg"]}}
+        for animator, ok in [({"fps": 0}, False), ({"fps": 0.09}, False), ({"fps": 0.1}, True),
+                             ({"fps": 240}, True), ({"fps": 241}, False)]:
+            with self.subTest(animator=animator):
+                scene = {"objects": [{**animated, "animator": {**animated["animator"], **animator}}]}
+                self.assertEqual(not list(v.iter_errors(scene)), ok)
+        for part, ok in [({"particles": {"rate": 10000}}, True),
+                         ({"particles": {"rate": 10001}}, False),
+                         ({"collider": {"size": [0, 1]}}, False),
+                         ({"position": [1001, 0]}, False),
+                         ({"behaviours": [{"type": "x", "fields": {"n": 2e9}}]}, False)]:
+            with self.subTest(part=part):
+                self.assertEqual(not list(v.iter_errors({"objects": [{"name": "a", **part}]})), ok)
+        self.assertIn("at most 256 of them with a collider", v.schema["description"])
+        self.assertEqual(v.schema["properties"]["objects"]["maxItems"], 10000)
+
     def test_the_formatter_keeps_every_value_and_is_stable(self):
         for f in sorted((ROOT / "tests" / "fixtures" / "scene_reformat" / "before").glob("*.json")):
             with self.subTest(file=f.name):

@@ -2,6 +2,7 @@
 // read, and the reformatted game files loading exactly as the files they replaced.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include <tw/scene_format.hpp>
 #include <tw/scene_loader.hpp>
 #include "game_fixture_behaviours.hpp"
 #include "temp_dir.hpp"
@@ -274,6 +276,186 @@ TEST(SceneSchema, ListsTheKeysTheLoaderAccepts) {
         if (def.contains("properties") || def.contains("oneOf")) {
             EXPECT_TRUE(described.count(name)) << name << " is in the schema, not the loader";
         }
+    }
+}
+
+// The loader reads every number by the format's table: each bound is taken, and the nearest
+// number past it is refused naming the field. The schema is written from the same table
+// (tools/scene_schema.py --check), so an editor refuses what the game refuses.
+TEST(SceneFormatTables, TheLoaderTakesEachBoundOfTheTableAndRefusesPastIt) {
+    const AssetIndex assets =
+        AssetIndex::scan(std::filesystem::path(TW_TEST_FIXTURES) / "game/assets");
+    using nlohmann::json;
+    // The least object that has the part, for each part holding numbers.
+    const std::map<std::string, json> hosts = {
+        {"object", json::object()},
+        {"sprite", {{"sprite", {{"image", "box.svg"}}}}},
+        {"collider", {{"collider", json::object()}}},
+        {"audio", {{"audio", {{"clip", "beep.ogg"}}}}},
+        {"particles", {{"particles", json::object()}}},
+        {"animator", {{"sprite", {{"image", "box.svg"}}}, {"animator", {{"frames", {"box.svg"}}}}}},
+        {"text", {{"text", json::object()}}},
+        {"image", {{"image", json::object()}}},
+    };
+    int checked = 0;
+    for (const auto& entry : hosts) {
+        // Named references, not a structured binding: clang 14 cannot capture a binding.
+        const std::string& partName = entry.first;
+        const json& host = entry.second;
+        for (const format::Field& f : format::part(partName).fields) {
+            const bool whole = f.kind == format::Kind::Whole;
+            const int count = f.kind == format::Kind::Vec2    ? 2
+                              : f.kind == format::Kind::Vec3  ? 3
+                              : f.kind == format::Kind::Color ? 4
+                                                              : 0;
+            if (f.kind != format::Kind::Number && !whole && !count) continue;
+            auto scene = [&](double v) {
+                json value = whole ? json(static_cast<long long>(v)) : json(v);
+                if (count) value = json(std::vector<double>(static_cast<std::size_t>(count), v));
+                json o = host;
+                o["name"] = "a";
+                (partName == "object" ? o : o[partName])[std::string(f.key)] = value;
+                return json{{"objects", {o}}}.dump();
+            };
+            SCOPED_TRACE(std::string(partName) + "." + std::string(f.key));
+            const double below = whole ? f.lo - 1 : std::nextafter(f.lo, -1e300);
+            const double above = whole ? f.hi + 1 : std::nextafter(f.hi, 1e300);
+            for (double bad : {f.aboveLo ? f.lo : below, above}) {
+                try {
+                    parseScene(scene(bad), "scenes/05_x.json", assets);
+                    ADD_FAILURE() << "took " << bad;
+                } catch (const SceneFileError& e) {
+                    EXPECT_NE(std::string(e.what()).find("scenes/05_x.json: object \"a\": "),
+                              std::string::npos)
+                        << e.what();
+                    EXPECT_NE(std::string(e.what()).find("field \"" + std::string(f.key) + "\""),
+                              std::string::npos)
+                        << e.what();
+                }
+            }
+            if (!f.aboveLo) {
+                EXPECT_NO_THROW(parseScene(scene(f.lo), "scenes/05_x.json", assets));
+            }
+            EXPECT_NO_THROW(parseScene(scene(f.hi), "scenes/05_x.json", assets));
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 25);  // every number field of every part above
+}
+
+// A part left empty in a file is the component as code makes it: the table's defaults and the
+// components' own cannot drift apart.
+TEST(SceneFormatTables, AnEmptyPartIsTheComponentAsCodeMakesIt) {
+    const AssetIndex assets =
+        AssetIndex::scan(std::filesystem::path(TW_TEST_FIXTURES) / "game/assets");
+    const SceneData data = parseScene(
+        R"({"objects": [{"name": "a", "sprite": {"image": "box.svg"}, "collider": {},
+                         "audio": {"clip": "beep.ogg"}, "particles": {},
+                         "animator": {"frames": ["box.svg"]}, "text": {}, "image": {}}]})",
+        "scenes/05_x.json", assets);
+    const ObjectData& o = data.objects.at(0);
+    const ParticleSettings p{}, read = o.particles->settings;
+    EXPECT_EQ(std::vector<float>({read.rate, read.duration, read.lifetime, read.speed, read.spread,
+                                  read.direction, read.gravity, read.sizeStart, read.sizeEnd}),
+              std::vector<float>({p.rate, p.duration, p.lifetime, p.speed, p.spread, p.direction,
+                                  p.gravity, p.sizeStart, p.sizeEnd}));
+    EXPECT_EQ(read.burst, p.burst);
+    EXPECT_EQ(read.loop, p.loop);
+    EXPECT_EQ(read.colorStart, p.colorStart);
+    EXPECT_EQ(read.colorEnd, p.colorEnd);
+    EXPECT_EQ(o.particles->playOnStart, ParticleEmitter{}.playOnStart);
+    const Sprite sprite{};
+    EXPECT_EQ(o.sprite->color, sprite.color);
+    EXPECT_EQ(o.sprite->order, sprite.order);
+    EXPECT_EQ(o.sprite->rendererOn, sprite.rendererOn);
+    EXPECT_EQ(o.sprite->size, sprite.size);
+    const BoxCollider collider{};
+    EXPECT_EQ(o.collider->size, collider.size);
+    EXPECT_EQ(o.collider->offset, collider.offset);
+    EXPECT_EQ(o.collider->trigger, collider.trigger);
+    EXPECT_EQ(o.collider->enabled(), collider.enabled());
+    const AudioSource audio{};
+    EXPECT_EQ(o.audio->volume, audio.volume);
+    EXPECT_EQ(o.audio->loop, audio.loop);
+    EXPECT_EQ(o.audio->music, audio.music);
+    EXPECT_EQ(o.animator->fps, SpriteAnimator{}.fps);
+    EXPECT_EQ(o.text->size, TextWidget{}.size);
+    EXPECT_EQ(o.text->color, TextWidget{}.color);
+    EXPECT_EQ(o.image->size, ImageWidget{}.size);
+    EXPECT_EQ(o.image->color, ImageWidget{}.color);
+    EXPECT_EQ(o.scale, (Vec3{1, 1, 1}));
+    EXPECT_TRUE(o.active);
+}
+
+// Sizes past the format's limits are refused with exit 2, naming the file, before they cost
+// the game its memory or its frames.
+TEST(SceneFormatLimits, AFilePastALimitIsRefusedNamingIt) {
+    const AssetIndex assets;
+    using nlohmann::json;
+    auto objects = [](std::size_t n, auto&& each) {
+        json list = json::array();
+        for (std::size_t i = 0; i < n; ++i) {
+            json o{{"name", "o" + std::to_string(i)}};
+            each(i, o);
+            list.push_back(o);
+        }
+        return json{{"objects", list}}.dump();
+    };
+    auto plain = [](std::size_t, json&) {};
+    auto collider = [](std::size_t, json& o) { o["collider"] = json::object(); };
+    auto chain = [](std::size_t i, json& o) {
+        if (i) o["parent"] = "o" + std::to_string(i - 1);
+    };
+    const std::pair<std::string, std::string> refused[] = {
+        {objects(format::kMaxObjects + 1, plain),
+         "scenes/05_x.json: field \"objects\": 10001 objects with the included ones, more than "
+         "the 10000 a scene may hold"},
+        {objects(format::kMaxColliders + 1, collider),
+         "scenes/05_x.json: field \"objects\": 257 objects with a collider, more than the 256 a "
+         "scene may hold"},
+        {objects(format::kMaxParentDepth + 2, chain),
+         "scenes/05_x.json: object \"o65\": field \"parent\": it has 65 parents above it, more "
+         "than 64"},
+        {R"({"objects": [])" + std::string(format::kMaxFileBytes, ' ') + "}",
+         "scenes/05_x.json: 1048591 bytes, more than the 1048576 a scene file may hold"},
+    };
+    for (const auto& [text, message] : refused) {
+        SCOPED_TRACE(message);
+        try {
+            parseScene(text, "scenes/05_x.json", assets);
+            ADD_FAILURE() << "accepted";
+        } catch (const SceneFileError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+    // At each limit a file still loads.
+    EXPECT_EQ(parseScene(objects(format::kMaxObjects, plain), "s", assets).objects.size(),
+              format::kMaxObjects);
+    EXPECT_NO_THROW(parseScene(objects(format::kMaxColliders, collider), "s", assets));
+    EXPECT_NO_THROW(parseScene(objects(format::kMaxParentDepth + 1, chain), "s", assets));
+    // Included objects count too, and an included file is held to the size limit.
+    const std::string many = objects(format::kMaxObjects, plain);
+    auto reader = [&](const std::string& name) {
+        return name == "common/huge.json" ? std::string(format::kMaxFileBytes + 1, ' ') : many;
+    };
+    try {
+        parseScene(R"({"include": "common/many.json", "objects": [{"name": "extra"}]})",
+                   "scenes/05_x.json", assets, reader);
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "scenes/05_x.json: field \"objects\": 10001 objects with the included ones, "
+                  "more than the 10000 a scene may hold");
+    }
+    try {
+        parseScene(R"({"include": "common/huge.json", "objects": []})", "scenes/05_x.json", assets,
+                   reader);
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("scenes/common/huge.json (included by "
+                                             "scenes/05_x.json): 1048577 bytes, more than"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

@@ -85,6 +85,9 @@ class Engine {
     // What went wrong in this run that a player would not see but a test or tool must: each
     // bug reported and each load of a scene index that has no scene, as its log line.
     const std::vector<std::string>& failures() const { return failures_; }
+    // Such a failure that is no exception (a bound of the engine's reached): the line goes to
+    // stderr and the log and counts as a failure; the run goes on.
+    void reportFailure(const std::string& line);
 
     // Runs a hook under the failure rule: a missing object ends it quietly.
     template <class F>

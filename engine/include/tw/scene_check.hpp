@@ -17,5 +17,8 @@ namespace tw {
 // One line per problem, each naming the file; empty when every scene keeps the contract.
 std::vector<std::string> checkScene(int index, const SceneData& scene);
 std::vector<std::string> checkScenes(const SceneCatalog& catalog);
+// One line for each index that the scene table names or lets a scene load and that has no
+// scene file: a chain with a hole in it would leave the player on a blank screen.
+std::vector<std::string> missingSceneFiles(const SceneCatalog& catalog);
 
 }  // namespace tw

@@ -1,49 +1,13 @@
 #pragma once
 // Scene files: scenes/NN_name.json, one per scene index. Every file is read and checked when
 // the game starts, so a broken scene stops the game before it shows anything, with a message
-// naming the file, the object and the field. scenes/scene.schema.json describes the same format
-// for editors; python3 tools/format_scenes.py writes a file in the house layout (two-space
-// indent, any list or object that fits in 100 columns on one line).
+// naming the file, the object and the field. The format is held as data in <tw/scene_format.hpp>
+// (each part's fields with kind, range and default): the loader reads by it, and
+// scenes/scene.schema.json (for editors) and scenes/scene_format.md (the reference, with the
+// rules of includes and the size limits) are written from it by python3 tools/scene_schema.py.
+// python3 tools/format_scenes.py writes a file in the house layout.
 //
-//   {
-//     "$schema": "scene.schema.json",                      (for editors; ignored)
-//     "include": ["common/workshop.json"],                 (optional; a name or a list)
-//     "paths": { "path": [[x, y], [x, y, z], ...] },
-//     "objects": [
-//       { "name": "cloth", "tag": "tool", "parent": "truck", "active": true,
-//         "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],   (z may be left out)
-//         "sprite": { "image": "cloth.svg", "color": [r, g, b, a], "order": 5, "visible": true,
-//                     "size": [w, h], "collection": { "name": "image.svg" } },
-//         "collider": { "size": [w, h], "offset": [x, y], "trigger": false, "enabled": true },
-//         "body": { "type": "kinematic" | "dynamic", "asleep": false },
-//         "audio": { "clip": "rubbing.ogg", "loop": true, "playOnStart": false, "volume": 1,
-//                    "music": false },
-//         "particles": { "playOnStart": false, "rate": 30, "burst": 0, "duration": 1,
-//                        "loop": false, "lifetime": 1, "speed": 2, "spread": 360,
-//                        "direction": 90, "gravity": 0, "sizeStart": 0.2, "sizeEnd": 0.05,
-//                        "colorStart": [r, g, b, a], "colorEnd": [r, g, b, a],
-//                        "image": "sparkle.svg" },
-//         "button": { "target": "menu", "behaviour": "Mainmenu", "method": "play",
-//                     "enabled": true, "argument": "100 coins" },   (argument: text methods only)
-//         "animator": { "frames": ["a.svg", "b.svg"], "fps": 12, "loop": false,
-//                       "playOnStart": false },
-//         "text": { "text": "Hello", "color": [r, g, b, a], "size": 0.5 },
-//         "image": { "texture": "icon.svg", "color": [r, g, b, a], "size": [w, h] },
-//         "behaviours": ["removedust", { "type": "endscene", "enabled": true,
-//                                        "fields": { "maxtime": 5 } }] }
-//     ]
-//   }
-//
-// Includes share the stock objects every stage repeats. An included file lives under scenes/
-// (scenes/common/ by convention, which the catalog never takes for a scene index), is named by
-// a path relative to scenes/ (never absolute, never through ".."), holds "objects" and "paths"
-// and includes nothing itself. Its objects join the scene ahead of the file's own, in include
-// order; an object of the file with the name of an included object is that object with the
-// file's keys merged over it (objects merge key by key, anything else is replaced, null removes
-// a key), and it stands where the file lists it: { "name": "taskparticles", "position": [1, 0] }
-// moves the stock particles; { "name": "itemcome" } only places the stock sound there. The
-// file's own paths replace included paths of the same name.
-//
+// The stock objects scenes include:
 //   scenes/common/workshop.json    background (the workshop wall), "itemcome" (a tool arrives),
 //                                  "mousedown" and "mouseup" (pick-up and release)
 //   scenes/common/completion.json  "excellent" (the completion sound), "taskparticles"
@@ -112,7 +76,7 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
                      const SceneIncludeReader& readInclude = {});
 
 // The keys the loader accepts in each part of a file ("scene", "common" for an included file,
-// "object", "sprite", ..., "behaviour"); scenes/scene.schema.json lists the same.
+// "object", "sprite", ..., "behaviour"), from the format's tables.
 const std::map<std::string, std::vector<std::string>>& sceneFileKeys();
 
 class SceneCatalog {
