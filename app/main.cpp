@@ -1,10 +1,41 @@
 // truck-workshop: the game. With --headless it is the game's test interface (see DESIGN.md);
-// SDL is only brought up for a window or for --screenshot-at.
+// the SDL front end (app/front_end.hpp) is only loaded for a window or for --screenshot-at.
 #include <iostream>
 
 #include "app/command_line.hpp"
+#include "app/front_end.hpp"
 #include "platform/headless/scene_listing.hpp"
 #include "platform/headless/stop_signals.hpp"
+
+#ifdef TW_FRONT_END_MODULE
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace {
+
+// The module beside the executable, opened now: the first run that needs it.
+int runFrontEnd(tw::app::CommandLine& line) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path module = self.parent_path() / TW_FRONT_END_MODULE;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto run = handle ? reinterpret_cast<TwRunFrontEnd>(dlsym(handle, "twRunFrontEnd")) : nullptr;
+    if (!run) {
+        std::cerr << "the window needs " << module.string() << ": " << dlerror() << "\n";
+        return 2;
+    }
+    return run(line, std::cout, std::cerr);  // the module stays loaded until exit
+}
+
+}  // namespace
+#else
+namespace {
+int runFrontEnd(tw::app::CommandLine& line) {
+    return twRunFrontEnd(line, std::cout, std::cerr);
+}
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     using namespace tw::app;
@@ -17,11 +48,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     tw::catchStopSignals();
-    if (line.run == WindowRun) return tw::sdl::runWindowed(line.window, std::cerr);
-    tw::RunOptions& run = line.headlessRun();
-    if (line.shots.empty()) return tw::runHeadless(run, std::cout, std::cerr);
-    tw::sdl::ScreenshotTaker taker(std::move(line.shots), line.window.width, line.window.height,
-                                   run.dataDir, run.fps);
-    run.observer = &taker;
-    return tw::runHeadless(run, std::cout, std::cerr);
+    if (line.run != WindowRun && line.shots.empty())
+        return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
+    return runFrontEnd(line);
 }

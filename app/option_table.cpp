@@ -94,8 +94,9 @@ std::vector<Option> optionTable() {
          .runs = L,
          .apply = [](CommandLine& line, const std::string&) { return line.listScenes = true; }},
         {.name = "--data",
-         .value = "DIR",
-         .help = "the folder that holds scenes/ and assets/",
+         .value = "DIR|FILE.zip",
+         .help = "the folder that holds scenes/ and assets/, or one .zip archive of them "
+                 "(tools/make_data_archive.sh makes it)",
          .runs = W | H | C,
          .byDefault = "TW_DATA_DIR, or the game's own",
          .apply =

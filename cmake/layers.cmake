@@ -34,8 +34,8 @@ set(TW_LAYER_USES_ads ads)
 set(TW_LAYER_USES_flow chain behaviours ads flow)
 set(TW_LAYER_USES_stages chain behaviours ads flow stages)
 # The front ends know the engine and each other, no game folder.
-set(TW_LAYER_USES_platform/headless platform/headless)
-set(TW_LAYER_USES_platform/sdl platform/sdl platform/headless)
+set(TW_LAYER_USES_platform/headless platform/headless platform/archive)
+set(TW_LAYER_USES_platform/sdl platform/sdl platform/headless platform/archive)
 
 function(tw_game_layers)
   add_library(tw_game INTERFACE)

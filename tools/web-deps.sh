@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build once: SDL2, SDL2_image (its own SVG rasterizer),
-# SDL2_mixer (OGG through stb_vorbis), SDL2_ttf with FreeType, Box2D and nlohmann-json, from
+# libogg and libvorbis (the sounds), SDL2_ttf with FreeType, Box2D and nlohmann-json, from
 # Debian's source packages, with emscripten, into a static prefix in a cache folder outside the
 # checkout. Later runs find the prefix and return at once. Prints nothing but errors when the
 # prefix is already there; prints the prefix with --print-prefix.
@@ -11,7 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 cache="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}"
 prefix="$cache/prefix"
 # Bump when the recipe below changes, so that an old prefix is built again.
-recipe=3
+recipe=4
 stamp="$prefix/.built-$recipe"
 
 if [ "${1:-}" = "--print-prefix" ]; then
@@ -115,11 +115,15 @@ build_cmake sdl2_image "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
   -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
   -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_INSTALL=ON
-# Sound: OGG through stb_vorbis, and WAV.
-build_cmake sdl2_mixer "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
-  -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_INSTALL=ON
+# Sound: OGG Vorbis through libvorbisfile, under SDL's own audio (WAV is SDL's own).
+# libogg sizes its types by check_type_size, which cannot read emscripten's output: say them.
+ogg_sizes=()
+for t in INT16:2 UINT16:2 U_INT16:2 INT32:4 UINT32:4 U_INT32:4 INT64:8 SHORT:2 INT:4 LONG:4 \
+         LONG_LONG:8; do
+  ogg_sizes+=("-DHAVE_${t%%:*}_SIZE=TRUE" "-D${t%%:*}_SIZE=${t##*:}")
+done
+build_cmake ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${ogg_sizes[@]}"
+build_cmake vorbis "$(unpack libvorbis)" -DBUILD_TESTING=OFF
 build_cmake box2d "$(unpack box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF
 build_cmake nlohmann_json "$(unpack nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON

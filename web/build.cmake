@@ -1,6 +1,6 @@
 # The browser build (emscripten, the `web` preset): the same engine, game and scene files as the
 # desktop game, with the libraries of tools/web-deps.sh linked from their archives by path (a
-# plain -lSDL2_mixer would make emcc try to download its own port).
+# plain -lSDL2_image would make emcc try to download its own port).
 
 if(DEFINED ENV{TW_WEB_CACHE})
   set(tw_web_default "$ENV{TW_WEB_CACHE}/prefix")
@@ -10,7 +10,7 @@ else()
   set(tw_web_default "$ENV{HOME}/.cache/truck-workshop-web/prefix")
 endif()
 set(TW_WEB_PREFIX "${tw_web_default}" CACHE PATH "The static prefix that tools/web-deps.sh builds")
-if(NOT EXISTS "${TW_WEB_PREFIX}/lib/libSDL2.a")
+if(NOT EXISTS "${TW_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${TW_WEB_PREFIX}/lib/libvorbisfile.a")
   message(FATAL_ERROR "${TW_WEB_PREFIX} does not hold the web libraries: run tools/web-deps.sh")
 endif()
 list(APPEND CMAKE_PREFIX_PATH "${TW_WEB_PREFIX}")
@@ -26,13 +26,15 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 target_compile_options(tw_warnings INTERFACE -Wno-infinite-recursion)
 
 add_library(tw_web_sdl INTERFACE)
-target_include_directories(tw_web_sdl INTERFACE "${TW_WEB_PREFIX}/include/SDL2"
-                                                "${TW_WEB_PREFIX}/include")
+target_include_directories(tw_web_sdl SYSTEM INTERFACE "${TW_WEB_PREFIX}/include/SDL2"
+                                                       "${TW_WEB_PREFIX}/include")
 # Libraries after their users: the satellites first, then FreeType, then SDL2 itself.
 target_link_libraries(tw_web_sdl INTERFACE
-  "${TW_WEB_PREFIX}/lib/libSDL2_image.a" "${TW_WEB_PREFIX}/lib/libSDL2_mixer.a"
-  "${TW_WEB_PREFIX}/lib/libSDL2_ttf.a" "${TW_WEB_PREFIX}/lib/libfreetype.a"
+  "${TW_WEB_PREFIX}/lib/libSDL2_image.a" "${TW_WEB_PREFIX}/lib/libSDL2_ttf.a"
+  "${TW_WEB_PREFIX}/lib/libfreetype.a" "${TW_WEB_PREFIX}/lib/libvorbisfile.a"
+  "${TW_WEB_PREFIX}/lib/libvorbis.a" "${TW_WEB_PREFIX}/lib/libogg.a"
   "${TW_WEB_PREFIX}/lib/libSDL2.a")
+
 
 # The page's files: truck-workshop.js, .wasm and .data (scenes and assets under /data), plus
 # the page itself, copied beside them (the target's folder: call this from its CMakeLists).

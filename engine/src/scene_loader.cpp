@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -428,19 +427,26 @@ void place(GameObject& obj, const std::optional<C>& proto) {
 
 }  // namespace
 
-AssetIndex AssetIndex::scan(const std::filesystem::path& assetsDir) {
+AssetIndex AssetIndex::scan(const AssetSource& source, const std::string& folder) {
     AssetIndex index;
-    std::error_code ec;
-    for (auto [folder, set] :
-         {std::pair{"art", &index.images}, std::pair{"sounds", &index.sounds}}) {
-        const auto dir = assetsDir / folder;
-        if (!std::filesystem::is_directory(dir, ec)) continue;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
-            if (entry.is_regular_file())
-                // Lexically: relative() would resolve every link of both paths, file by file.
-                set->insert(entry.path().lexically_relative(dir).generic_string());
+    for (auto [sub, set] : {std::pair{"art", &index.images}, std::pair{"sounds", &index.sounds}}) {
+        // Depth first, each folder's entries by name; a path is named relative to its folder.
+        std::vector<std::string> pending{""};
+        const std::string top = joinPath(folder, sub);
+        while (!pending.empty()) {
+            const std::string at = pending.back();
+            pending.pop_back();
+            for (const AssetEntry& e : source.list(joinPath(top, at))) {
+                if (e.kind == EntryKind::file) set->insert(joinPath(at, e.name));
+                if (e.kind == EntryKind::folder) pending.push_back(joinPath(at, e.name));
+            }
+        }
     }
     return index;
+}
+
+AssetIndex AssetIndex::scan(const std::filesystem::path& assetsDir) {
+    return scan(*openFolder(assetsDir), "");
 }
 
 namespace {
@@ -725,46 +731,55 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     return data;
 }
 
-SceneIncludeReader includesFrom(const std::filesystem::path& scenesDir) {
-    return [scenesDir](const std::string& name) {
-        std::error_code ec;
-        const auto root = std::filesystem::weakly_canonical(scenesDir, ec);
-        const auto path = std::filesystem::weakly_canonical(scenesDir / name, ec);
-        const auto rel = path.lexically_relative(root);
-        if (ec || rel.empty() || *rel.begin() == "..")
+SceneIncludeReader includesFrom(const AssetSource& source, const std::string& scenesFolder) {
+    return [&source, scenesFolder](const std::string& name) {
+        const std::string path = joinPath(scenesFolder, name);
+        if (!source.staysInside(scenesFolder, path))
             throw SceneFileError(name + " lies outside scenes/");
-        std::ifstream in(path);
-        if (!in) throw SceneFileError(name + ": no such file in scenes/");
-        std::stringstream text;
-        text << in.rdbuf();
-        if (in.bad()) throw SceneFileError(name + ": cannot be read");
-        return text.str();
+        try {
+            return source.read(path);
+        } catch (const AssetError& e) {
+            throw SceneFileError(e.what());
+        }
     };
+}
+
+SceneIncludeReader includesFrom(const std::filesystem::path& scenesDir) {
+    std::shared_ptr<const AssetSource> source = openFolder(scenesDir, "scenes/");
+    SceneIncludeReader read = includesFrom(*source, "");
+    return [source, read](const std::string& name) { return read(name); };
+}
+
+SceneCatalog SceneCatalog::load(const AssetSource& source, const AssetIndex& assets,
+                                const std::string& folder) {
+    SceneCatalog catalog;
+    if (source.stat(folder).kind != EntryKind::folder)
+        throw SceneFileError(source.name(folder) + ": no such folder of scenes");
+    const std::regex pattern(R"((\d+)_[A-Za-z0-9_\-]+\.json)");
+    const SceneIncludeReader includes = includesFrom(source, folder);
+    for (const AssetEntry& entry : source.list(folder)) {
+        std::smatch m;
+        if (!std::regex_match(entry.name, m, pattern)) continue;
+        const int index = std::stoi(m[1]);
+        const std::string path = joinPath(folder, entry.name);
+        const std::string label = source.name(path);
+        if (catalog.find(index))
+            throw SceneFileError(label + ": scene index " + std::to_string(index) +
+                                 " is given twice");
+        std::string text;
+        try {
+            text = source.read(path);  // a folder or a FIFO of that name is refused here
+        } catch (const AssetError& e) {
+            throw SceneFileError(e.what());
+        }
+        catalog.add(index, parseScene(text, label, assets, includes));
+    }
+    return catalog;
 }
 
 SceneCatalog SceneCatalog::loadDirectory(const std::filesystem::path& dir,
                                          const AssetIndex& assets) {
-    SceneCatalog catalog;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec))
-        throw SceneFileError(dir.string() + ": no such folder of scenes");
-    const std::regex pattern(R"((\d+)_[A-Za-z0-9_\-]+\.json)");
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        const std::string name = entry.path().filename().string();
-        std::smatch m;
-        if (!std::regex_match(name, m, pattern)) continue;
-        const int index = std::stoi(m[1]);
-        const std::string label = "scenes/" + name;
-        if (catalog.find(index))
-            throw SceneFileError(label + ": scene index " + std::to_string(index) +
-                                 " is given twice");
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) throw SceneFileError(label + ": cannot be read");
-        catalog.add(index, parseScene(text.str(), label, assets, includesFrom(dir)));
-    }
-    return catalog;
+    return load(*openFolder(dir, "scenes/"), assets, "");
 }
 
 const SceneData* SceneCatalog::find(int index) const {

@@ -1,8 +1,10 @@
-#include <fstream>
+#include <tw/settings.hpp>
+
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <tw/settings.hpp>
+
+#include <tw/asset_source.hpp>
 
 namespace tw {
 
@@ -93,15 +95,19 @@ Settings Settings::parse(const std::string& text, const std::string& file) {
     return s;
 }
 
-Settings Settings::load(const std::filesystem::path& file, bool optional) {
-    std::ifstream in(file);
-    if (!in) {
-        if (optional) return Settings{};
-        throw SettingsError(file.string() + ": cannot be read");
+Settings Settings::load(const AssetSource& source, const std::string& path, bool optional) {
+    if (optional && source.stat(path).kind == EntryKind::missing) return Settings{};
+    std::string text;
+    try {
+        text = source.read(path);
+    } catch (const AssetError& e) {
+        throw SettingsError(e.what());
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    return parse(text, source.name(path));
+}
+
+Settings Settings::load(const std::filesystem::path& file, bool optional) {
+    return load(*openFolderOf(file), file.filename().string(), optional);
 }
 
 }  // namespace tw

@@ -10,14 +10,23 @@
 #include <tw/game_info.hpp>
 #include <tw/scene_check.hpp>
 #include <tw/scene_loader.hpp>
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/headless/monkey.hpp"
 #include "platform/headless/stop_signals.hpp"
 
 namespace tw {
 
+SceneCatalog loadCatalog(const AssetSource& data) {
+    return SceneCatalog::load(data, AssetIndex::scan(data));
+}
+
 SceneCatalog loadCatalog(const std::filesystem::path& dataDir) {
-    return SceneCatalog::loadDirectory(dataDir / "scenes", AssetIndex::scan(dataDir / "assets"));
+    try {
+        return loadCatalog(*openGameData(dataDir));
+    } catch (const AssetError& e) {
+        throw SceneFileError(e.what());
+    }
 }
 
 std::vector<std::string> missingScenes(const std::filesystem::path& dataDir,
@@ -31,11 +40,12 @@ GameData prepareRun(const std::filesystem::path& dataDir, const std::string& set
                     const Presets& presets, int scene) {
     GameData data;
     try {
+        data.source = openGameData(dataDir);
         data.settings = settingsFile.empty()
-                            ? Settings::load(dataDir / "settings.json", /*optional=*/true)
+                            ? Settings::load(*data.source, "settings.json", /*optional=*/true)
                             : Settings::load(settingsFile, /*optional=*/false);
-        data.catalog = loadCatalog(dataDir);
-    } catch (const std::runtime_error& e) {  // SettingsError, SceneFileError
+        data.catalog = loadCatalog(*data.source);
+    } catch (const std::runtime_error& e) {  // AssetError, SettingsError, SceneFileError
         throw RunError(e.what());
     }
     if (const auto missing = missingScenes(dataDir, data.catalog); !missing.empty())
@@ -64,11 +74,11 @@ void bootScene(Engine& engine, const SceneCatalog& catalog, int scene,
 namespace {
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw InputScriptError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return readLocalFile(path);
+    } catch (const AssetError& e) {
+        throw InputScriptError(e.what());
+    }
 }
 
 // Feeds scripted events to the engine's pointer on the frame they are due.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,13 +50,14 @@ struct RunOptions {
     std::string traceFile;                // "-" for standard output
     Presets presets;                      // applied in order before the boot
     std::string settingsFile;             // empty: settings.json in dataDir, if there
-    std::filesystem::path dataDir;        // holds scenes/ and assets/
+    std::filesystem::path dataDir;        // a folder or .zip archive of scenes/ and assets/
     RunObserver* observer = nullptr;      // not owned; may be null
     bool autoplay = false;                // the built-in player plays
     std::optional<std::uint64_t> monkey;  // seed of random touches, invariants checked
 };
 
-// Reads and checks every scene file under dataDir; throws SceneFileError.
+// Reads and checks every scene file of the data (a folder or an archive); throws SceneFileError.
+SceneCatalog loadCatalog(const AssetSource& data);
 SceneCatalog loadCatalog(const std::filesystem::path& dataDir);
 // A file of this name in scenes/ marks a folder of a test's own scenes, which holds only some
 // of the scene table's indices.
@@ -66,6 +68,7 @@ std::vector<std::string> missingScenes(const std::filesystem::path& dataDir,
                                        const SceneCatalog& catalog);
 
 struct GameData {
+    std::shared_ptr<const AssetSource> source;  // where the art, sounds and font come from too
     Settings settings;
     SceneCatalog catalog;
 };

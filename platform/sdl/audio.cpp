@@ -1,7 +1,6 @@
 #include "platform/sdl/audio.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <set>
 
@@ -9,101 +8,248 @@
 
 namespace tw::sdl {
 
-Audio::Audio(std::filesystem::path soundsDir) : soundsDir_(std::move(soundsDir)) {
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::cerr << "no sound: " << Mix_GetError() << "\n";
+namespace {
+
+// The mixer's state is shared with SDL's audio thread, which calls the mixer while the device
+// is unlocked.
+class DeviceLock {
+  public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+        if (device_) SDL_LockAudioDevice(device_);
+    }
+    ~DeviceLock() {
+        if (device_) SDL_UnlockAudioDevice(device_);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+  private:
+    SDL_AudioDeviceID device_;
+};
+
+// A little under a second of frames: more than any device asks for in one call.
+constexpr std::size_t kScratchFrames = 1 << 15;
+
+}  // namespace
+
+Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder)
+    : data_(std::move(data)), folder_(std::move(folder)) {
+    // Its own subsystem, so that a machine without a usable sound driver still plays, silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
         return;
     }
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(kMusicChannel + 1);  // PlayChannel(-1) never picks the music channel
-    open_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kMixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kMixChannels;
+    want.samples = 1024;
+    want.callback = &Audio::mixInto;
+    want.userdata = &mix_;
+    SDL_AudioSpec have{};
+    // SDL converts to what the device takes, so the mixer always has its own format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) {
+        std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 Audio::~Audio() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [clip, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    for (auto& [clip, m] : music_)
-        if (m) Mix_FreeMusic(m);
-    Mix_CloseAudio();
-    Mix_Quit();
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);  // the audio thread has stopped when this returns
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* Audio::chunk(const std::string& clip) {
-    auto it = chunks_.find(clip);
-    if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV((soundsDir_ / clip).string().c_str());
-    if (!c) std::cerr << "sounds/" << clip << ": " << Mix_GetError() << "\n";
-    chunks_.emplace(clip, c);
-    return c;
+void Audio::mixInto(void* self, Uint8* out, int bytes) {
+    Mix& m = *static_cast<Mix*>(self);
+    auto* o = reinterpret_cast<float*>(out);
+    const std::size_t frames =
+        std::min(static_cast<std::size_t>(bytes) / (sizeof(float) * kMixChannels), kScratchFrames);
+    std::fill(o, o + static_cast<std::size_t>(bytes) / sizeof(float), 0.0f);
+    static thread_local std::vector<float> scratch(kScratchFrames * kMixChannels);
+    const float master = m.muted ? 0.0f : m.master;
+    for (Voice& v : m.voices) {
+        if (!v.active) continue;
+        std::size_t done = 0;
+        if (v.stream) {
+            bool rewound = false;
+            while (done < frames) {
+                std::size_t got = 0;
+                try {
+                    got = v.stream->read(scratch.data() + done * kMixChannels, frames - done);
+                } catch (const std::exception& e) {
+                    m.streamFailure = e.what();
+                    v.active = false;
+                    break;
+                }
+                done += got;
+                if (done == frames) break;
+                // The end of the stream: once more from the top, or it has ended.
+                if (!v.loop || (rewound && got == 0)) {
+                    v.active = false;
+                    break;
+                }
+                v.stream->rewind();
+                rewound = true;
+            }
+            const float gain = v.volume * master;
+            for (std::size_t i = 0; i < done * kMixChannels; ++i) o[i] += scratch[i] * gain;
+            continue;
+        }
+        const std::vector<float>& s = v.sound->samples;
+        const float gain = v.volume * master;
+        while (done < frames) {
+            const std::size_t n = std::min(frames - done, v.sound->frames() - v.at);
+            const float* from = s.data() + v.at * kMixChannels;
+            float* to = o + done * kMixChannels;
+            for (std::size_t i = 0; i < n * kMixChannels; ++i) to[i] += from[i] * gain;
+            done += n;
+            v.at += n;
+            if (v.at < v.sound->frames()) continue;
+            v.at = 0;
+            if (!v.loop) {
+                v.active = false;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < frames * kMixChannels; ++i) o[i] = std::clamp(o[i], -1.0f, 1.0f);
 }
 
-Mix_Music* Audio::music(const std::string& clip) {
-    auto it = music_.find(clip);
-    if (it != music_.end()) return it->second;
-    Mix_Music* m = Mix_LoadMUS((soundsDir_ / clip).string().c_str());
-    if (!m) std::cerr << "sounds/" << clip << ": " << Mix_GetError() << "\n";
-    music_.emplace(clip, m);
-    return m;
+std::shared_ptr<const std::string> Audio::bytes(const std::string& clip) {
+    auto it = files_.find(clip);
+    if (it != files_.end()) return it->second;
+    std::shared_ptr<const std::string> b;
+    try {
+        b = std::make_shared<const std::string>(data_->read(joinPath(folder_, clip)));
+    } catch (const AssetError& e) {
+        std::cerr << e.what() << "\n";
+        ++failed_;
+    }
+    files_.emplace(clip, b);
+    return b;
+}
+
+std::shared_ptr<const Sound> Audio::sound(const std::string& clip) {
+    auto it = sounds_.find(clip);
+    if (it != sounds_.end()) return it->second;
+    std::shared_ptr<const Sound> s;
+    if (const auto b = bytes(clip)) {
+        try {
+            s = std::make_shared<const Sound>(decodeSound(*b));
+            files_.erase(clip);  // decoded: the file's bytes are no longer needed
+        } catch (const std::exception& e) {
+            std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
+            ++failed_;
+            files_[clip] = nullptr;  // reported once, whichever way it is played next
+        }
+    }
+    sounds_.emplace(clip, s);
+    return s;
+}
+
+int Audio::loadedSounds() const {
+    int n = 0;
+    for (const auto& [clip, s] : sounds_) n += s != nullptr;
+    for (const auto& [clip, b] : files_) n += b != nullptr;
+    return n;
+}
+
+int Audio::freeChannel() const {
+    const DeviceLock lock(device_);
+    for (int c = kMusicChannel + 1; c < kChannels; ++c)
+        if (!mix_.voices[static_cast<std::size_t>(c)].active) return c;
+    return -1;
+}
+
+bool Audio::playing(int channel) const {
+    if (!device_ || channel < 0 || channel >= kChannels) return false;
+    const DeviceLock lock(device_);
+    return mix_.voices[static_cast<std::size_t>(channel)].active;
 }
 
 void Audio::halt(int channel) {
-    if (!open_) return;
-    if (channel == kMusicChannel)
-        Mix_HaltMusic();
-    else
-        Mix_HaltChannel(channel);
+    if (!device_) return;
+    std::unique_ptr<SoundStream> gone;  // ended outside the lock
+    {
+        const DeviceLock lock(device_);
+        Voice& v = mix_.voices[static_cast<std::size_t>(channel)];
+        v.active = false;
+        gone = std::move(v.stream);
+        v.sound.reset();
+    }
 }
 
 void Audio::play(const AudioSource& source) {
-    if (!open_) return;
+    if (!device_) return;
+    const std::string owner = source.owner ? source.owner->name() : std::string();
+    const float volume = std::clamp(source.volume, 0.0f, 1.0f);
     if (source.music) {
-        Mix_Music* m = music(source.clip);
-        if (!m) return;
+        const auto b = bytes(source.clip);
+        if (!b) return;
+        std::unique_ptr<SoundStream> stream;
+        try {
+            stream = openSoundStream(b);
+        } catch (const std::exception& e) {
+            std::cerr << data_->name(joinPath(folder_, source.clip)) << ": " << e.what() << "\n";
+            ++failed_;
+            files_[source.clip] = nullptr;  // reported once
+            return;
+        }
         if (auto it = channels_.find(&source);
             it != channels_.end() && it->second.channel != kMusicChannel)
             halt(it->second.channel);
-        // From the top, as a chunk would; another music source has lost the stream.
-        if (Mix_PlayMusic(m, source.loop ? -1 : 1) != 0) {
-            channels_.erase(&source);
-            return;
+        // From the top, as a short sound would; another music source has lost the stream.
+        {
+            const DeviceLock lock(device_);
+            Voice& v = mix_.voices[kMusicChannel];
+            std::swap(v.stream, stream);
+            v.sound.reset();
+            v.volume = volume;
+            v.loop = source.loop;
+            v.active = true;
         }
-        musicVolume_ = std::clamp(source.volume, 0.0f, 1.0f);
-        applyMaster();
+        musicClip_ = source.clip;
         std::erase_if(channels_, [&](const auto& entry) {
             return entry.second.channel == kMusicChannel && entry.first != &source;
         });
-        channels_[&source] = {kMusicChannel, source.owner ? source.owner->name() : std::string(),
-                              source.clip};
+        channels_[&source] = {kMusicChannel, owner, source.clip};
         return;
     }
-    Mix_Chunk* c = chunk(source.clip);
-    if (!c) return;
+    const auto s = sound(source.clip);
+    if (!s) return;
     int channel = -1;
     int previous = -1;
     if (auto it = channels_.find(&source); it != channels_.end()) {
         previous = it->second.channel;
         // Still on its channel: start again from the top there.
-        if (channel < 0 && stillOurs(source, it->second) && Mix_Playing(previous))
+        if (previous != kMusicChannel && stillOurs(source, it->second) && playing(previous))
             channel = previous;
     }
-    channel = Mix_PlayChannel(channel, c, source.loop ? -1 : 0);
+    if (channel < 0) channel = freeChannel();
     if (previous >= 0 && previous != channel) halt(previous);  // one sound per source
     if (channel < 0) {  // every channel busy: this one goes unheard
         channels_.erase(&source);
         return;
     }
-    Mix_Volume(channel, static_cast<int>(
-                            std::lround(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    {
+        const DeviceLock lock(device_);
+        Voice& v = mix_.voices[static_cast<std::size_t>(channel)];
+        v.sound = s;
+        v.stream.reset();
+        v.at = 0;
+        v.volume = volume;
+        v.loop = source.loop;
+        v.active = true;
+    }
     // Another source that last used this channel has lost it.
     std::erase_if(channels_, [&](const auto& entry) {
         return entry.second.channel == channel && entry.first != &source;
     });
-    channels_[&source] = {channel, source.owner ? source.owner->name() : std::string(),
-                          source.clip};
+    channels_[&source] = {channel, owner, source.clip};
 }
 
 bool Audio::stillOurs(const AudioSource& source, const Playing& p) const {
@@ -118,7 +264,19 @@ void Audio::stop(const AudioSource& source) {
     channels_.erase(it);
 }
 
+void Audio::reportStreamFailure() {
+    std::string failure;
+    {
+        const DeviceLock lock(device_);
+        std::swap(failure, mix_.streamFailure);
+    }
+    if (failure.empty()) return;
+    std::cerr << data_->name(joinPath(folder_, musicClip_)) << ": " << failure << "\n";
+    ++failed_;
+}
+
 void Audio::sweep(const Engine& engine) {
+    if (device_) reportStreamFailure();
     if (channels_.empty()) return;
     std::set<const AudioSource*> live;
     for (const auto& obj : engine.scene().objects())
@@ -136,18 +294,14 @@ void Audio::sweep(const Engine& engine) {
 
 int Audio::channelOf(const AudioSource& source) const {
     auto it = channels_.find(&source);
-    if (it == channels_.end() || !open_) return -1;
-    const int channel = it->second.channel;
-    const bool playing = channel == kMusicChannel ? Mix_PlayingMusic() : Mix_Playing(channel);
-    return playing ? channel : -1;
+    if (it == channels_.end()) return -1;
+    return playing(it->second.channel) ? it->second.channel : -1;
 }
 
 void Audio::applyMaster() {
-    if (!open_) return;
-    Mix_MasterVolume(muted_ ? 0 : static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
-    // The master volume leaves the music stream alone: it has a volume of its own.
-    Mix_VolumeMusic(
-        muted_ ? 0 : static_cast<int>(std::lround(master_ * musicVolume_ * MIX_MAX_VOLUME)));
+    const DeviceLock lock(device_);
+    mix_.master = master_;
+    mix_.muted = muted_;
 }
 
 void Audio::setMasterVolume(float volume) {
@@ -163,14 +317,7 @@ void Audio::setMuted(bool muted) {
 void Audio::hold(Hold reason, bool on) {
     const bool was = held();
     holds_ = on ? (holds_ | reason) : (holds_ & ~static_cast<unsigned>(reason));
-    if (!open_ || was == held()) return;
-    if (held()) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
-    } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
-    }
+    if (device_ && was != held()) SDL_PauseAudioDevice(device_, held() ? 1 : 0);
 }
 
 }  // namespace tw::sdl

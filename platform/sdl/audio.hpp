@@ -1,14 +1,19 @@
 #pragma once
-// Sound through SDL2_mixer. Each audio source plays on a channel of its own, from the start,
-// looping when the source loops. A music source is streamed (decoded as it plays, a few KiB at a
-// time, instead of whole into memory) as SDL_mixer's one music stream; channelOf() reports it
-// on the reserved music channel. A source whose
-// object has left the scene is silenced. When no sound device opens the game runs silent.
-#include <SDL_mixer.h>
+// Sound through SDL's own audio device and a small mixer of ours: each audio source plays on a
+// channel of its own, from the start, looping when the source loops. Short sounds are decoded
+// whole once; a music source is streamed (decoded as it plays, a few KiB at a time) on the
+// reserved music channel, one at a time. A source whose object has left the scene is silenced.
+// With no sound device (or no driver at all) the game runs silent, saying so in one line. A
+// sound that cannot be loaded is one line naming its file, and counted (failedSounds()).
+#include <SDL.h>
 
-#include <filesystem>
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
+
+#include <tw/asset_source.hpp>
+#include "platform/sdl/sound_decoder.hpp"
 
 namespace tw {
 class Engine;
@@ -22,11 +27,12 @@ class Audio {
     static constexpr int kChannels = 32;
     static constexpr int kMusicChannel = 0;
 
-    explicit Audio(std::filesystem::path soundsDir);
+    // The sounds are the files of `folder` in the data.
+    Audio(std::shared_ptr<const AssetSource> data, std::string folder = "assets/sounds");
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
-    bool available() const { return open_; }
+    bool available() const { return device_ != 0; }
 
     void play(const AudioSource& source);
     void stop(const AudioSource& source);
@@ -35,6 +41,7 @@ class Audio {
 
     // The channel the source's sound is playing on, or -1.
     int channelOf(const AudioSource& source) const;
+    bool playing(int channel) const;
 
     void setMasterVolume(float volume);  // 0..1
     void setMuted(bool muted);
@@ -44,17 +51,40 @@ class Audio {
     void hold(Hold reason, bool on);
     bool held() const { return holds_ != 0; }
 
+    int loadedSounds() const;
+    int failedSounds() const { return failed_; }
+
   private:
-    Mix_Chunk* chunk(const std::string& clip);
-    Mix_Music* music(const std::string& clip);
+    struct Voice {
+        std::shared_ptr<const Sound> sound;   // a short sound
+        std::unique_ptr<SoundStream> stream;  // the music
+        std::size_t at = 0;
+        float volume = 1;
+        bool loop = false;
+        bool active = false;
+    };
+    struct Mix {
+        std::array<Voice, kChannels> voices;
+        float master = 1;
+        bool muted = false;
+        std::string streamFailure;  // set on the audio thread, reported on the game's
+    };
+    static void mixInto(void* self, Uint8* out, int bytes);
+    std::shared_ptr<const Sound> sound(const std::string& clip);
+    std::shared_ptr<const std::string> bytes(const std::string& clip);
+    void reportStreamFailure();
+    int freeChannel() const;
     void halt(int channel);
     void applyMaster();
 
-    std::filesystem::path soundsDir_;
-    bool open_ = false;
-    std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<std::string, Mix_Music*> music_;
-    float musicVolume_ = 1;  // the playing music source's own
+    std::shared_ptr<const AssetSource> data_;
+    std::string folder_;
+    SDL_AudioDeviceID device_ = 0;
+    Mix mix_;  // shared with the audio thread: touched under the device's lock
+    std::map<std::string, std::shared_ptr<const Sound>> sounds_;       // null: cannot be loaded
+    std::map<std::string, std::shared_ptr<const std::string>> files_;  // the music's bytes
+    std::string musicClip_;  // the one on the music channel
+    int failed_ = 0;
     struct Playing {
         int channel;
         std::string owner;  // with the clip, tells a new source at a reused address apart

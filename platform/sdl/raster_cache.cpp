@@ -7,10 +7,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #ifdef __linux__
@@ -117,8 +115,18 @@ struct RasterCache::Workers {
     }
 };
 
-RasterCache::RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir)
-    : renderer_(renderer), artDir_(std::move(artDir)), workers_(std::make_shared<Workers>()) {
+RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
+                         std::string folder)
+    : renderer_(renderer),
+      data_(std::move(data)),
+      folder_(std::move(folder)),
+      workers_(std::make_shared<Workers>()) {
+    // SDL finds out what the processor can do on first use, unguarded: a worker making its first
+    // surface while SDL_Init's audio asks too could make the audio see a half-written answer
+    // (no SSE2), choose no sample converter at all, and fail to load every sound ("No
+    // conversion from source format to float available"). Asked here, before any worker
+    // starts, the answer is whole for everyone.
+    SDL_HasSSE2();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // Work for a scene still to come leaves cores to the frame being drawn (and the GL
     // driver's own threads); a scene that is waited for gets them all.
@@ -156,21 +164,46 @@ void RasterCache::clear() {
 }
 
 void RasterCache::complain(const std::string& image, const std::string& why) {
-    if (complained_.insert(image).second) std::cerr << "art/" << image << ": " << why << "\n";
+    if (complained_.insert(image).second)
+        std::cerr << data_->name(joinPath(folder_, image)) << ": " << why << "\n";
 }
+
+namespace {
+
+// What makes the text of a picture no picture, or "" for a usable one. A cut-off file is
+// caught by its missing end tag (the rasterizer would draw what it got, or nothing, silently).
+std::string svgProblem(const std::string& text) {
+    if (text.empty()) return "is empty";
+    if (text.find("<svg") == std::string::npos) return "is no SVG picture (no <svg> element)";
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos || end < 5 || text.compare(end - 5, 6, "</svg>") != 0)
+        return "is cut off (it does not end with </svg>)";
+    return {};
+}
+
+}  // namespace
 
 std::shared_ptr<const std::string> RasterCache::source(const std::string& image) {
     auto it = sources_.find(image);
-    if (it == sources_.end()) {
-        std::ifstream in(artDir_ / image, std::ios::binary);
-        std::stringstream text;
-        if (in) text << in.rdbuf();
-        std::shared_ptr<const std::string> svg;
-        if (in && !text.str().empty()) svg = std::make_shared<const std::string>(text.str());
-        it = sources_.emplace(image, std::move(svg)).first;
-        if (!in) complain(image, "cannot be read");
+    if (it != sources_.end()) return it->second;
+    std::shared_ptr<const std::string> svg;
+    const std::string path = joinPath(folder_, image);
+    try {
+        if (const AssetEntry e = data_->stat(path);
+            e.kind == EntryKind::file && e.size > kLargestSvgBytes) {
+            complain(image, "is " + std::to_string(e.size) + " bytes, more than the " +
+                                std::to_string(kLargestSvgBytes) + " a picture may be");
+        } else {
+            std::string text = data_->read(path);
+            if (const std::string problem = svgProblem(text); !problem.empty())
+                complain(image, problem);
+            else
+                svg = std::make_shared<const std::string>(std::move(text));
+        }
+    } catch (const AssetError& e) {
+        if (complained_.insert(image).second) std::cerr << e.what() << "\n";
     }
-    return it->second;
+    return sources_.emplace(image, std::move(svg)).first->second;
 }
 
 std::optional<Vec2> RasterCache::naturalSize(const std::string& image) {

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include <tw/asset_source.hpp>
 #include <tw/math.hpp>
 
 namespace tw::sdl {
@@ -60,8 +61,14 @@ class RasterCache {
     static constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit
     using Key = std::pair<std::string, PixelSize>;
 
-    // `renderer` may be null until attach(): until then work is only queued.
-    RasterCache(SDL_Renderer* renderer, std::filesystem::path artDir);
+    // The largest SVG file a picture may be: the game's own are below 16 KiB, and one a
+    // thousand times that would take seconds to parse and rasterize before the first frame.
+    static constexpr std::uint64_t kLargestSvgBytes = 1 << 20;
+
+    // `renderer` may be null until attach(): until then work is only queued. The pictures are
+    // the SVG files of `folder` in the data.
+    RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
+                std::string folder = "assets/art");
     // Does not wait for a picture a worker is still rasterizing: the worker drops it when done.
     ~RasterCache();
     RasterCache(const RasterCache&) = delete;
@@ -134,7 +141,8 @@ class RasterCache {
     Entry* find(const Key& key);
 
     SDL_Renderer* renderer_;
-    std::filesystem::path artDir_;
+    std::shared_ptr<const AssetSource> data_;
+    std::string folder_;
     std::map<std::string, std::shared_ptr<const std::string>> sources_;  // image -> SVG text
     std::map<std::string, std::optional<Vec2>> natural_;
     std::map<Key, Entry> textures_;

@@ -23,15 +23,14 @@ bool onScreen(const Placement& p, const Camera& camera) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir)
-    : SceneRenderer(renderer, dataDir,
-                    std::make_unique<RasterCache>(renderer, dataDir / "assets" / "art")) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data)
+    : SceneRenderer(renderer, data, std::make_unique<RasterCache>(renderer, data)) {}
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir,
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
                              std::unique_ptr<RasterCache> rasters)
     : renderer_(renderer),
       rasters_(std::move(rasters)),
-      text_(renderer, dataDir / "assets" / "fonts" / "DejaVuSans-Bold.ttf") {
+      text_(renderer, std::move(data), "assets/fonts/DejaVuSans-Bold.ttf") {
     rasters_->attach(renderer);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }

@@ -5,7 +5,6 @@
 // over the world, in scene order. Tints are clamped to 0..1 for drawing only.
 #include <SDL.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,10 +26,10 @@ struct Placement;
 
 class SceneRenderer {
   public:
-    // `dataDir` holds assets/art and assets/fonts.
-    SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir);
+    // The data holds assets/art and assets/fonts.
+    SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data);
     // With a raster cache that may already be at work (see WindowGame).
-    SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& dataDir,
+    SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
                   std::unique_ptr<RasterCache> rasters);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;

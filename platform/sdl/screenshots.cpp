@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
-
+#include "platform/archive/game_data.hpp"
 #include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
@@ -18,12 +18,12 @@
 namespace tw::sdl {
 
 struct ScreenshotTaker::Session {
-    Session(int w, int h, const std::filesystem::path& dataDir)
+    Session(int w, int h, std::shared_ptr<const AssetSource> data)
         : sdl(SdlContext::Mode::Offscreen),
           target(w, h),
-          renderer(target.renderer, dataDir),
+          renderer(target.renderer, data),
           platform(nullptr, particles),
-          turnPhone(dataDir / "assets" / "art") {}
+          turnPhone(std::move(data)) {}
     SdlContext sdl;
     OffscreenTarget target;
     SceneRenderer renderer;
@@ -56,9 +56,11 @@ double ScreenshotTaker::lastTime() const {
 
 void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog&) {
     try {
-        session_ = std::make_unique<Session>(width_, height_, dataDir_);
+        session_ = std::make_unique<Session>(width_, height_, openGameData(dataDir_));
     } catch (const SdlError& e) {
         throw RunError(std::string("screenshots: ") + e.what());
+    } catch (const AssetError& e) {
+        throw RunError(e.what());
     }
     engine.camera().screen = {static_cast<float>(width_), static_cast<float>(height_)};
     engine.setPlatform(&session_->platform);

@@ -13,7 +13,8 @@ SdlContext::SdlContext(Mode mode) : mode_(mode) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     } else {
-        systems |= SDL_INIT_AUDIO;
+        // Sound is brought up by the audio (platform/sdl/audio.hpp) on its own: a machine with
+        // no usable sound driver still runs the game, silent.
         // One pointer, delivered once: touch gives finger events, the mouse gives mouse events.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");

@@ -6,8 +6,9 @@
 
 namespace tw::sdl {
 
-TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {}
+TextCache::TextCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
+                     std::string fontPath)
+    : renderer_(renderer), data_(std::move(data)), fontPath_(std::move(fontPath)) {}
 
 TextCache::~TextCache() {
     clear();
@@ -23,9 +24,19 @@ void TextCache::clear() {
 TTF_Font* TextCache::font(int pointSize) {
     if (broken_) return nullptr;
     if (auto it = fonts_.find(pointSize); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pointSize);
+    if (fontBytes_.empty()) {
+        try {
+            fontBytes_ = data_->read(fontPath_);
+        } catch (const AssetError& e) {
+            std::cerr << e.what() << "\n";
+            broken_ = true;
+            return nullptr;
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, /*freesrc=*/1, pointSize) : nullptr;
     if (!f) {
-        std::cerr << fontFile_.string() << ": " << TTF_GetError() << "\n";
+        std::cerr << data_->name(fontPath_) << ": " << TTF_GetError() << "\n";
         broken_ = true;
         return nullptr;
     }

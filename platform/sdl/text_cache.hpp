@@ -4,17 +4,21 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <filesystem>
+#include <memory>
 #include <map>
 #include <string>
 #include <tuple>
 #include <utility>
 
+#include <tw/asset_source.hpp>
+
 namespace tw::sdl {
 
 class TextCache {
   public:
-    TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    // The font is the file `fontPath` of the data, read on first use.
+    TextCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
+              std::string fontPath);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -29,7 +33,9 @@ class TextCache {
     TTF_Font* font(int pointSize);
 
     SDL_Renderer* renderer_;
-    std::filesystem::path fontFile_;
+    std::shared_ptr<const AssetSource> data_;
+    std::string fontPath_;
+    std::string fontBytes_;   // every open size reads from these, for as long as it is open
     float skipPerPoint_ = 0;  // line spacing per point size, measured once
     bool broken_ = false;
     std::map<int, TTF_Font*> fonts_;

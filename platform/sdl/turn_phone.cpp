@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 namespace tw::sdl {
 
 namespace {
+const char* const kFile = "assets/art/turn_phone.svg";
 // The picture's own size in user units (its viewBox).
 constexpr float kArtW = 800, kArtH = 1200;
 }  // namespace
@@ -32,7 +34,14 @@ void TurnPhone::draw(SDL_Renderer* r, Vec2 screen) {
     if ((at.w != w_ || at.h != h_ || r != madeFor_) && !broken_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
-        SDL_RWops* rw = SDL_RWFromFile(file_.string().c_str(), "rb");
+        std::string svg;
+        try {
+            svg = data_->read(kFile);
+        } catch (const AssetError& e) {
+            std::cerr << e.what() << "\n";
+        }
+        SDL_RWops* rw = svg.empty() ? nullptr
+                                    : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, at.w, at.h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (s) {
@@ -40,7 +49,8 @@ void TurnPhone::draw(SDL_Renderer* r, Vec2 screen) {
             SDL_FreeSurface(s);
         }
         if (!texture_) {
-            std::cerr << file_.string() << ": cannot be drawn: " << SDL_GetError() << "\n";
+            if (!svg.empty())
+                std::cerr << data_->name(kFile) << ": cannot be drawn: " << SDL_GetError() << "\n";
             broken_ = true;
         }
         w_ = at.w;

@@ -4,7 +4,9 @@
 // still (see Lifecycle) until it is turned back.
 #include <SDL.h>
 
-#include <filesystem>
+#include <memory>
+
+#include <tw/asset_source.hpp>
 #include <tw/math.hpp>
 
 namespace tw::sdl {
@@ -16,8 +18,7 @@ inline bool upright(Vec2 screen) {
 
 class TurnPhone {
   public:
-    explicit TurnPhone(std::filesystem::path artDir)
-        : file_(std::move(artDir) / "turn_phone.svg") {}
+    explicit TurnPhone(std::shared_ptr<const AssetSource> data) : data_(std::move(data)) {}
     ~TurnPhone();
     TurnPhone(const TurnPhone&) = delete;
     TurnPhone& operator=(const TurnPhone&) = delete;
@@ -28,7 +29,7 @@ class TurnPhone {
     static SDL_Rect placement(Vec2 screen);
 
   private:
-    std::filesystem::path file_;
+    std::shared_ptr<const AssetSource> data_;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* madeFor_ = nullptr;
     int w_ = 0, h_ = 0;

@@ -69,19 +69,19 @@ struct Window {
 
 class WindowGame {
   public:
-    WindowGame(const WindowOptions& o, Window& w, const SceneCatalog& catalog,
-               const Settings& settings, std::unique_ptr<RasterCache> rasters)
+    WindowGame(const WindowOptions& o, Window& w, const GameData& data,
+               std::unique_ptr<RasterCache> rasters)
         : options_(o),
           window_(w),
-          catalog_(catalog),
-          audio_(o.dataDir / "assets" / "sounds"),
+          catalog_(data.catalog),
+          audio_(data.source),
           platform_(&audio_, particles_),
-          renderer_(w.renderer, o.dataDir, std::move(rasters)),
-          turnPhone_(o.dataDir / "assets" / "art"),
+          renderer_(w.renderer, data.source, std::move(rasters)),
+          turnPhone_(data.source),
           stats_(o.started) {
         renderer_.useStandIns(true);
-        engine_.settings() = settings;
-        audio_.setMasterVolume(settings.volume);
+        engine_.settings() = data.settings;
+        audio_.setMasterVolume(data.settings.volume);
         engine_.setPlatform(&platform_);
         if (!o.recordFile.empty()) recorder_.emplace(o.recordFile, o.scene);
         if (o.autoplay) autoplayer_.emplace(engine_);
@@ -192,6 +192,8 @@ class WindowGame {
                       << " ms; held at exit: " << renderer_.rasters().size() << " rasters, "
                       << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
                       << " MiB\n";
+            std::cerr << "sounds: " << audio_.loadedSounds() << " loaded, " << audio_.failedSounds()
+                      << " failed to load\n";
         }
     }
 
@@ -544,9 +546,8 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         run->window.renderer = SDL_CreateRenderer(
             run->window.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!run->window.renderer) throw SdlError("cannot draw into the canvas");
-        run->game.emplace(
-            run->options, run->window, run->data.catalog, run->data.settings,
-            std::make_unique<RasterCache>(nullptr, run->options.dataDir / "assets" / "art"));
+        run->game.emplace(run->options, run->window, run->data,
+                          std::make_unique<RasterCache>(nullptr, run->data.source));
         run->game->begin();
         emscripten_set_main_loop_arg(browserFrame, run, 0, 0);
     } catch (const std::runtime_error& e) {
@@ -555,12 +556,11 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     }
     return 0;
 #else
-    const Settings& settings = data.settings;
     const SceneCatalog& catalog = data.catalog;
     // The first scene's art is rasterized by the cache's workers while SDL opens the window
     // and its GL context, at the size the window is asked for; the textures are made once the
     // renderer is there. (A full-screen window's size is not known yet: it waits.)
-    auto rasters = std::make_unique<RasterCache>(nullptr, o.dataDir / "assets" / "art");
+    auto rasters = std::make_unique<RasterCache>(nullptr, data.source);
     if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
@@ -580,7 +580,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
             SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
         if (!w.renderer) throw SdlError("cannot draw into the window");
-        WindowGame game(o, w, catalog, settings, std::move(rasters));
+        WindowGame game(o, w, data, std::move(rasters));
         game.run();
         if (const int signal = stopSignal()) {
             err << stopMessage(signal, game.gameTime()) << "\n";

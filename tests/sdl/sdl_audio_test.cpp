@@ -1,8 +1,10 @@
-// Sound sources on mixer channels (SDL's dummy sound driver, so no device is needed).
+// Sound sources on mixer channels (SDL's dummy sound driver, so no device is needed), and sounds
+// that cannot be played: each one line naming its file, counted, never silent.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/sdl_platform.hpp"
+#include "platform/sdl/sound_decoder.hpp"
 #include "temp_dir.hpp"
 
 namespace tw::test {
@@ -40,12 +43,19 @@ std::filesystem::path writeBeep(const TempDir& folder) {
     return dir;
 }
 
+void copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
 class Audio : public ::testing::Test {
   protected:
     Audio() {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Init(SDL_INIT_AUDIO);
-        audio = std::make_unique<sdl::Audio>(writeBeep(sounds));
+        writeBeep(sounds);
+        copyFile(std::filesystem::path(TW_GAME_DATA) / "assets/sounds/drop.ogg",
+                 sounds / "beep.ogg");
+        audio = std::make_unique<sdl::Audio>(openFolder(sounds.path()), "");
         sound = std::make_unique<sdl::SdlPlatform>(audio.get(), particles);
         engine.setPlatform(sound.get());
     }
@@ -55,10 +65,11 @@ class Audio : public ::testing::Test {
         audio.reset();
         SDL_Quit();
     }
-    AudioSource& source(const std::string& name, bool loop, bool music = false) {
+    AudioSource& source(const std::string& name, bool loop, bool music = false,
+                        const std::string& clip = "beep.wav") {
         GameObject& obj = engine.scene().create(name);
         AudioSource& a = obj.addComponent<AudioSource>();
-        a.clip = "beep.wav";
+        a.clip = clip;
         a.loop = loop;
         a.music = music;
         return a;
@@ -99,27 +110,106 @@ TEST_F(Audio, ALoopEndsWhenItsObjectLeavesTheScene) {
     engine.scene().destroy(engine.scene().find("hum"));
     engine.frame(0.1f);
     audio->sweep(engine);
-    EXPECT_FALSE(Mix_Playing(channel));
+    EXPECT_FALSE(audio->playing(channel));
     EXPECT_NE(audio->channelOf(music), -1);
 }
 
 TEST_F(Audio, MusicIsStreamedOneSourceAtATimeAndHoldsWithTheRest) {
-    AudioSource& menu = source("music", true, true);
-    AudioSource& other = source("other", true, true);
+    AudioSource& menu = source("music", true, true, "beep.ogg");
+    AudioSource& other = source("other", true, true, "beep.ogg");
     menu.play();
-    EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_FALSE(Mix_Playing(sdl::Audio::kMusicChannel));  // not decoded whole onto a channel
+    EXPECT_EQ(audio->channelOf(menu), sdl::Audio::kMusicChannel);
     other.play();
     EXPECT_EQ(audio->channelOf(menu), -1);
     EXPECT_EQ(audio->channelOf(other), sdl::Audio::kMusicChannel);
     audio->hold(sdl::Audio::kAway, true);
-    EXPECT_TRUE(Mix_PausedMusic());
+    SDL_Delay(50);  // held, the stream neither ends nor moves on
+    EXPECT_EQ(audio->channelOf(other), sdl::Audio::kMusicChannel);
     audio->hold(sdl::Audio::kAway, false);
-    EXPECT_FALSE(Mix_PausedMusic());
     menu.stop();  // it had lost the stream: the other music goes on
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(audio->playing(sdl::Audio::kMusicChannel));
     other.stop();
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(audio->playing(sdl::Audio::kMusicChannel));
+    EXPECT_EQ(audio->failedSounds(), 0);
+}
+
+TEST_F(Audio, ASoundPlayedOnceEndsByItself) {
+    AudioSource& click = source("click", false, false, "beep.ogg");  // a short drop
+    click.play();
+    const int channel = audio->channelOf(click);
+    ASSERT_NE(channel, -1);
+    for (int i = 0; i < 200 && audio->playing(channel); ++i) SDL_Delay(10);
+    EXPECT_FALSE(audio->playing(channel));
+}
+
+TEST(SoundDecoder, DecodesOggAndWavToStereoAtTheMixingRate) {
+    SDL_Init(SDL_INIT_AUDIO);
+    TempDir dir{"decode"};
+    writeBeep(dir);
+    const auto data = openFolder(std::filesystem::path(TW_GAME_DATA) / "assets/sounds");
+    const sdl::Sound ogg = sdl::decodeSound(data->read("drop.ogg"));
+    const sdl::Sound wav = sdl::decodeSound(openFolder(dir.path())->read("beep.wav"));
+    SDL_Quit();
+    // One second of 22050 Hz mono becomes one second at the mixing rate, two channels.
+    EXPECT_NEAR(static_cast<double>(wav.frames()), sdl::kMixRate, sdl::kMixRate * 0.01);
+    EXPECT_EQ(wav.samples.size(), wav.frames() * 2);
+    EXPECT_GT(ogg.frames(), 0u);
+}
+
+// Each bad sound is one line naming its file and counts as failed; it is tried once.
+TEST_F(Audio, ASoundThatCannotBeLoadedIsOneLineNamingItAndCounted) {
+    std::ofstream(sounds / "empty.ogg").close();
+    std::ofstream(sounds / "garbage.ogg") << "OggS and then nothing a decoder can use";
+    std::filesystem::copy_file(sounds / "garbage.ogg", sounds / "garbage_music.ogg");
+    std::ofstream(sounds / "noise.wav") << "not a RIFF file at all";
+    std::filesystem::create_directory(sounds / "folder.ogg");
+    const struct {
+        std::string clip;
+        bool music;
+        std::string says;
+    } cases[] = {
+        {"missing.ogg", false, "missing.ogg: no such file"},
+        {"empty.ogg", false, "empty.ogg: cannot be decoded: the file is empty"},
+        {"garbage.ogg", false, "garbage.ogg: cannot be decoded"},
+        {"garbage_music.ogg", true, "garbage_music.ogg: cannot be decoded"},
+        {"noise.wav", false, "noise.wav: cannot be decoded"},
+        {"folder.ogg", true, "folder.ogg: is a folder, not a regular file"},
+    };
+    int failed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        AudioSource& a = source("bad", false, c.music, c.clip);
+        ::testing::internal::CaptureStderr();
+        a.play();
+        a.play();  // reported once
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(audio->channelOf(a), -1);
+        EXPECT_EQ(audio->failedSounds(), ++failed);
+    }
+}
+
+TEST(NoSoundDriver, TheAudioRunsSilentAndSaysSoOnce) {
+    for (const char* driver : {"none", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        SDL_setenv("SDL_AUDIODRIVER", driver, 1);
+        TempDir dir{"silent"};
+        ::testing::internal::CaptureStderr();
+        {
+            sdl::Audio audio(openFolder(dir.path()), "");
+            EXPECT_FALSE(audio.available());
+            Engine engine;
+            AudioSource& a = engine.scene().create("s").addComponent<AudioSource>();
+            a.clip = "x.ogg";
+            audio.play(a);  // nothing to play on, nothing to report
+            EXPECT_EQ(audio.channelOf(a), -1);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("no sound"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

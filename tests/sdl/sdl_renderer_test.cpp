@@ -15,7 +15,7 @@ class Renderer : public OffscreenSdl {
     Renderer() { engine.camera().screen = {320, 180}; }
     int warm() { return sdl::prerasterize(*catalog.find(1), engine.camera(), renderer.rasters()); }
     sdl::OffscreenTarget target{320, 180};
-    sdl::SceneRenderer renderer{target.renderer, kShotFixtures};
+    sdl::SceneRenderer renderer{target.renderer, shotData()};
     SceneCatalog catalog = loadCatalog(kShotFixtures);
     Engine engine;
 };
@@ -125,17 +125,17 @@ TEST_F(Renderer, RastersNeitherKeptNorDrawnLatelyAreLetGo) {
 }
 
 TEST_F(Renderer, WorkQueuedBeforeThereIsARendererBecomesTexturesOnceThereIsOne) {
-    auto early = std::make_unique<sdl::RasterCache>(nullptr, kShotFixtures / "assets" / "art");
+    auto early = std::make_unique<sdl::RasterCache>(nullptr, shotData());
     early->warmInBackground({{"box.svg", {30, 30}}, {"halves.svg", {60, 30}}}, /*urgent=*/true);
     EXPECT_EQ(early->collect(), 0);  // no renderer to make textures with yet
-    sdl::SceneRenderer late(target.renderer, kShotFixtures, std::move(early));
+    sdl::SceneRenderer late(target.renderer, shotData(), std::move(early));
     late.rasters().finishBackground();
     EXPECT_EQ(late.rasters().rasterizations(), 2);
     EXPECT_NE(late.rasters().texture("box.svg", {30, 30}), nullptr);
     EXPECT_EQ(late.rasters().rasterizations(), 2);
 
     // A cache that goes while its workers still have pictures queued drops them.
-    sdl::RasterCache busy(target.renderer, kShotFixtures / "assets" / "art");
+    sdl::RasterCache busy(target.renderer, shotData());
     for (int side = 100; side < 400; side += 10) busy.warmInBackground({{"box.svg", {side, side}}});
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tw/asset_source.hpp>
 #include <tw/overlay.hpp>
 
 #include "ads/simulation_support.hpp"
@@ -15,6 +16,8 @@
 
 namespace tw::test {
 namespace {
+
+const char* const kFont = "assets/fonts/DejaVuSans-Bold.ttf";
 
 ::testing::AssertionResult inside(SDL_FRect in, SDL_FRect box) {
     if (in.w > 0 && in.h > 0 && in.x >= box.x - 0.5f && in.y >= box.y - 0.5f &&
@@ -30,8 +33,7 @@ class TextFit : public OffscreenSdl {
     TextFit() {
         target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(target);
-        text = std::make_unique<sdl::TextCache>(
-            renderer, std::filesystem::path(TW_GAME_DATA) / "assets/fonts/DejaVuSans-Bold.ttf");
+        text = std::make_unique<sdl::TextCache>(renderer, openFolder(TW_GAME_DATA), kFont);
     }
     ~TextFit() override {
         text.reset();
@@ -88,8 +90,7 @@ TEST_F(NativePanelText, EveryTextStaysInsideItsBoxAtEverySize) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     {
-        sdl::TextCache cache(
-            renderer, std::filesystem::path(TW_GAME_DATA) / "assets/fonts/DejaVuSans-Bold.ttf");
+        sdl::TextCache cache(renderer, openFolder(TW_GAME_DATA), kFont);
         boot(13);
         runUntil(3);
         ASSERT_TRUE(obj("adcard").active()) << "a native ad is on show";

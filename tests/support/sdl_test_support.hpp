@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+
+#include <tw/asset_source.hpp>
 
 #include "platform/sdl/sdl_context.hpp"
 
@@ -15,6 +18,10 @@ namespace tw::test {
 
 inline const std::filesystem::path kShotFixtures =
     std::filesystem::path(TW_TEST_FIXTURES) / "shots";
+// The same folder as the front end reads it.
+inline std::shared_ptr<const AssetSource> shotData() {
+    return openFolder(kShotFixtures);
+}
 
 class OffscreenSdl : public ::testing::Test {
   protected:

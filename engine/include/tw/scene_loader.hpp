@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include <tw/asset_source.hpp>
 #include <tw/components.hpp>
 
 namespace tw {
@@ -31,9 +32,12 @@ struct SceneFileError : std::runtime_error {
     explicit SceneFileError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// The files under assets/ that scenes may name: "art/x.svg" is named "x.svg" in a sprite.
+// The files under assets/ that scenes may name: "art/x.svg" is named "x.svg" in a sprite. Only
+// regular files count: a folder or a FIFO named like a picture is no picture.
 struct AssetIndex {
     std::set<std::string> images, sounds;
+    // Lists `folder` (holding art/ and sounds/) of the source.
+    static AssetIndex scan(const AssetSource& source, const std::string& folder = "assets");
     static AssetIndex scan(const std::filesystem::path& assetsDir);
 };
 
@@ -67,7 +71,9 @@ struct SceneData {
 
 // Returns the text of a file a scene includes, by its path under scenes/; throws SceneFileError.
 using SceneIncludeReader = std::function<std::string(const std::string& path)>;
-// Reads includes from that scenes folder, refusing any path that resolves outside it.
+// Reads includes from the source's folder of scenes, refusing any path that resolves outside it.
+// The source must outlive the reader.
+SceneIncludeReader includesFrom(const AssetSource& source, const std::string& scenesFolder);
 SceneIncludeReader includesFrom(const std::filesystem::path& scenesDir);
 
 // Parses and checks one scene file's text; `file` names it in messages. Without a reader, a file
@@ -81,7 +87,10 @@ const std::map<std::string, std::vector<std::string>>& sceneFileKeys();
 
 class SceneCatalog {
   public:
-    // Reads every NN_name.json in the folder. Throws SceneFileError for the first broken file.
+    // Reads every NN_name.json in the source's folder of scenes. Throws SceneFileError for the
+    // first broken file (one that is no regular file is broken too).
+    static SceneCatalog load(const AssetSource& source, const AssetIndex& assets,
+                             const std::string& scenesFolder = "scenes");
     static SceneCatalog loadDirectory(const std::filesystem::path& scenesDir,
                                       const AssetIndex& assets);
     void add(int index, SceneData data) { scenes_[index] = std::move(data); }

@@ -18,6 +18,8 @@
 
 namespace tw {
 
+class AssetSource;
+
 struct SettingsError : std::runtime_error {
     explicit SettingsError(const std::string& what) : std::runtime_error(what) {}
 };
@@ -89,7 +91,8 @@ class Settings {
         return std::any_cast<S&>(slot);
     }
 
-    // Reads the file; a missing file gives the defaults when `optional`.
+    // Reads the file of the source; a missing file gives the defaults when `optional`.
+    static Settings load(const AssetSource& source, const std::string& path, bool optional);
     static Settings load(const std::filesystem::path& file, bool optional);
     static Settings parse(const std::string& text, const std::string& file);
 

@@ -1,0 +1,13 @@
+#include "app/front_end.hpp"
+
+#include <iostream>
+
+extern "C" int twRunFrontEnd(tw::app::CommandLine& line, std::ostream& out, std::ostream& err) {
+    using namespace tw::app;
+    if (line.run == WindowRun) return tw::sdl::runWindowed(line.window, err);
+    tw::RunOptions& run = line.headlessRun();
+    tw::sdl::ScreenshotTaker taker(std::move(line.shots), line.window.width, line.window.height,
+                                   run.dataDir, run.fps);
+    run.observer = &taker;
+    return tw::runHeadless(run, out, err);
+}

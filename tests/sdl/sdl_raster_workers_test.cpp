@@ -1,0 +1,56 @@
+// The raster workers start before SDL does (the first scene is rasterized while the window
+// opens). SDL finds out what the processor can do on first use, without a lock: a reader on
+// another thread can see the answer half-written, and SDL's audio, seeing no SSE2 on x86-64
+// (where it keeps no plain fallback), once chose no sample converter at all and every sound
+// failed to load. The cache asks SDL before its first worker starts.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/raster_cache.hpp"
+#include "run_command.hpp"
+#include "sdl_test_support.hpp"
+
+namespace tw::test {
+namespace {
+
+// Run in a fresh process by the test below: SDL learns about the processor once per process.
+TEST(RasterWorkersChild, SdlKnowsTheProcessorWhileTheWorkersMakeTheirFirstSurfaces) {
+    const char* delay = std::getenv("TW_WORKERS_CHILD");
+    if (!delay) GTEST_SKIP() << "run by RasterWorkers.StartOnlyOnceSdlKnowsTheProcessor";
+    sdl::RasterCache cache(nullptr, shotData());
+    sdl::PictureList pictures;
+    for (int side = 16; side <= 64; side += 4) pictures.push_back({"box.svg", {side, side}});
+    cache.warmInBackground(pictures, /*urgent=*/true);
+    // Each run asks a little later, so that some ask while a worker is in the middle of it.
+    std::this_thread::sleep_for(std::chrono::microseconds(std::atoi(delay)));
+    EXPECT_TRUE(SDL_HasSSE2());
+}
+
+TEST(RasterWorkers, StartOnlyOnceSdlKnowsTheProcessor) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "SSE2 is certain only on x86-64";
+#endif
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    int wrong = 0;
+    for (int run = 0; run < 150; ++run) {
+        int code = 0;
+        const std::string out = shell("TW_WORKERS_CHILD=" + std::to_string(run * 20) + " " + self +
+                                          " --gtest_filter=RasterWorkersChild.* --gtest_brief=1",
+                                      code);
+        if (code != 0) {
+            ++wrong;
+            ADD_FAILURE() << out;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace tw::test
