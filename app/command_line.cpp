@@ -7,6 +7,8 @@
 #include <sstream>
 #include <tw/scene_check.hpp>
 
+#include "platform/archive/game_data.hpp"
+
 #ifndef TW_DATA_DIR
 #define TW_DATA_DIR "."
 #endif
@@ -129,7 +131,7 @@ std::string helpText(Program program) {
                     {"truck-workshop-headless --list-scenes", "the scene table, for tools"}});
         out << "\n"
                "The game's test interface: it loads no window, sound or image library. A run with\n"
-               "--screenshot-at is handed to truck-workshop --headless, which draws.\n";
+               "--screenshot-at or --stats is handed to truck-workshop --headless, which draws.\n";
         listOptions(out, "Options:", program, [](unsigned runs) { return runs & HeadlessRun; });
     }
     listOptions(out, "With --check-scenes:", program, [](unsigned runs) {
@@ -153,15 +155,16 @@ std::string helpText(Program program) {
 
 int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
     try {
-        const SceneCatalog catalog = loadCatalog(dataDir);
-        auto problems = missingScenes(dataDir, catalog);
+        const auto data = openGameData(dataDir);
+        const SceneCatalog catalog = loadCatalog(*data);
+        auto problems = missingScenes(*data, catalog);
         const auto broken = tw::checkScenes(catalog);
         problems.insert(problems.end(), broken.begin(), broken.end());
         for (const std::string& p : problems) err << p << "\n";
         if (!problems.empty()) return 2;
         out << catalog.scenes().size() << " scene files keep the contract\n";
         return 0;
-    } catch (const SceneFileError& e) {
+    } catch (const std::runtime_error& e) {  // SceneFileError, AssetError
         err << e.what() << "\n";
         return 2;
     }

@@ -8,6 +8,9 @@ extern "C" int twRunFrontEnd(tw::app::CommandLine& line, std::ostream& out, std:
     tw::RunOptions& run = line.headlessRun();
     tw::sdl::ScreenshotTaker taker(std::move(line.shots), line.window.width, line.window.height,
                                    run.dataDir, run.fps);
+    if (line.window.stats) taker.countEveryFrame();  // what was drawn and held
     run.observer = &taker;
-    return tw::runHeadless(run, out, err);
+    const int code = tw::runHeadless(run, out, err);
+    if (line.window.stats) taker.printCounts(err);
+    return code;
 }

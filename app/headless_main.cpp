@@ -1,6 +1,6 @@
 // truck-workshop-headless: the game's test interface alone (see DESIGN.md), for tests and
 // tools. It links no window, sound or image library, so it starts as fast as a program can; a
-// run that asks for --screenshot-at needs the drawing libraries and is handed to truck-workshop
+// run that asks for --screenshot-at or --stats needs the drawing libraries and is handed to truck-workshop
 // beside it, with the same arguments.
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ int handOver(int argc, char** argv) {
     for (std::string& a : args) raw.push_back(a.data());
     raw.push_back(nullptr);
     execv(game.c_str(), raw.data());
-    std::cerr << "--screenshot-at needs " << game << ", which cannot be started\n";
+    std::cerr << "--screenshot-at and --stats need " << game << ", which cannot be started\n";
     return 2;
 }
 
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         tw::listScenes(std::cout);
         return 0;
     }
-    if (!line.shots.empty()) return handOver(argc, argv);
+    // Drawing (screenshots, draw counts) needs the drawing libraries.
+    if (!line.shots.empty() || line.window.stats) return handOver(argc, argv);
     tw::catchStopSignals();
     return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     tw::catchStopSignals();
-    if (line.run != WindowRun && line.shots.empty())
+    if (line.run != WindowRun && line.shots.empty() && !line.window.stats)
         return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
     return runFrontEnd(line);
 }

@@ -195,7 +195,7 @@ std::vector<Option> optionTable() {
              }},
         {.name = "--size",
          .value = "WxH",
-         .help = "the window's size, or the pictures' of --screenshot-at",
+         .help = "the window's size, or the pictures' of --screenshot-at and --stats",
          .runs = W | H,
          .range = "each side from 16 to 8192 pixels",
          .byDefault = "1280x720",
@@ -213,10 +213,12 @@ std::vector<Option> optionTable() {
                  "frame for frame",
          .runs = W,
          .apply = text(&sdl::WindowOptions::recordFile)},
+        // Headless too (render): every frame is drawn off screen at --size and counted.
         {.name = "--stats",
          .help = "print at exit when the window and the first scene frame showed, frame times "
-                 "per scene change, and the memory held",
-         .runs = W,
+                 "per scene change, the memory held, and what was drawn and held per frame (in "
+                 "screens); headless, the run is drawn off screen at --size and counted",
+         .runs = W | H,
          .apply = flag(&sdl::WindowOptions::stats)},
         {.name = "--quit-after",
          .value = "S",

@@ -17,13 +17,18 @@
 #                             3 s run
 #   demo at 1080p             `--autoplay` for --demo-seconds through every scene change, with
 #                             the window resized to 1600x900 at a third of the run and back at
-#                             two thirds: RSS at the end, median / 99th percentile / longest
-#                             frame, longest frame at a scene change
+#                             two thirds: RSS at the end and its peak, median / 99th percentile
+#                             / longest frame, longest frame at a scene change, what was drawn
+#                             and held (in screens)
+#   first full frame ratio    ours at 1080p over the bare window's first present, same rounds
+#   draw counts               headless, a full round of the chain (and the stage outside it) at
+#                             16:9, 20:9 and 4:3: pixels drawn per frame and art held, in
+#                             screens, per scene; counted, so the same on every machine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=5
-demo_seconds=300
+demo_seconds=230  # a full round of the chain, back to the loading scene
 demo_runs=""
 build=1
 baseline=""
@@ -78,7 +83,8 @@ launched() { date +%s%N; }
 peak() { awk '{printf "%.1f", $1 / 1024}' "$1"; }
 # The number after "label" in the --stats output $2.
 stat() { grep -m1 "^$1" "$2" | sed -E "s/^$1 *//; s/ .*//"; }
-record() { echo "$2" >>"$work/$1"; }
+# A value a version does not print (an older one's missing --stats lines) is left out.
+record() { if [ -n "$2" ]; then echo "$2" >>"$work/$1"; fi; }
 
 headless_run() {  # name, command...
   local name="$1"; shift
@@ -140,6 +146,9 @@ demo_run() {  # name, game
   [ -n "$id" ] && xdotool windowsize "$id" 1920 1080 2>/dev/null || true
   wait "$pid"
   record "$name".rss "$(grep -m1 '^memory:' "$work/demo" | sed -E 's/^memory: *//; s/ .*//')"
+  record "$name".peak "$(grep -m1 '^memory:' "$work/demo" | sed -E 's/.*peak *//; s/ .*//')"
+  record "$name".drawn "$(grep -m1 '^drawn per frame:' "$work/demo" | sed -E 's/.*most *//; s/ .*//')"
+  record "$name".held "$(grep -m1 '^art held at most:' "$work/demo" | sed -E 's/.*\(//; s/ .*//')"
   record "$name".median "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/^frame median: *//; s/ .*//')"
   record "$name".p99 "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*percentile: *//; s/ .*//')"
   record "$name".longest "$(grep -m1 '^frame median:' "$work/demo" | sed -E 's/.*longest: *//; s/ .*//')"
@@ -153,6 +162,12 @@ for round in $(seq "$demo_runs"); do
   demo_run demo "$game"
   if [ -n "$baseline" ]; then demo_run base.demo "$baseline/app/truck-workshop"; fi
 done
+
+# The ratio of the medians of two rows.
+ratio() {
+  awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN {
+    if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'
+}
 
 median() {
   [ -s "$work/$1" ] || { echo "-"; return; }
@@ -177,10 +192,30 @@ ${baseline:+Before: $baseline (headless: its truck-workshop --headless)}
 | 1280x720: window shown / first full frame | $(both "$(median ours.720.window) / $(median ours.720.first) ms" "$(median base.720.window) / $(median base.720.first)") | $(median peer.720.window) ms (window) |
 | 1920x1080: window shown / first full frame | $(both "$(median ours.1080.window) / $(median ours.1080.first) ms" "$(median base.1080.window) / $(median base.1080.first)") | $(median peer.1080.window) ms |
 | peak RSS at 1280x720 / 1920x1080 | $(both "$(median ours.720.rss) / $(median ours.1080.rss) MiB" "$(median base.720.rss) / $(median base.1080.rss)") | $(median peer.720.rss) / $(median peer.1080.rss) MiB |
-| RSS after $demo_seconds s of demo at 1080p | $(both "$(median demo.rss) MiB" "$(median base.demo.rss)") | - |
+| first full frame at 1080p over the bare window's first present | $(ratio ours.1080.first peer.1080.window) | 1 |
+| RSS after $demo_seconds s of demo at 1080p (peak) | $(both "$(median demo.rss) MiB ($(median demo.peak))" "$(median base.demo.rss) ($(median base.demo.peak))") | - |
+| demo: most screens drawn in a frame / most art held, in screens | $(both "$(median demo.drawn) / $(median demo.held)" "$(median base.demo.drawn) / $(median base.demo.held)") | - |
 | 1080p demo frames: median / 99th percentile / longest | $(both "$(median demo.median) / $(median demo.p99) / $(median demo.longest) ms" "$(median base.demo.median) / $(median base.demo.p99) / $(median base.demo.longest)") | - |
 | longest frame, 1080p demo (the first scene frame; a scene change) | $(both "$(median demo.first) ms; $(median demo.change) ms" "$(median base.demo.first); $(median base.demo.change)") | - |
 EOF
+
+# What is drawn and held, counted headless at three screen shapes: one full round of the chain
+# from the menu, and the stage outside it.
+echo
+echo "Draw counts (headless, per scene; screens of the window's pixels or RGBA bytes):"
+for size in 1920x1080 2400x1080 2048x1536; do
+  echo "$size:"
+  "$game" --headless --scene 0 --seconds 224 --autoplay --stats --size "$size" 2>&1 |
+    grep -E '^(drawn per frame|art held at most|scene [0-9]+:)' | sed 's/^/  /'
+  "$game" --headless --scene 14 --seconds 30 --autoplay --stats --size "$size" 2>&1 |
+    grep -E '^scene 14:' | sed 's/^/  /'
+  if [ -n "$baseline" ] && "$baseline/app/truck-workshop" --headless --scene 1 --seconds 0.1 \
+      --stats --size 64x64 >/dev/null 2>&1; then
+    echo "  before:"
+    "$baseline/app/truck-workshop" --headless --scene 0 --seconds 224 --autoplay --stats \
+      --size "$size" 2>&1 | grep -E '^(drawn per frame|art held at most)' | sed 's/^/    /'
+  fi
+done
 
 # The last demo run's own figures, scene change by scene change, to tell where a long frame was.
 if [ -s "$work/demo.last" ]; then

@@ -16,6 +16,11 @@ endif()
 list(APPEND CMAKE_PREFIX_PATH "${TW_WEB_PREFIX}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${TW_WEB_PREFIX}")
 
+# The page's size is its start-up: the code is built for size (and linked so), not for speed;
+# the frames spend their time in the browser's GL, not in our code.
+add_compile_options(-Os)
+add_link_options(-Os)
+
 # Exceptions are part of the engine's failure rule (a missing object ends a hook quietly);
 # emscripten leaves them out unless asked.
 add_compile_options(-fexceptions)
@@ -50,7 +55,9 @@ function(tw_web_app target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/data/scenes"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/data/assets/art"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/data/assets/sounds"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/fonts@/data/assets/fonts")
+    # The font cut down to the characters the game shows (tools/subset_font.sh), under the
+    # whole one's name.
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold-web.ttf@/data/assets/fonts/DejaVuSans-Bold.ttf")
   # Relinking when the data changes: the packed file is made by the link.
   file(GLOB_RECURSE data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
        "${CMAKE_SOURCE_DIR}/assets/*")

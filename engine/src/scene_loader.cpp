@@ -731,16 +731,32 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     return data;
 }
 
+namespace {
+
+// A scene or included file, refused by its size before a byte of it is read (a huge file costs
+// nothing), then by its kind (a folder or a FIFO of that name).
+std::string readSceneText(const AssetSource& source, const std::string& path) {
+    try {
+        const AssetEntry entry = source.stat(path);
+        if (entry.kind == EntryKind::file && entry.size > format::kMaxFileBytes)
+            throw SceneFileError(source.name(path) + ": " + std::to_string(entry.size) +
+                                 " bytes, more than the " +
+                                 std::to_string(format::kMaxFileBytes) +
+                                 " a scene file may hold");
+        return source.read(path);
+    } catch (const AssetError& e) {
+        throw SceneFileError(e.what());
+    }
+}
+
+}  // namespace
+
 SceneIncludeReader includesFrom(const AssetSource& source, const std::string& scenesFolder) {
     return [&source, scenesFolder](const std::string& name) {
         const std::string path = joinPath(scenesFolder, name);
         if (!source.staysInside(scenesFolder, path))
             throw SceneFileError(name + " lies outside scenes/");
-        try {
-            return source.read(path);
-        } catch (const AssetError& e) {
-            throw SceneFileError(e.what());
-        }
+        return readSceneText(source, path);
     };
 }
 
@@ -766,13 +782,7 @@ SceneCatalog SceneCatalog::load(const AssetSource& source, const AssetIndex& ass
         if (catalog.find(index))
             throw SceneFileError(label + ": scene index " + std::to_string(index) +
                                  " is given twice");
-        std::string text;
-        try {
-            text = source.read(path);  // a folder or a FIFO of that name is refused here
-        } catch (const AssetError& e) {
-            throw SceneFileError(e.what());
-        }
-        catalog.add(index, parseScene(text, label, assets, includes));
+        catalog.add(index, parseScene(readSceneText(source, path), label, assets, includes));
     }
     return catalog;
 }

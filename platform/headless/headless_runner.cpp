@@ -29,10 +29,8 @@ SceneCatalog loadCatalog(const std::filesystem::path& dataDir) {
     }
 }
 
-std::vector<std::string> missingScenes(const std::filesystem::path& dataDir,
-                                       const SceneCatalog& catalog) {
-    std::error_code ec;
-    if (std::filesystem::exists(dataDir / "scenes" / kSomeScenesOnly, ec)) return {};
+std::vector<std::string> missingScenes(const AssetSource& data, const SceneCatalog& catalog) {
+    if (data.stat(joinPath("scenes", kSomeScenesOnly)).kind == EntryKind::file) return {};
     return missingSceneFiles(catalog);
 }
 
@@ -48,7 +46,7 @@ GameData prepareRun(const std::filesystem::path& dataDir, const std::string& set
     } catch (const std::runtime_error& e) {  // AssetError, SettingsError, SceneFileError
         throw RunError(e.what());
     }
-    if (const auto missing = missingScenes(dataDir, data.catalog); !missing.empty())
+    if (const auto missing = missingScenes(*data.source, data.catalog); !missing.empty())
         throw RunError(missing.front());
     for (const auto& [name, value] : presets)
         if (auto refused = GameInfo::instance().applyPreset(name, value))

@@ -62,10 +62,9 @@ SceneCatalog loadCatalog(const std::filesystem::path& dataDir);
 // A file of this name in scenes/ marks a folder of a test's own scenes, which holds only some
 // of the scene table's indices.
 inline constexpr const char* kSomeScenesOnly = "some_scenes_only.txt";
-// The scene table's indices that have no file in dataDir (see missingSceneFiles), one line
-// each; none for a folder marked kSomeScenesOnly.
-std::vector<std::string> missingScenes(const std::filesystem::path& dataDir,
-                                       const SceneCatalog& catalog);
+// The scene table's indices that have no file in the data (see missingSceneFiles), one line
+// each; none for data whose scenes/ is marked kSomeScenesOnly.
+std::vector<std::string> missingScenes(const AssetSource& data, const SceneCatalog& catalog);
 
 struct GameData {
     std::shared_ptr<const AssetSource> source;  // where the art, sounds and font come from too

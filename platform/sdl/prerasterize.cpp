@@ -142,6 +142,21 @@ PictureList picturesOf(const SceneData& scene, const Camera& camera, RasterCache
     return all;
 }
 
+PictureList quarterSize(const PictureList& pictures) {
+    PictureList quarters;
+    for (const auto& [image, full] : pictures) {
+        PixelSize q{std::max(1, full.w / 4), std::max(1, full.h / 4)};
+        if (full.cropped()) {
+            q.cropX = std::min(full.cropX / 4, q.w - 1);
+            q.cropY = std::min(full.cropY / 4, q.h - 1);
+            q.cropW = std::clamp((full.cropX + full.cropW + 3) / 4 - q.cropX, 1, q.w - q.cropX);
+            q.cropH = std::clamp((full.cropY + full.cropH + 3) / 4 - q.cropY, 1, q.h - q.cropY);
+        }
+        quarters.emplace_back(image, q);
+    }
+    return quarters;
+}
+
 PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache) {
     PictureList wanted;
     std::set<std::tuple<std::string, int, int>> seen;  // many objects share a picture
@@ -156,11 +171,12 @@ PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, Ra
 }
 
 int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
-                 TextCache* text) {
+                 TextCache* text, bool pictures) {
     if (text)
         eachPicture(
             scene, camera, cache, [](const std::string&, PixelSize) {},
             [&](const std::string& words, float height) { text->texture(words, height); });
+    if (!pictures) return 0;
     return cache.warm(picturesToRasterize(scene, camera, cache));
 }
 

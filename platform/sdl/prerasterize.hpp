@@ -32,9 +32,14 @@ PictureList picturesOf(const SceneData& scene, const Camera& camera, RasterCache
 // camera's current scale.
 PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache);
 
+// The same pictures at a quarter of their size each way (a sixteenth of the pixels), cut the
+// same way: quick stand-ins for a first frame that should not wait for the full art.
+PictureList quarterSize(const PictureList& pictures);
+
 // Rasterizes all of them now, side by side on the machine's cores, and the scene's text;
 // returns how many pictures were made (0 when all were cached already).
+// With `pictures` false, only the text.
 int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
-                 TextCache* text = nullptr);
+                 TextCache* text = nullptr, bool pictures = true);
 
 }  // namespace tw::sdl

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "platform/sdl/opacity.hpp"
 #include "platform/sdl/svg_size.hpp"
 
 namespace tw::sdl {
@@ -73,6 +74,14 @@ void lowerPriority() {
 
 }  // namespace
 
+// Rasterizes the job's picture and finds its solid parts, on whichever thread takes it.
+void RasterCache::make(Job& job) {
+    const auto begin = Clock::now();
+    job.surface = rasterize(*job.svg, job.size);
+    if (job.surface) job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
+    job.seconds = secondsSince(begin);
+}
+
 // The worker threads and the queue they share with the cache. Each thread holds this too, so a
 // thread still rasterizing when the cache goes finds it alive, drops its picture and ends.
 struct RasterCache::Workers {
@@ -101,9 +110,7 @@ struct RasterCache::Workers {
             Queued next = std::move(w.queue.front());
             w.queue.pop_front();
             lock.unlock();
-            const auto begin = Clock::now();
-            next.job.surface = rasterize(*next.job.svg, next.job.size);
-            next.job.seconds = secondsSince(begin);
+            make(next.job);
             lock.lock();
             if (w.stop) {
                 SDL_FreeSurface(next.job.surface);
@@ -161,6 +168,7 @@ void RasterCache::clear() {
     for (auto& [key, e] : textures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     textures_.clear();
+    solid_.clear();
 }
 
 void RasterCache::complain(const std::string& image, const std::string& why) {
@@ -231,6 +239,11 @@ RasterCache::Entry* RasterCache::find(const Key& key) {
     return &it->second;
 }
 
+const Opacity* RasterCache::opacity(SDL_Texture* texture) const {
+    auto it = solid_.find(texture);
+    return it == solid_.end() ? nullptr : it->second.get();
+}
+
 std::size_t RasterCache::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [key, e] : textures_)
@@ -264,7 +277,7 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
                 }
                 continue;
             }
-            fresh.push_back({Job{image, size, nullptr, nullptr, 0, workers_->generation}, urgent});
+            fresh.push_back({Job{image, size, nullptr, nullptr, nullptr, 0, workers_->generation}, urgent});
             keys.push_back(key);
         }
     }
@@ -318,6 +331,7 @@ SDL_Texture* RasterCache::upload(Job& job) {
     ++rasterizations_;
     rasterSeconds_ += job.seconds;
     // A failure is kept too, so it is not tried again every frame.
+    if (texture) solid_[texture] = std::move(job.opacity);
     textures_.insert_or_assign(Key{job.image, job.size}, Entry{texture, w, h, frame_});
     return texture;
 }
@@ -335,9 +349,7 @@ int RasterCache::collect(double budgetMs) {
                 next = std::move(workers_->queue.front().job);
                 workers_->queue.pop_front();
             }
-            const auto start = Clock::now();
-            next->surface = rasterize(*next->svg, next->size);
-            next->seconds = secondsSince(start);
+            make(*next);
             const std::lock_guard lock(workers_->mutex);
             workers_->finished.push_back(std::move(*next));
         } while (secondsSince(begin) * 1000 < budgetMs);
@@ -405,9 +417,7 @@ void RasterCache::await(const std::vector<Key>& keys) {
                 continue;
             }
         }
-        const auto begin = Clock::now();
-        mine->surface = rasterize(*mine->svg, mine->size);
-        mine->seconds = secondsSince(begin);
+        make(*mine);
         const std::lock_guard lock(workers_->mutex);
         workers_->finished.push_back(std::move(*mine));
     }
@@ -481,6 +491,7 @@ int RasterCache::evictUnused(const std::set<Key>& keep, long idleFrames) {
             ++it;
             continue;
         }
+        solid_.erase(it->second.texture);
         SDL_DestroyTexture(it->second.texture);
         it = textures_.erase(it);
         ++gone;

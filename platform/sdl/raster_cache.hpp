@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include <tw/math.hpp>
 
 namespace tw::sdl {
+
+struct Opacity;
 
 // A pixel size for a picture `px` pixels big on screen: rounded, at least 1, at most 4096.
 // A raster may hold only a part of the picture at that size (a background bigger than the
@@ -108,6 +111,9 @@ class RasterCache {
     // Every texture goes and queued work is dropped; the SVG text stays.
     void clear();
 
+    // Which parts of one of its textures are solid; null for a texture it did not make.
+    const Opacity* opacity(SDL_Texture* texture) const;
+
     std::size_t size() const { return textures_.size(); }
     // Pixels held in textures, times 4: what the textures take in the driver's memory.
     std::size_t textureBytes() const;
@@ -120,6 +126,7 @@ class RasterCache {
         PixelSize size;
         std::shared_ptr<const std::string> svg;
         SDL_Surface* surface = nullptr;
+        std::shared_ptr<const Opacity> opacity;
         double seconds = 0;
         unsigned long generation = 0;
     };
@@ -137,6 +144,7 @@ class RasterCache {
     std::vector<Key> request(const PictureList& wanted, bool urgent);
     // Waits until none of `keys` is still being made, making textures of each as it comes.
     void await(const std::vector<Key>& keys);
+    static void make(Job& job);
     SDL_Texture* upload(Job& job);
     Entry* find(const Key& key);
 
@@ -146,6 +154,7 @@ class RasterCache {
     std::map<std::string, std::shared_ptr<const std::string>> sources_;  // image -> SVG text
     std::map<std::string, std::optional<Vec2>> natural_;
     std::map<Key, Entry> textures_;
+    std::unordered_map<SDL_Texture*, std::shared_ptr<const Opacity>> solid_;
     std::set<std::string> complained_;
     std::shared_ptr<Workers> workers_;
     long frame_ = 0;

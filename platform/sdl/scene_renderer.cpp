@@ -73,22 +73,27 @@ void SceneRenderer::blit(SDL_Texture* texture, const Placement& p, Color tint,
                          const PixelSize* from) {
     const unsigned char alpha = channel(tint.a);
     if (!texture || alpha == 0 || p.size.x <= 0 || p.size.y <= 0) return;
-    SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(texture, alpha);
-    const SDL_FRect dst{p.center.x - p.size.x / 2, p.center.y - p.size.y / 2, p.size.x, p.size.y};
+    DrawOp op;
+    op.texture = texture;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &op.texW, &op.texH) != 0) return;
+    op.r = channel(tint.r);
+    op.g = channel(tint.g);
+    op.b = channel(tint.b);
+    op.a = alpha;
+    op.opacity = rasters_->opacity(texture);
+    op.dst = {p.center.x - p.size.x / 2, p.center.y - p.size.y / 2, p.size.x, p.size.y};
     if (from && from->cropped()) {
         const float kx = p.size.x / static_cast<float>(from->w),
                     ky = p.size.y / static_cast<float>(from->h);
-        const SDL_FRect part{dst.x + static_cast<float>(from->cropX) * kx,
-                             dst.y + static_cast<float>(from->cropY) * ky,
-                             static_cast<float>(from->cropW) * kx,
-                             static_cast<float>(from->cropH) * ky};
-        SDL_RenderCopyF(renderer_, texture, nullptr, &part);
-        return;
+        op.dst = {op.dst.x + static_cast<float>(from->cropX) * kx,
+                  op.dst.y + static_cast<float>(from->cropY) * ky,
+                  static_cast<float>(from->cropW) * kx, static_cast<float>(from->cropH) * ky};
+    } else {
+        op.angle = p.angle;
+        op.flip = static_cast<SDL_RendererFlip>((p.flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                (p.flipY ? SDL_FLIP_VERTICAL : 0));
     }
-    const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, p.angle, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    list_.add(op);
 }
 
 void SceneRenderer::drawSprite(const GameObject& obj, const Camera& camera) {
@@ -183,8 +188,7 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
         lastSize_.clear();
     }
     rasters_->nextFrame();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    list_.clear();
     const Camera& camera = engine.camera();
 
     struct Item {
@@ -223,6 +227,13 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
     }
     for (const GameObject* obj : loose) drawParticles(*obj, *particles, camera);
     for (const GameObject* obj : widgets) drawWidgets(*obj, camera);
+    const int w = static_cast<int>(camera.screen.x), h = static_cast<int>(camera.screen.y);
+    lastFill_ = list_.issue(renderer_, w, h, SDL_Color{0, 0, 0, 255}, cull_);
+    screenPixels_ = static_cast<double>(w) * h;
+}
+
+std::size_t SceneRenderer::heldBytes() const {
+    return rasters_->textureBytes();
 }
 
 }  // namespace tw::sdl

@@ -11,6 +11,7 @@
 
 #include <tw/camera.hpp>
 #include <tw/math.hpp>
+#include "platform/sdl/draw_list.hpp"
 #include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/text_cache.hpp"
 
@@ -46,6 +47,15 @@ class SceneRenderer {
     // background); screenshots and tests draw every picture exactly.
     void useStandIns(bool on) { standIns_ = on; }
 
+    // Off: every picture drawn whole and blended, in order (the reference for tests).
+    void cullHidden(bool on) { cull_ = on; }
+
+    // What the last frame drew: the pixels it filled, and the screen's pixel area.
+    double lastFill() const { return lastFill_; }
+    double screenPixels() const { return screenPixels_; }
+    // The bytes of the textures it holds for pictures (4 per pixel).
+    std::size_t heldBytes() const;
+
     RasterCache& rasters() { return *rasters_; }
     TextCache& text() { return text_; }
     SDL_Renderer* sdl() const { return renderer_; }
@@ -69,6 +79,9 @@ class SceneRenderer {
                          bool parts = false);
     std::unique_ptr<RasterCache> rasters_;
     bool standIns_ = false;
+    bool cull_ = true;
+    DrawList list_;
+    double lastFill_ = 0, screenPixels_ = 1;
     TextCache text_;
     SDL_Texture* dot_ = nullptr;
     struct LastSize {

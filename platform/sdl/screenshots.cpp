@@ -3,12 +3,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
+
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
+#include "platform/sdl/draw_counts.hpp"
 #include "platform/archive/game_data.hpp"
 #include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
+#include "platform/sdl/scene_art.hpp"
 #include "platform/sdl/scene_renderer.hpp"
 #include "platform/sdl/screen_insets.hpp"
 #include "platform/sdl/sdl_context.hpp"
@@ -30,6 +35,8 @@ struct ScreenshotTaker::Session {
     ParticleWorld particles;
     SdlPlatform platform;
     TurnPhone turnPhone;
+    std::optional<SceneArt> art;  // when counting
+    DrawCounts counts;
 };
 
 ScreenshotTaker::ScreenshotTaker(std::vector<ShotRequest> shots, int width, int height,
@@ -54,7 +61,11 @@ double ScreenshotTaker::lastTime() const {
     return shots_.empty() ? 0 : shots_.back().time;
 }
 
-void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog&) {
+void ScreenshotTaker::printCounts(std::ostream& out) const {
+    if (session_) session_->counts.print(out);
+}
+
+void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog& catalog) {
     try {
         session_ = std::make_unique<Session>(width_, height_, openGameData(dataDir_));
     } catch (const SdlError& e) {
@@ -64,6 +75,7 @@ void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog&) {
     }
     engine.camera().screen = {static_cast<float>(width_), static_cast<float>(height_)};
     engine.setPlatform(&session_->platform);
+    if (counting_) session_->art.emplace(session_->renderer.rasters(), catalog);
 }
 
 void ScreenshotTaker::frameDone(Engine& engine) {
@@ -71,20 +83,38 @@ void ScreenshotTaker::frameDone(Engine& engine) {
     session_->particles.advance(engine);
     cardFrames_ = engine.overlay().up() ? cardFrames_ + 1 : 0;
     const double halfFrame = 0.5 / fps_;
+    if (counting_) {
+        // As the window: from the frame after a scene change, the scene left behind goes and
+        // the next is made while this one plays (here it is waited for, so that the counts are
+        // the same on every run).
+        if (engine.sceneIndex() == drawnScene_) {
+            session_->art->warmNext(engine, 1e9);
+            session_->renderer.rasters().finishBackground();
+        } else {
+            session_->art->sceneChanged(engine);
+        }
+        session_->art->letGo();
+        drawnScene_ = engine.sceneIndex();
+        session_->renderer.draw(engine, &session_->particles);
+        session_->counts.frame(engine.sceneIndex(), session_->renderer.lastFill(),
+                               session_->renderer.heldBytes(), session_->renderer.screenPixels());
+    }
+    bool drawn = counting_;
     while (next_ < shots_.size() && engine.time() + halfFrame >= shots_[next_].time - 1e-9) {
         const ShotRequest& shot = shots_[next_++];
         // Upright, the player sees the turn picture; the run's clock goes on regardless, so a
         // run's trace does not depend on the shots' size.
-        if (upright(engine.camera().screen)) {
+        const bool up = upright(engine.camera().screen);
+        if (up) {
             session_->turnPhone.draw(session_->target.renderer, engine.camera().screen);
         } else {
-            session_->renderer.draw(engine, &session_->particles);
+            if (!drawn) session_->renderer.draw(engine, &session_->particles);
             if (const auto& banner = engine.overlay().banner())
                 drawBanner(session_->target.renderer, session_->renderer.text(), *banner,
                            engine.camera().screen, pixelsPerDp());
         }
-        if (const OverlayCard* card =
-                upright(engine.camera().screen) ? nullptr : engine.overlay().card()) {
+        drawn = true;
+        if (const OverlayCard* card = up ? nullptr : engine.overlay().card()) {
             // Headless, frames stand in for the real seconds before the close button shows.
             const bool closeShown = static_cast<float>(cardFrames_) / static_cast<float>(fps_) >=
                                     card->closeButtonAfter;

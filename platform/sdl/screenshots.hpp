@@ -1,7 +1,10 @@
 #pragma once
 // `--screenshot-at T:FILE.png`: what the player would see at game time T, drawn with no display
-// (SDL's offscreen driver and a software renderer) during a headless run.
+// (SDL's offscreen driver and a software renderer) during a headless run. With `--stats` every
+// frame is drawn, the rasters are kept and let go as the window does, and what was drawn and
+// held is counted.
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,11 @@ class ScreenshotTaker : public RunObserver {
                     std::filesystem::path dataDir, int fps);
     ~ScreenshotTaker() override;
 
+    // Draws every frame and counts what is drawn and held, as the window's --stats does.
+    void countEveryFrame() { counting_ = true; }
+    // The two lines of DrawCounts::print.
+    void printCounts(std::ostream& out) const;
+
     void beforeBoot(Engine& engine, const SceneCatalog& catalog) override;
     void frameDone(Engine& engine) override;
     double lastTime() const override;
@@ -33,6 +41,8 @@ class ScreenshotTaker : public RunObserver {
     std::vector<ShotRequest> shots_;  // in time order
     std::size_t next_ = 0;
     int cardFrames_ = 0;  // frames the current card has been up
+    bool counting_ = false;
+    int drawnScene_ = -1;  // of the last frame drawn
     int width_, height_, fps_;
     std::filesystem::path dataDir_;
     std::unique_ptr<Session> session_;

@@ -30,6 +30,7 @@
 #include "platform/headless/stop_signals.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/banner_view.hpp"
+#include "platform/sdl/draw_counts.hpp"
 #include "platform/sdl/frame_stats.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/lifecycle.hpp"
@@ -38,6 +39,7 @@
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/pointer_input.hpp"
 #include "platform/sdl/prerasterize.hpp"
+#include "platform/sdl/scene_art.hpp"
 #include "platform/sdl/scene_renderer.hpp"
 #include "platform/sdl/screen_insets.hpp"
 #include "platform/sdl/sdl_context.hpp"
@@ -49,14 +51,6 @@ namespace tw::sdl {
 namespace {
 
 constexpr float kLongestFrame = 1.0f / 20.0f;
-
-// Gives the heap's free memory back to the system: a scene's surfaces are freed once they are
-// textures, but the allocator keeps the pages for itself unless told.
-void trimHeap() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -117,8 +111,18 @@ class WindowGame {
             loadedScene_ = index;
             // Booting into another scene builds scene 0 for one frame that is never drawn.
             if (booting && index != options_.scene) return;
-            if (const SceneData* data = catalog_.find(index))
+            const SceneData* data = catalog_.find(index);
+            if (!data) return;
+            if (!booting) {
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
+                return;
+            }
+            // The first frame waits only for quick quarter-size stand-ins (queued first, before
+            // the window was made); the full art follows within a few frames.
+            RasterCache& rasters = renderer_.rasters();
+            rasters.warm(
+                quarterSize(picturesToRasterize(*data, engine_.camera(), rasters)));
+            prerasterize(*data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
         });
         booting = false;
         last_ = FrameStats::Clock::now();
@@ -141,8 +145,11 @@ class WindowGame {
             noticeMissingScene();
             particles_.advance(engine_);
             audio_.sweep(engine_);
-            if (loadedScene_ < 0) warmNextScenes();
-            letGo();
+            if (loadedScene_ < 0)
+                art_.warmNext(engine_, kUploadBudgetMs);
+            else
+                art_.sceneChanged(engine_);
+            art_.letGo();
         }
         fitScreen();  // the page's safe area may have changed
         if (minimised_) {
@@ -165,6 +172,8 @@ class WindowGame {
         const auto drawn = FrameStats::Clock::now();
         SDL_RenderPresent(window_.renderer);
         stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
+        draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
+                     renderer_.screenPixels());
         loadedScene_ = -1;
         if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;
     }
@@ -194,6 +203,7 @@ class WindowGame {
                       << " MiB\n";
             std::cerr << "sounds: " << audio_.loadedSounds() << " loaded, " << audio_.failedSounds()
                       << " failed to load\n";
+            draws_.print(std::cerr);
         }
     }
 
@@ -259,66 +269,9 @@ class WindowGame {
         lifecycle_.screenUpright(upright(screen), engine_, &audio_);
         if (fitted_) {
             renderer_.screenChanged();
-            warmed_ = -1;
-            if (const SceneData* data = catalog_.find(engine_.sceneIndex()))
-                renderer_.rasters().warmInBackground(
-                    picturesToRasterize(*data, engine_.camera(), renderer_.rasters()),
-                    /*urgent=*/true);
-            letGoIn_ = kLetGoAfterResize;
+            art_.resized(engine_);
         }
         fitted_ = true;
-    }
-
-    // While a scene plays, the art of the scenes it may load next is rasterized by the cache's
-    // workers, so the change of scene finds it ready; the textures come a few at a time, so the
-    // frames meanwhile keep their pace.
-    void warmNextScenes() {
-        RasterCache& rasters = renderer_.rasters();
-        rasters.collect(kUploadBudgetMs);
-        const int current = engine_.sceneIndex();
-        if (current == warmed_) return;
-        warmed_ = current;
-        keep_.clear();
-        auto keep = [&](const SceneData& data) {
-            for (const auto& picture : picturesOf(data, engine_.camera(), rasters))
-                keep_.insert(picture);
-        };
-        if (const SceneData* data = catalog_.find(current)) keep(*data);
-        const SceneEntry* entry = GameInfo::instance().scene(current);
-        std::vector<const SceneData*> next;
-        for (int index : entry ? entry->next : std::vector<int>{current + 1})
-            if (const SceneData* data = catalog_.find(index)) {
-                next.push_back(data);
-                keep(*data);
-            }
-        // The scene left behind goes before the next one comes, so the two are never held at
-        // once: what the last frame drew stays (the new scene, or stand-ins after a resize).
-        if (rasters.evictUnused(keep_, 0) > 0) trimHeap();
-        for (const SceneData* data : next)
-            rasters.warmInBackground(picturesToRasterize(*data, engine_.camera(), rasters));
-    }
-
-    // Only the scene on screen and those it may load next keep their rasters: at a scene change
-    // (see warmNextScenes) and a little after a resize the rest go, and so does what the heap
-    // holds free; a raster
-    // made for a moment (a picture growing) goes once it has not been drawn for a while.
-    void letGo() {
-        ++framesSinceSweep_;
-        if (letGoIn_ > 0) --letGoIn_;
-        if (letGoIn_ == 0) {
-            letGoIn_ = -1;
-            // Not while the rasters of the new size are still coming: the old ones stand in.
-            if (renderer_.rasters().warmingInBackground()) {
-                letGoIn_ = 1;
-                return;
-            }
-            renderer_.rasters().evictUnused(keep_, 1);
-            trimHeap();
-            framesSinceSweep_ = 0;
-        } else if (framesSinceSweep_ >= kSweepFrames) {
-            framesSinceSweep_ = 0;
-            if (renderer_.rasters().evictUnused(keep_, kSweepFrames) > 0) trimHeap();
-        }
     }
 
     void events(float dt) {
@@ -469,6 +422,7 @@ class WindowGame {
     std::optional<InputRecorder> recorder_;
     std::optional<Autoplayer> autoplayer_;
     FrameStats stats_;
+    DrawCounts draws_;
     FrameStats::Clock::time_point last_, quitAt_;
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
@@ -476,11 +430,8 @@ class WindowGame {
     float pixelsPerDp_ = 1;
     bool demoClosing_ = false;  // the demo has tapped the close button of the card that is up
     static constexpr double kUploadBudgetMs = 4;
-    static constexpr int kLetGoAfterResize = 2;
-    static constexpr long kSweepFrames = 120;
-    std::set<RasterCache::Key> keep_;  // the rasters of the scenes at hand
-    int warmed_ = -1, loadedScene_ = -1, letGoIn_ = -1;
-    long framesSinceSweep_ = 0;
+    SceneArt art_{renderer_.rasters(), catalog_};
+    int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
 };
 
@@ -564,8 +515,9 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
-        rasters->warmInBackground(picturesToRasterize(*first, expected, *rasters),
-                                  /*urgent=*/true);
+        const PictureList pictures = picturesToRasterize(*first, expected, *rasters);
+        rasters->warmInBackground(quarterSize(pictures), /*urgent=*/true);
+        rasters->warmInBackground(pictures, /*urgent=*/true);
     }
     try {
         SdlContext sdl(SdlContext::Mode::Window);

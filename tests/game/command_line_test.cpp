@@ -65,7 +65,8 @@ TEST(CommandLine, EachHelpListsExactlyTheOptionsItsProgramTakesInHundredColumns)
         for (const char* name : {"--monkey", "--seconds", "--truck", "--check-scenes"})
             EXPECT_TRUE(taken.count(name)) << name;
         EXPECT_EQ(taken.count("--headless"), program == GameProgram ? 1u : 0u);
-        EXPECT_EQ(taken.count("--stats"), program == GameProgram ? 1u : 0u);
+        EXPECT_EQ(taken.count("--quit-after"), program == GameProgram ? 1u : 0u);
+        EXPECT_TRUE(taken.count("--stats"));  // headless, it counts what is drawn
 
         const Parsed asked = parse(program, {"--help"});
         EXPECT_EQ(asked.code, 0);
@@ -105,9 +106,11 @@ TEST(CommandLine, RefusesWhatARunCannotTakeAndSaysWhy) {
         {H, {"--seconds", "1", "--monkey", "-3"}, "bad value for --monkey"},
         {H, {"--seconds", "1", "--screenshot-at", ":a.png"}, "bad value for --screenshot-at"},
         {H, {"--seconds", "1", "--screenshot-at", "1:"}, "bad value for --screenshot-at"},
-        {H, {"--seconds", "1", "--stats"}, "--stats is an option of the window"},
-        {H, {"--stats", "--seconds", "x"}, "--stats is an option of the window"},
-        {G, {"--stats", "--headless", "--seconds", "1"}, "--stats is an option of the window"},
+        {H, {"--seconds", "1", "--quit-after", "3"}, "--quit-after is an option of the window"},
+        {H, {"--quit-after", "3", "--seconds", "x"}, "--quit-after is an option of the window"},
+        {G,
+         {"--quit-after", "3", "--headless", "--seconds", "1"},
+         "--quit-after is an option of the window"},
         {H, {"--seconds", "1", "--headless"}, "unknown option --headless"},
         {H, {"--seconds", "1", "--sceen", "1"}, "unknown option --sceen"},
         {G, {"--seconds", "1"}, "--seconds is an option of a headless run"},

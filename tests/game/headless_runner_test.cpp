@@ -177,9 +177,9 @@ TEST(GameExecutable, TheHeadlessOneLoadsNoWindowSoundOrImageLibrary) {
         EXPECT_EQ(needed.find(lib), std::string::npos) << lib << " in\n" << needed;
 
     // An option of the window is refused rather than ignored.
-    const std::string out = shell(std::string(TW_HEADLESS_EXE) + " --stats", code);
+    const std::string out = shell(std::string(TW_HEADLESS_EXE) + " --quit-after 3", code);
     EXPECT_EQ(code, 2);
-    EXPECT_NE(out.find("--stats is an option of the window"), std::string::npos) << out;
+    EXPECT_NE(out.find("--quit-after is an option of the window"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include <tw/asset_source.hpp>
 #include <tw/scene_format.hpp>
 #include <tw/scene_loader.hpp>
 #include "game_fixture_behaviours.hpp"
@@ -456,6 +457,33 @@ TEST(SceneFormatLimits, AFilePastALimitIsRefusedNamingIt) {
                                              "scenes/05_x.json): 1048577 bytes, more than"),
                   std::string::npos)
             << e.what();
+    }
+}
+
+// A scene file past the size limit is refused by its size, before a byte of it is read: an
+// 8 GiB file would otherwise take the memory and the time it claims before being refused.
+TEST(SceneLimits, AHugeSceneFileIsRefusedBeforeItIsRead) {
+    struct HugeFile : AssetSource {
+        std::vector<AssetEntry> list(const std::string&) const override {
+            return {{"05_x.json", EntryKind::file, std::uint64_t{8} << 30}};
+        }
+        AssetEntry stat(const std::string& path) const override {
+            if (path == "scenes") return {"scenes", EntryKind::folder, 0};
+            return {"05_x.json", EntryKind::file, std::uint64_t{8} << 30};
+        }
+        std::string read(const std::string& path) const override {
+            ADD_FAILURE() << path << " was read";
+            return "{}";
+        }
+        std::string name(const std::string& path) const override { return path; }
+        bool staysInside(const std::string&, const std::string&) const override { return true; }
+    };
+    try {
+        SceneCatalog::load(HugeFile{}, AssetIndex{}, "scenes");
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "scenes/05_x.json: 8589934592 bytes, more than the 1048576 a scene file may hold");
     }
 }
 
