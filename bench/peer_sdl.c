@@ -23,7 +23,8 @@ static double startMs(void) {
     clock_gettime(CLOCK_REALTIME, &real);
     const double now = nowMs();
     if (!launched) return now;
-    const double ago = ((double)real.tv_sec * 1e9 + (double)real.tv_nsec - strtod(launched, NULL)) / 1e6;
+    const double ago =
+        ((double)real.tv_sec * 1e9 + (double)real.tv_nsec - strtod(launched, NULL)) / 1e6;
     return ago >= 0 && ago < 60000 ? now - ago : now;
 }
 
@@ -37,10 +38,10 @@ int main(int argc, char** argv) {
     int w = 1280, h = 720;
     if (argc > 1 && sscanf(argv[1], "%dx%d", &w, &h) != 2) return 2;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          w, h, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
-                                                                  SDL_RENDERER_PRESENTVSYNC)
+    SDL_Window* window = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                          h, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* r = window ? SDL_CreateRenderer(
+                                   window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                              : NULL;
     if (!r) return 1;
     SDL_SetRenderDrawColor(r, 0xF6, 0xDF, 0xC0, 0xFF);

@@ -24,8 +24,15 @@
 #   draw counts               headless, a full round of the chain (and the stage outside it) at
 #                             16:9, 20:9 and 4:3: pixels drawn per frame and art held, in
 #                             screens, per scene; counted, so the same on every machine
+#
+# About 20 minutes with the defaults (five demo runs of 230 s); --runs 1 --demo-seconds 10
+# --demo-runs 1 takes about 20 s. TW_JOBS: jobs at once for the build (default: the CPUs this
+# process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/common.sh
+tw_help "$@"
+jobs=$(tw_jobs)
 
 runs=5
 demo_seconds=230  # a full round of the chain, back to the loading scene
@@ -49,7 +56,7 @@ demo_runs="${demo_runs:-$runs}"
 bash tools/setup-debian.sh --bench
 if [ "$build" = 1 ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$(nproc)" --target truck-workshop truck-workshop-headless \
+  cmake --build --preset release -j "$jobs" --target truck-workshop truck-workshop-headless \
     >/dev/null
 fi
 game="$ours/app/truck-workshop"

@@ -26,9 +26,10 @@ static void label(SDL_Surface* sheet, TTF_Font* font, const char* text, int x, i
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        fprintf(stderr,
-                "usage: %s OUT.png COLUMNS TILE_WIDTH FONT.ttf LABEL=FILE.png [LABEL=FILE.png ...]\n",
-                argv[0]);
+        fprintf(
+            stderr,
+            "usage: %s OUT.png COLUMNS TILE_WIDTH FONT.ttf LABEL=FILE.png [LABEL=FILE.png ...]\n",
+            argv[0]);
         return 2;
     }
     const char* out = argv[1];
@@ -72,9 +73,9 @@ int main(int argc, char** argv) {
     if (tileH == 0) tileH = tileW * 9 / 16;
     const int barH = 30, gap = 6;
     const int rows = (count + columns - 1) / columns;
-    SDL_Surface* sheet =
-        SDL_CreateRGBSurfaceWithFormat(0, columns * (tileW + gap) + gap,
-                                       rows * (tileH + barH + gap) + gap, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, columns * (tileW + gap) + gap,
+                                                        rows * (tileH + barH + gap) + gap, 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(sheet, NULL, SDL_MapRGB(sheet->format, 0xF6, 0xDF, 0xC0));
     for (int i = 0; i < count; ++i) {
         const int x = gap + (i % columns) * (tileW + gap);

@@ -6,17 +6,23 @@
 #   bash tools/contact_sheet.sh [OUT_DIR]      # default OUT_DIR: build/contact
 #
 # Writes OUT_DIR/contact_1280x720.png, contact_2400x1080.png and contact_2048x1536.png (and the
-# single shots beside them). A scene that has no file yet shows as a grey tile.
+# single shots beside them). A scene that has no file yet shows as a grey tile. About a
+# minute once the release build is there.
+#
+#   TW_JOBS   jobs at once for the build (default: the CPUs this process may use)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$ROOT/tools/common.sh"
+tw_help "$@"
+jobs=$(tw_jobs)
 OUT=${1:-$ROOT/build/contact}
 mkdir -p "$OUT"
 
 bash "$ROOT/tools/setup-debian.sh"
 cd "$ROOT"
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target truck-workshop truck-workshop-headless >/dev/null
+cmake --build --preset release -j "$jobs" --target truck-workshop truck-workshop-headless >/dev/null
 GAME=$ROOT/build/release/app/truck-workshop
 SHEET=$ROOT/build/release/contact_sheet
 gcc -O2 -Wall -Wextra -Werror tools/contact_sheet.c \

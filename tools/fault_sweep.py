@@ -5,13 +5,17 @@ abuses each scene's resources: colliders stacked on one spot up to the format's 
 it, a parent chain far deeper than the limit, more objects than a scene may hold. Up to a limit
 a scene must play in bounded time; past it the loader must refuse it (exit 2).
 
-    python3 tools/fault_sweep.py [--seconds S] [--jobs N] [--exe PATH] [SCENE_INDEX ...]
+    python3 tools/fault_sweep.py [--seconds S] [--jobs N] [--timeout S] [--exe PATH]
+                                 [SCENE_INDEX ...]
 
 Prints a table per scene: runs, clean exits, loader rejections (exit 2 with a message), stalls
 (a clean run that never left the scene), failed runs (exit 1: a bug was reported), hangs (no end
 within the time limit), crashes (a signal, a sanitizer report or any other exit code) and
 unbounded abuses (a scene past the limits that was taken, or one within them refused). Fails on
 any hang, crash or unbounded abuse, and prints the command that repeats each.
+
+All 646 removals of every scene take about 16 s with 6 jobs (the dev build); the loading scene
+alone about 2 s. --jobs (default TW_JOBS, else the CPUs this process may use) runs side by side.
 """
 import argparse
 import concurrent.futures
@@ -30,6 +34,16 @@ COMPONENTS = ["sprite", "collider", "body", "audio", "particles", "button", "ani
               "image"]
 ENV = dict(os.environ, ASAN_OPTIONS="exitcode=99:detect_leaks=1",
            UBSAN_OPTIONS="exitcode=98:print_stacktrace=1")
+
+
+def default_jobs():
+    """TW_JOBS, as every tool reads it, or the CPUs this process may run on (taskset counts)."""
+    value = os.environ.get("TW_JOBS")
+    if value is None:
+        return len(os.sched_getaffinity(0))
+    if not value.isdigit() or int(value) < 1:
+        sys.exit(f"TW_JOBS must be a whole number of jobs, 1 or more (it is \"{value}\")")
+    return int(value)
 
 
 def merge(base, patch):
@@ -151,14 +165,20 @@ def sweep_one(task):
 
 def main():
     global EXE
-    ap = argparse.ArgumentParser()
-    ap.add_argument("scenes", nargs="*", type=int)
-    ap.add_argument("--seconds", type=float, default=60)
-    ap.add_argument("--timeout", type=float, default=300)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("scenes", nargs="*", type=int, metavar="SCENE_INDEX",
+                    help="the scenes to sweep (default: every scene file)")
+    ap.add_argument("--seconds", type=float, default=60, help="game seconds a run plays (60)")
+    ap.add_argument("--timeout", type=float, default=300,
+                    help="real seconds before a run counts as a hang (300)")
+    ap.add_argument("--jobs", type=int, default=None,
+                    help="runs side by side (TW_JOBS, else the CPUs this process may use)")
     ap.add_argument("--exe", type=pathlib.Path, default=EXE, help="truck-workshop-headless")
     args = ap.parse_args()
     EXE = args.exe
+    if args.jobs is None:
+        args.jobs = default_jobs()
     if not EXE.exists():
         print(f"{EXE} is missing: cmake --preset dev && cmake --build --preset dev", file=sys.stderr)
         return 2

@@ -10,15 +10,21 @@
 # the corpus grows in build/fuzz/corpus/TARGET. A crash leaves its input in
 # build/fuzz/crashes/TARGET/: copy it into tests/fuzz/regressions/TARGET/ so that the normal
 # tests replay it for good. Prints execs and crashes per target; fails if any target crashed.
+# Takes SECONDS plus the fuzz build (a few minutes the first time).
+#
+#   TW_JOBS   jobs at once for the build (default: the CPUs this process may use)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/common.sh
+tw_help "$@"
+jobs=$(tw_jobs)
 seconds=${1:-600}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(scene_loader scene_play scene_includes settings input_script)
 bash tools/setup-debian.sh --fuzz
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
+cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 seeds() {
   case $1 in

@@ -3,8 +3,11 @@
 # own art: the green truck and its wheels over web/icons/icon_backdrop.svg, rasterized as the
 # game rasterizes (tools/svg_preview.c). The results are committed; run this after changing the
 # art. Needs gcc and the SDL2 and SDL2_image development packages.
+#   bash tools/make_icons.sh      # a few seconds
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/common.sh
+tw_help "$@"
 tool="$(mktemp -d)/svg_preview"
 gcc tools/svg_preview.c $(pkg-config --cflags --libs sdl2 SDL2_image) -o "$tool"
 art=assets/art

@@ -12,10 +12,13 @@
 # Deterministic: all noise comes from sox's fixed seed (-R), so a rerun gives
 # the same files. Loops are made seamless by crossfading their tail into their
 # head (see make_loop), and the music bed by wrapping its reverb tail around.
+# Takes about 5 s; the check alone about 3 s.
 set -euo pipefail
 set -f   # recipes below are word-split on purpose; never glob them
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$ROOT/tools/common.sh"
+tw_help "$@"
 OUT="$ROOT/assets/sounds"
 SR=44100
 QUALITY=4          # Vorbis quality (-1..10)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Writes the headless runner's --help into README.md, between the marker line and the end of the
-# code block after it (a test checks that the two agree). usage: tools/readme_help.sh [BUILD_DIR]
+# code block after it (a test checks that the two agree). Instant.
+#
+#   bash tools/readme_help.sh [BUILD_DIR]      # default build/release
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/common.sh
+tw_help "$@"
 exe=${1:-build/release}/app/truck-workshop-headless
 [ -x "$exe" ] || { echo "no $exe: build it first (cmake --build --preset release)" >&2; exit 2; }
 python3 - "$exe" <<'PY'

@@ -1,6 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test, when they are missing.
+# Installs the Debian packages the game needs to build, run and test, when they are missing
+# (with sudo when not run as root). The other scripts call it; it returns at once when all is
+# there.
+#
+#   bash tools/setup-debian.sh [--fuzz] [--bench] [--clang] [--lint] [--web] [--browser]
+#
+#   (none)     compilers, CMake, the libraries, GoogleTest and Benchmark, Python's jsonschema
+#   --fuzz     clang and its libFuzzer runtime (tools/fuzz.sh)
+#   --bench    a virtual display, Mesa's software GL, xdotool, /usr/bin/time (bench/startup.sh)
+#   --clang    clang, for building the tree with it (tools/test-clang.sh)
+#   --lint     clang-format and clang-tidy (tools/lint.sh)
+#   --web      Debian's emscripten and what unpacks source packages (tools/web-deps.sh)
+#   --browser  Chromium, node and npm (tools/web-test.sh)
+#
+# apt's and dpkg's own output goes to build/setup-debian.log; the screen gets one line of what
+# is installed and one summary, or on a failure the end of the log and what to try. A few
+# minutes the first time (about 300 packages), well under a second once all is there.
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/common.sh"
+tw_help "$@"
 
 packages=(
   build-essential cmake pkg-config
@@ -9,26 +28,52 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-jsonschema
 )
-# bench/startup.sh: a virtual display with Mesa's software GL, window resizing, /usr/bin/time
-# tools/fuzz.sh: clang and its libFuzzer runtime
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(xvfb libgl1-mesa-dri libglx-mesa0 xdotool time)
-fi
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --bench) packages+=(xvfb libgl1-mesa-dri libglx-mesa0 xdotool time) ;;
+    --clang) packages+=(clang) ;;
+    --lint) packages+=(clang-format clang-tidy git) ;;
+    # Debian's emscripten needs acorn from Debian's node modules; dpkg-source unpacks sources.
+    --web) packages+=(emscripten node-acorn dpkg-dev xz-utils) ;;
+    --browser) packages+=(chromium python3) ;;
+    *) echo "setup-debian.sh: unknown option $option (see --help)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# node and npm may come from elsewhere than Debian's packages; what counts is that they run.
+if [[ " $* " == *" --browser "* ]]; then
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "installing: ${missing[*]}"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null ||
+    { echo "need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
   as_root=(sudo)
 fi
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+mkdir -p "$here/../build"
+log="$(cd "$here/../build" && pwd)/setup-debian.log"
+echo "installing: ${missing[*]} (and what they need; log: $log)"
+started=$SECONDS
+failed() {
+  echo "apt-get $1 failed; the end of $log:" >&2
+  tail -n 15 "$log" | sed 's/^/  /' >&2
+  echo "fix what it says (often: another apt or dpkg is still running, the disk is full, or" \
+    "the network is down), then run the same command again" >&2
+  exit 1
+}
+{ echo "=== $(date -u '+%F %T') apt-get update"; } >>"$log"
+"${as_root[@]}" apt-get update -q >>"$log" 2>&1 || failed update
+before=$(grep -c '^Setting up ' "$log" || true)
+{ echo "=== apt-get install ${missing[*]}"; } >>"$log"
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends \
+  "${missing[@]}" >>"$log" 2>&1 || failed install
+after=$(grep -c '^Setting up ' "$log" || true)
+echo "installed $((after - before)) packages in $((SECONDS - started)) s"

@@ -26,19 +26,18 @@
 #include <stdlib.h>
 #include <string.h>
 
-static SDL_Surface *load_svg(const char *path, double scale)
-{
-    SDL_Surface *natural = IMG_Load(path);
+static SDL_Surface* load_svg(const char* path, double scale) {
+    SDL_Surface* natural = IMG_Load(path);
     if (!natural) {
         fprintf(stderr, "svg_preview: cannot load %s: %s\n", path, IMG_GetError());
         return NULL;
     }
-    SDL_Surface *out = natural;
+    SDL_Surface* out = natural;
     if (scale != 1.0) {
         int w = (int)(natural->w * scale + 0.5);
         int h = (int)(natural->h * scale + 0.5);
         SDL_FreeSurface(natural);
-        SDL_RWops *rw = SDL_RWFromFile(path, "rb");
+        SDL_RWops* rw = SDL_RWFromFile(path, "rb");
         if (!rw) {
             fprintf(stderr, "svg_preview: cannot open %s: %s\n", path, SDL_GetError());
             return NULL;
@@ -51,26 +50,24 @@ static SDL_Surface *load_svg(const char *path, double scale)
             return NULL;
         }
     }
-    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(out, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(out, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(out);
-    if (rgba)
-        SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_BLEND);
+    if (rgba) SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_BLEND);
     return rgba;
 }
 
-static SDL_Surface *new_canvas(int w, int h, int checker)
-{
-    SDL_Surface *c = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!c)
-        return NULL;
+static SDL_Surface* new_canvas(int w, int h, int checker) {
+    SDL_Surface* c = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!c) return NULL;
     if (checker) {
         const int cell = 16;
         for (int y = 0; y < h; y += cell)
             for (int x = 0; x < w; x += cell) {
                 SDL_Rect r = {x, y, cell, cell};
                 int dark = ((x / cell) + (y / cell)) & 1;
-                SDL_FillRect(c, &r, dark ? SDL_MapRGB(c->format, 150, 150, 150)
-                                         : SDL_MapRGB(c->format, 205, 205, 205));
+                SDL_FillRect(c, &r,
+                             dark ? SDL_MapRGB(c->format, 150, 150, 150)
+                                  : SDL_MapRGB(c->format, 205, 205, 205));
             }
     } else {
         SDL_FillRect(c, NULL, SDL_MapRGBA(c->format, 0, 0, 0, 0));
@@ -79,11 +76,9 @@ static SDL_Surface *new_canvas(int w, int h, int checker)
 }
 
 /* "path@x,y[,s[,a]]" -> path (modified in place), x, y, s, a. Returns 0 on bad syntax. */
-static int parse_layer(char *arg, double *x, double *y, double *s, double *a)
-{
-    char *at = strrchr(arg, '@');
-    if (!at)
-        return 0;
+static int parse_layer(char* arg, double* x, double* y, double* s, double* a) {
+    char* at = strrchr(arg, '@');
+    if (!at) return 0;
     *at = '\0';
     *s = 1.0;
     *a = 1.0;
@@ -91,8 +86,7 @@ static int parse_layer(char *arg, double *x, double *y, double *s, double *a)
     return n >= 2 && *s > 0.0 && *a >= 0.0 && *a <= 1.0;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     double scale = 1.0;
     int checker = 0;
     int i = 1;
@@ -119,14 +113,14 @@ int main(int argc, char **argv)
     IMG_Init(IMG_INIT_PNG);
 
     int status = 0;
-    const char *out_path;
-    SDL_Surface *canvas = NULL;
+    const char* out_path;
+    SDL_Surface* canvas = NULL;
     size_t len = strlen(argv[i]);
     int single = len > 4 && strcmp(argv[i] + len - 4, ".svg") == 0;
 
     if (single) {
         out_path = argv[i + 1];
-        SDL_Surface *img = load_svg(argv[i], scale);
+        SDL_Surface* img = load_svg(argv[i], scale);
         if (!img) {
             status = 1;
             goto done;
@@ -137,7 +131,7 @@ int main(int argc, char **argv)
         SDL_FreeSurface(img);
     } else {
         out_path = argv[i];
-        SDL_Surface *base = load_svg(argv[i + 1], scale);
+        SDL_Surface* base = load_svg(argv[i + 1], scale);
         if (!base) {
             status = 1;
             goto done;
@@ -153,7 +147,7 @@ int main(int argc, char **argv)
                 status = 2;
                 goto done;
             }
-            SDL_Surface *layer = load_svg(argv[k], scale * s);
+            SDL_Surface* layer = load_svg(argv[k], scale * s);
             if (!layer) {
                 status = 1;
                 goto done;
@@ -171,8 +165,7 @@ int main(int argc, char **argv)
     }
 
 done:
-    if (canvas)
-        SDL_FreeSurface(canvas);
+    if (canvas) SDL_FreeSurface(canvas);
     IMG_Quit();
     SDL_Quit();
     return status;

@@ -5,9 +5,20 @@
 # checkout. Later runs find the prefix and return at once. Prints nothing but errors when the
 # prefix is already there; prints the prefix with --print-prefix.
 #
+#   bash tools/web-deps.sh [--print-prefix]      # about ten minutes the first time
+#
 #   TW_WEB_CACHE   the cache folder (default ~/.cache/truck-workshop-web)
+#   TW_JOBS        jobs at once (default: the CPUs this process may use)
+#
+# When apt has no source lines (a stock Debian has binary ones only) it adds them, from the
+# binary ones, in /etc/apt/sources.list.d/truck-workshop-src.sources (tools/apt-source-lines.sh).
+# Each library's build log is in the cache's build/ folder; a run that fails says which and
+# starts over when run again.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/common.sh"
+tw_help "$@"
+jobs=$(tw_jobs)
 cache="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}"
 prefix="$cache/prefix"
 # Bump when the recipe below changes, so that an old prefix is built again.
@@ -19,51 +30,29 @@ if [ "${1:-}" = "--print-prefix" ]; then
   exit 0
 fi
 
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "need root (or sudo) to install packages" >&2; exit 1; }
-  as_root=(sudo)
-fi
-
-# The tools: Debian's emscripten (it needs acorn from Debian's node modules), cmake, and
-# dpkg-source to unpack the source packages.
-packages=(emscripten node-acorn cmake make dpkg-dev xz-utils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-updated=0
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  "${as_root[@]}" apt-get update -qq
-  updated=1
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+bash "$here/setup-debian.sh" --web
 
 [ -f "$stamp" ] && exit 0
 
 source "$here/web-env.sh"
 
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+log="$cache/apt.log"
+mkdir -p "$cache"
 # Source lines for the archive, beside the binary ones, when the machine has none.
 if ! apt-get source --print-uris libsdl2 >/dev/null 2>&1; then
   list=/etc/apt/sources.list.d/truck-workshop-src.sources
+  lines="$(bash "$here/apt-source-lines.sh" /etc/apt)"
   echo "adding the archive's source lines in $list"
-  {
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ "$f" = "$list" ] && continue
-      # Each stanza of a deb822 file that lists binary packages, again for sources.
-      awk 'BEGIN{RS=""; ORS="\n\n"} /(^|\n)Types:[^\n]*deb([ \n]|$)/ {
-             sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
-    done
-  } | "${as_root[@]}" tee "$list" >/dev/null
-  if [ -f /etc/apt/sources.list ] && grep -qE '^deb ' /etc/apt/sources.list; then
-    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-      "${as_root[@]}" tee /etc/apt/sources.list.d/truck-workshop-src.list >/dev/null
-  fi
-  updated=0
+  printf '%s\n' "$lines" | "${as_root[@]}" tee "$list" >/dev/null
+  "${as_root[@]}" apt-get update -q >"$log" 2>&1 ||
+    { tail -n 15 "$log" >&2; echo "apt-get update failed (log: $log); fix what it says and" \
+      "run bash tools/web-deps.sh again" >&2; exit 1; }
+  apt-get source --print-uris libsdl2 >/dev/null 2>&1 ||
+    { echo "apt still finds no source packages with $list in place: check that file and" \
+      "$log, then run bash tools/web-deps.sh again" >&2; exit 1; }
 fi
-[ "$updated" = 1 ] || "${as_root[@]}" apt-get update -qq
 
 src="$cache/src"
 build="$cache/build"
@@ -76,8 +65,9 @@ unpack() {
   if [ ! -d "$src/$name" ]; then
     local tmp
     tmp="$(mktemp -d "$src/.fetch-XXXXXX")"
-    (cd "$tmp" && apt-get source -qq "$name" >/dev/null 2>&1) ||
-      { echo "cannot fetch the source of $name" >&2; exit 1; }
+    (cd "$tmp" && apt-get source -q "$name" >>"$log" 2>&1) ||
+      { tail -n 10 "$log" >&2; echo "cannot fetch the source of $name (log: $log): check" \
+        "the network and apt's source lines, then run bash tools/web-deps.sh again" >&2; exit 1; }
     local dir
     dir="$(find "$tmp" -mindepth 1 -maxdepth 1 -type d | head -n1)"
     mv "$dir" "$src/$name"
@@ -86,30 +76,39 @@ unpack() {
   echo "$src/$name"
 }
 
-jobs="$(nproc)"
-# Configures, builds and installs one CMake project into the prefix.
+# Configures, builds and installs one CMake project (from Debian's source package PACKAGE)
+# into the prefix.
 build_cmake() {
-  local name="$1" dir="$2"
+  local name="$1" dir
+  dir="$(unpack "$2")"
   shift 2
   echo "building $name"
-  emcmake cmake -S "$dir" -B "$build/$name" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build/$name.log" 2>&1 ||
-    { tail -n 40 "$build/$name.log" >&2; exit 1; }
-  cmake --build "$build/$name" -j "$jobs" >>"$build/$name.log" 2>&1 ||
-    { tail -n 40 "$build/$name.log" >&2; exit 1; }
-  cmake --install "$build/$name" >>"$build/$name.log" 2>&1 ||
-    { tail -n 40 "$build/$name.log" >&2; exit 1; }
+  local step
+  for step in configure build install; do
+    case $step in
+      configure)
+        emcmake cmake -S "$dir" -B "$build/$name" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+          -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build/$name.log" 2>&1 ;;
+      build) cmake --build "$build/$name" -j "$jobs" >>"$build/$name.log" 2>&1 ;;
+      install) cmake --install "$build/$name" >>"$build/$name.log" 2>&1 ;;
+    esac || {
+      tail -n 40 "$build/$name.log" >&2
+      echo "$name: the $step step failed (log: $build/$name.log); fix what it says and run" \
+        "bash tools/web-deps.sh again (it starts the libraries over)" >&2
+      exit 1
+    }
+  done
 }
 
-build_cmake sdl2 "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+build_cmake sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-build_cmake freetype "$(unpack freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+build_cmake freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build_cmake sdl2_ttf "$(unpack libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+build_cmake sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
 # Pictures: SVG only (the art), with stb for the PNG that IMG_Init asks for.
-build_cmake sdl2_image "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
+build_cmake sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
@@ -122,11 +121,11 @@ for t in INT16:2 UINT16:2 U_INT16:2 INT32:4 UINT32:4 U_INT32:4 INT64:8 SHORT:2 I
          LONG_LONG:8; do
   ogg_sizes+=("-DHAVE_${t%%:*}_SIZE=TRUE" "-D${t%%:*}_SIZE=${t##*:}")
 done
-build_cmake ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${ogg_sizes[@]}"
-build_cmake vorbis "$(unpack libvorbis)" -DBUILD_TESTING=OFF
-build_cmake box2d "$(unpack box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+build_cmake ogg libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${ogg_sizes[@]}"
+build_cmake vorbis libvorbis -DBUILD_TESTING=OFF
+build_cmake box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF
-build_cmake nlohmann_json "$(unpack nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON
+build_cmake nlohmann_json nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 
 touch "$stamp"
 echo "web libraries ready in $prefix"

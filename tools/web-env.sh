@@ -1,4 +1,13 @@
-# Sourced by the web scripts: what Debian's emscripten needs to run.
-# Its JavaScript optimizer wants acorn, which Debian ships among its own node modules.
+#!/usr/bin/env bash
+# Sourced by the web scripts (not a command of its own): what Debian's emscripten needs to run.
+# Its JavaScript optimizer wants acorn, which Debian ships among its own node modules; its
+# Python wants a temporary folder it can write, and gets one of its own in the web cache (a
+# full or missing /tmp stops emcc with "no usable temporary directory").
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+[ "${BASH_SOURCE[0]}" = "$0" ] && tw_help --help
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-command -v emcc >/dev/null || { echo "emcc not found: run tools/web-deps.sh" >&2; exit 1; }
+command -v emcc >/dev/null || { echo "emcc not found: run bash tools/web-deps.sh" >&2; exit 1; }
+TMPDIR="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}/tmp"
+mkdir -p "$TMPDIR" && [ -w "$TMPDIR" ] ||
+  { echo "cannot write the temporary folder $TMPDIR (set TW_WEB_CACHE elsewhere)" >&2; exit 1; }
+export TMPDIR

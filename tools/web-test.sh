@@ -3,32 +3,34 @@
 # plays it in Debian's headless Chromium driven by puppeteer-core (from npm, into the cache
 # folder; it drives that Chromium and downloads no browser of its own). Screenshots and the
 # measurements land in build/web/test/. Not part of tools/test.sh: it takes a few minutes.
+#
+#   bash tools/web-test.sh
+#
+#   TW_WEB_CACHE   the cache folder (default ~/.cache/truck-workshop-web)
+#   TW_JOBS        jobs at once for the build (default: the CPUs this process may use)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 cache="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}"
 puppeteer_version=26.3.0
 
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
-missing=()
-for p in chromium python3; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-# node and npm may come from elsewhere than Debian's packages; what counts is that they run.
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+source tools/common.sh
+tw_help "$@"
+jobs=$(tw_jobs)
+bash tools/setup-debian.sh --browser
 node_dir="$cache/node"
 if [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ] ||
   ! grep -q "\"version\": \"$puppeteer_version\"" "$node_dir/node_modules/puppeteer-core/package.json"; then
   mkdir -p "$node_dir"
-  (cd "$node_dir" && npm install --no-audit --no-fund --silent "puppeteer-core@$puppeteer_version")
+  if ! (cd "$node_dir" && npm install --no-audit --no-fund --loglevel=error \
+    "puppeteer-core@$puppeteer_version") >"$node_dir/npm.log" 2>&1; then
+    cat "$node_dir/npm.log" >&2
+    echo "npm could not install puppeteer-core@$puppeteer_version into $node_dir (above)." \
+      "Try: npm ping (is the registry reachable?), npm config get registry and proxy" \
+      "(a mirror or proxy of your own), or install it there by hand:" \
+      "cd $node_dir && npm install puppeteer-core@$puppeteer_version; then run this again" >&2
+    exit 1
+  fi
 fi
 
 bash tools/web.sh --build
@@ -60,7 +62,7 @@ mkdir -p "$out"
 
 # The scene table, from the native headless runner: the test follows its chain.
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target truck-workshop-headless >/dev/null
+cmake --build --preset release -j "$jobs" --target truck-workshop-headless >/dev/null
 build/release/app/truck-workshop-headless --list-scenes >"$out/scenes.tsv"
 
 NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "http://127.0.0.1:$port/" "$root" "$out" \

@@ -3,14 +3,19 @@
 #   bash tools/web.sh            build, then serve on http://127.0.0.1:8080/
 #   bash tools/web.sh --build    build only (the page lands in build/web/app/)
 #   TW_WEB_PORT=9000 bash tools/web.sh
-# The first run builds the libraries (about ten minutes, once; see tools/web-deps.sh).
+#   TW_JOBS        jobs at once (default: the CPUs this process may use)
+# The first run builds the libraries (about ten minutes, once; see tools/web-deps.sh); then a
+# build takes a minute or two.
 # Page options: ?autoplay (the built-in player plays), ?trace (trace lines to the console).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/common.sh
+tw_help "$@"
+jobs=$(tw_jobs)
 bash tools/web-deps.sh
 source tools/web-env.sh
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" --target truck-workshop
+cmake --build --preset web -j "$jobs" --target truck-workshop
 [ "${1:-}" = "--build" ] && exit 0
 command -v python3 >/dev/null || { echo "python3 is needed to serve the page" >&2; exit 1; }
 port="${TW_WEB_PORT:-8080}"

@@ -5,9 +5,12 @@
 # before anyone hears it.
 #   usage: tools/window_starts.sh [--runs 200] [--jobs 4] [--seconds 3] [--game BUILD_DIR]
 #                                 [-- OPTIONS FOR THE GAME]
+#   --jobs defaults to TW_JOBS, else 4 windows side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=200 jobs=4 seconds=3 game=build/release extra=()
+source tools/common.sh
+tw_help "$@"
+runs=200 jobs=$(TW_JOBS="${TW_JOBS:-4}" tw_jobs) seconds=3 game=build/release extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -15,7 +18,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="$2"; shift 2 ;;
     --game) game="$2"; shift 2 ;;
     --) shift; extra=("$@"); break ;;
-    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) tw_help --help ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done

@@ -143,7 +143,9 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     try {
         if (options.fps <= 0 || options.fps > 1000)
             throw InputScriptError("--fps must lie in 1..1000");
-        if (!options.inputFile.empty())
+        if (options.inputText)
+            events = parseInputScript(*options.inputText, options.inputFile);
+        else if (!options.inputFile.empty())
             events = parseInputScript(readFile(options.inputFile), options.inputFile);
         for (const InputEvent& e : events)
             if (e.time > options.seconds + 1e-9) {

@@ -47,6 +47,8 @@ struct RunOptions {
     double seconds = 0;
     int fps = 60;
     std::string inputFile;
+    // The script's text itself, in place of reading inputFile (still the name in messages).
+    std::optional<std::string> inputText;
     std::string traceFile;                // "-" for standard output
     Presets presets;                      // applied in order before the boot
     std::string settingsFile;             // empty: settings.json in dataDir, if there

@@ -83,7 +83,10 @@ void RasterCache::make(Job& job) {
 }
 
 // The worker threads and the queue they share with the cache. Each thread holds this too, so a
-// thread still rasterizing when the cache goes finds it alive, drops its picture and ends.
+// thread still rasterizing when the cache goes finds it alive, drops its picture and ends; the
+// cache waits for that (one picture at most), so that no worker outlives it: a game that stops
+// at once (no display) would otherwise exit under a worker still using the statics a picture
+// is made with.
 struct RasterCache::Workers {
     struct Queued {
         Job job;
@@ -96,12 +99,21 @@ struct RasterCache::Workers {
     std::map<Key, unsigned long> pending;  // queued, being made or finished -> generation
     unsigned long generation = 0;
     bool stop = false;
+    unsigned running = 0;  // threads not yet ended
+    std::condition_variable ended;
 
     // Every worker takes urgent work; only the `patient` ones take work for later.
     static void run(const std::shared_ptr<Workers>& self, bool patient) {
         if (patient) lowerPriority();
         Workers& w = *self;
         std::unique_lock lock(w.mutex);
+        w.serve(lock, patient);
+        --w.running;
+        w.ended.notify_all();
+    }
+
+    void serve(std::unique_lock<std::mutex>& lock, bool patient) {
+        Workers& w = *this;
         for (;;) {
             w.work.wait(lock, [&] {
                 return w.stop || (!w.queue.empty() && (w.queue.front().urgent || patient));
@@ -138,9 +150,11 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSour
     // Work for a scene still to come leaves cores to the frame being drawn (and the GL
     // driver's own threads); a scene that is waited for gets them all.
     const unsigned patient = std::max(1u, cores / 2);
-    if constexpr (kRasterThreads)
+    if constexpr (kRasterThreads) {
+        workers_->running = cores;
         for (unsigned i = 0; i < cores; ++i)
             std::thread(Workers::run, workers_, i < patient).detach();
+    }
 }
 
 RasterCache::~RasterCache() {
@@ -152,6 +166,10 @@ RasterCache::~RasterCache() {
         workers_->finished.clear();
     }
     workers_->work.notify_all();
+    {
+        std::unique_lock lock(workers_->mutex);
+        workers_->ended.wait(lock, [this] { return workers_->running == 0; });
+    }
     for (auto& [key, e] : textures_) {
         if (e.texture) SDL_DestroyTexture(e.texture);
     }

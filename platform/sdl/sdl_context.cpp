@@ -3,7 +3,47 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace tw::sdl {
+
+namespace {
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+[[noreturn]] void noDisplay() {
+    auto shown = [](const char* variable) {
+        return std::string(variable) +
+               (isSet(variable) ? "=" + std::string(std::getenv(variable)) : " not set");
+    };
+    throw NoDisplay("cannot open a window: no display found (" + shown("DISPLAY") + ", " +
+                    shown("WAYLAND_DISPLAY") +
+                    "); set DISPLAY to a running X display, or run with --headless");
+}
+
+// Refuses to open a window that nobody would see: with no X or Wayland display SDL falls back
+// to a driver that shows nothing (offscreen, dummy) by itself. A driver chosen with
+// SDL_VIDEODRIVER is taken as it is; a video that does not come up at all is left to SDL_Init
+// to report.
+void requireDisplay() {
+    if (isSet("SDL_VIDEODRIVER")) return;
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // Not even asked: probing would only add the display libraries' own complaints.
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) noDisplay();
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return;
+    SDL_Quit();
+    noDisplay();
+}
+
+}  // namespace
 
 SdlError::SdlError(const std::string& what) : std::runtime_error(what + ": " + SDL_GetError()) {}
 
@@ -18,6 +58,7 @@ SdlContext::SdlContext(Mode mode) : mode_(mode) {
         // One pointer, delivered once: touch gives finger events, the mouse gives mouse events.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        requireDisplay();
     }
     if (SDL_Init(systems) != 0) throw SdlError("SDL_Init failed");
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {

@@ -12,10 +12,17 @@ struct SdlError : std::runtime_error {
     explicit SdlError(const std::string& what);  // appends SDL_GetError()
 };
 
+// A window was asked for where there is no display to show it on. SDL would fall back to its
+// offscreen driver and run frames nobody sees, as fast as it can; the game stops instead.
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class SdlContext {
   public:
     enum class Mode { Window, Offscreen };
-    // Offscreen: no display, no sound device. Window: video, audio and events.
+    // Offscreen: no display, no sound device. Window: video, audio and events; throws
+    // NoDisplay when SDL finds no display (unless SDL_VIDEODRIVER names a driver on purpose).
     explicit SdlContext(Mode mode);
     ~SdlContext();
     SdlContext(const SdlContext&) = delete;

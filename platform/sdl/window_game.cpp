@@ -31,8 +31,10 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/draw_counts.hpp"
+#include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/frame_stats.hpp"
 #include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/keep_gl_driver.hpp"
 #include "platform/sdl/lifecycle.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/page_report.hpp"
@@ -175,6 +177,7 @@ class WindowGame {
         draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
                      renderer_.screenPixels());
         loadedScene_ = -1;
+        pacer_.wait(begin);
         if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;
     }
 
@@ -423,6 +426,7 @@ class WindowGame {
     std::optional<Autoplayer> autoplayer_;
     FrameStats stats_;
     DrawCounts draws_;
+    FramePacer pacer_{window_.window};
     FrameStats::Clock::time_point last_, quitAt_;
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
@@ -532,6 +536,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
             SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
         if (!w.renderer) throw SdlError("cannot draw into the window");
+        keepGlDriverLoaded();
         WindowGame game(o, w, data, std::move(rasters));
         game.run();
         if (const int signal = stopSignal()) {

@@ -87,8 +87,9 @@ TEST(BadSceneData, NumbersOutOfRangeAndParentCirclesAreRefused) {
     };
     for (auto [text, message] : cases) {
         SCOPED_TRACE(text);
-        expectRefused<SceneFileError>([&] { parseScene(text, "scenes/05_x.json", assets); },
-                                      message);
+        // (clang 14 captures no structured binding: the text is captured by a name of its own)
+        expectRefused<SceneFileError>(
+            [&, &scene = text] { parseScene(scene, "scenes/05_x.json", assets); }, message);
     }
 }
 
@@ -140,7 +141,8 @@ TEST(BadInputScript, ControlBytesAndTimesBeyondTheRunAreRefusedWithTheirLine) {
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
-        expectRefused<InputScriptError>([&] { parseInputScript(text, "in.txt"); }, message);
+        expectRefused<InputScriptError>([&script = text] { parseInputScript(script, "in.txt"); },
+                                        message);
     }
     EXPECT_NO_THROW(parseInputScript("0.1 press 1 2\r\n\t0.2 release\r\n", "in.txt"));
 

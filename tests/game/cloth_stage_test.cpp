@@ -109,7 +109,10 @@ TEST_P(ClothStageLeftovers, MudPlacedAtOrBelowZeroIsFinishedByItsFirstStay) {
     EXPECT_EQ(engine.sceneIndex(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtAndBelowZero, ClothStageLeftovers, ::testing::Values(0.0f, -0.3f));
+INSTANTIATE_TEST_SUITE_P(AtAndBelowZero, ClothStageLeftovers, ::testing::Values(0.0f, -0.3f),
+                         [](const ::testing::TestParamInfo<float>& left) {
+                             return left.param == 0 ? "AtZero" : "BelowZero";
+                         });
 
 }  // namespace
 }  // namespace tw::test

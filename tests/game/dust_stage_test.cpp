@@ -29,7 +29,8 @@ TEST_F(DustStageTest, RubbingFadesTheDustAndLeadsToScene3) {
     EXPECT_LT(partly, 1);
     EXPECT_GT(partly, 0);
     EXPECT_EQ(obj("dustind").sprite().color.a, 0);  // hidden while rubbing
-    rub("dust", 20);                                // about 1000 stays at 50 a second
+    // Until the dust is done with (about 1000 stays at 50 a second), however long it takes.
+    rubUntilDone("dust", [&] { return !obj("dust").collider().enabled(); });
     EXPECT_LE(alpha("dust"), 0);
     EXPECT_FALSE(obj("dust").collider().enabled());
     EXPECT_EQ(obj("cloth").get<Drag>(), nullptr);

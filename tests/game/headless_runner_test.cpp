@@ -45,9 +45,12 @@ RunResult runIn(const std::string& fixture, int scene, double seconds,
     o.seconds = seconds;
     o.traceFile = "-";
     o.dataDir = kFixtures / fixture;
-    if (!script.empty())
-        o.inputFile = writeTemp(
-            std::string("tw_input_").append(std::to_string(scene)).append(".txt"), script);
+    // The script in memory: a test's input never depends on the disk. (A temporary folder
+    // that filled up under load cut the longest script short once, and its rub went missing.)
+    if (!script.empty()) {
+        o.inputFile = std::string("tw_input_").append(std::to_string(scene)).append(".txt");
+        o.inputText = script;
+    }
     std::ostringstream out, err;
     const int code = runHeadless(o, out, err);
     return {code, out.str(), err.str()};

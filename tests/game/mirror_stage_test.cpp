@@ -155,10 +155,17 @@ TEST_P(MirrorFittingTest, WhereverTheMirrorTouchesTheMountItSeatsAtTheSamePlace)
     EXPECT_EQ(count("audio", "excellent play"), 1u);
 }
 
+std::string sideName(const ::testing::TestParamInfo<Vec3>& side) {
+    static const char* const names[] = {"Straight", "FromUpperLeft", "FromBelow", "FromFarLeft",
+                                        "FromFarAbove"};
+    return names[side.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(FromAnySide, MirrorFittingTest,
                          ::testing::Values(Vec3{0, 0, 0}, Vec3{-0.5f, 0.6f, 0},
                                            Vec3{0.1f, -0.5f, 0}, Vec3{-1.2f, -0.2f, 0},
-                                           Vec3{0.3f, 1.2f, 0}));
+                                           Vec3{0.3f, 1.2f, 0}),
+                         sideName);
 
 }  // namespace
 }  // namespace tw::test

@@ -91,9 +91,12 @@ std::vector<std::string> describe(const SceneData& d) {
               << str(o.image->size);
         for (const BehaviourData& b : o.behaviours) {
             s << " behaviour=" << b.type << "," << b.enabled;
-            for (const auto& [k, v] : b.fields)
-                std::visit([&](const auto& x) { s << "," << k << "=" << x << "#" << v.index(); },
-                           v);
+            for (const auto& [k, v] : b.fields)  // (clang 14 captures no structured binding)
+                std::visit(
+                    [&, &key = k, &value = v](const auto& x) {
+                        s << "," << key << "=" << x << "#" << value.index();
+                    },
+                    v);
         }
         out.push_back(s.str());
     }

@@ -12,6 +12,16 @@ namespace tw::test {
 
 inline constexpr float kDt = 1.0f / 60.0f;
 
+// Where a helper was called from (the default arguments are filled in at the call), so that a
+// failure inside the helper names the test's own line. Explicit, so that no string is taken
+// for one.
+struct Where {
+    explicit Where(const char* atFile = __builtin_FILE(), int atLine = __builtin_LINE())
+        : file(atFile), line(atLine) {}
+    const char* file;
+    int line;
+};
+
 class EngineFixture : public ::testing::Test {
   protected:
     EngineFixture() {
@@ -45,6 +55,15 @@ class EngineFixture : public ::testing::Test {
     }
     void runUntil(double seconds, float dt = kDt) {
         while (engine.time() + dt / 2 < seconds) frames(1, dt);
+    }
+    // The live object of that name. A missing one fails the test at the line that asked, with
+    // the scene and the time; the MissingObject that follows ends the test body.
+    GameObject& find(const std::string& name, Where where = Where()) {
+        if (GameObject* found = engine.scene().tryFind(name)) return *found;
+        ADD_FAILURE_AT(where.file, where.line)
+            << "no object named " << name << " in scene " << engine.sceneIndex() << " at "
+            << engine.time() << " s";
+        throw MissingObject("no object named " + name);
     }
     GameObject& make(const std::string& name, Vec3 position = {}) {
         GameObject& obj = engine.scene().create(name);
@@ -89,10 +108,10 @@ class EngineFixture : public ::testing::Test {
         }
         return -1;
     }
-    // The same, failing the test when it never came.
-    double when(const std::string& event) const {
+    // The same, failing the test (at the line that asked) when it never came.
+    double when(const std::string& event, Where where = Where()) const {
         const double t = tracedAt(event);
-        if (t < 0) ADD_FAILURE() << "never traced: " << event;
+        if (t < 0) ADD_FAILURE_AT(where.file, where.line) << "never traced: " << event;
         return t;
     }
 

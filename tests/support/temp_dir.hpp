@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace tw::test {
@@ -26,9 +27,13 @@ class TempDir {
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    // Writes a file in the folder and returns its path.
+    // Writes a file in the folder and returns its path. A write that fails (a full disk) throws,
+    // naming the file, instead of leaving a test to read half of it.
     std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name) << text;
+        std::ofstream out(path_ / name);
+        out << text;
+        out.close();
+        if (!out) throw std::runtime_error((path_ / name).string() + ": cannot be written");
         return (path_ / name).string();
     }
 

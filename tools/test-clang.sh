@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the whole tree with clang (the clang preset: warnings as errors, no sanitizers, into
+# build/clang) and runs every test there, so that nothing builds with g++ alone. The README's
+# test command (tools/test.sh) stays the g++ build under the sanitizers.
+#
+#   bash tools/test-clang.sh [--build-only]
+#
+#   TW_JOBS   jobs at once for the build and the tests (default: the CPUs this process may use)
+#
+# About 2 minutes on two cores from nothing (no optimisation, no debug info); seconds when
+# little changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/common.sh
+tw_help "$@"
+jobs=$(tw_jobs)
+bash tools/setup-debian.sh --clang
+cmake --preset clang
+cmake --build --preset clang -j "$jobs"
+[ "${1:-}" = "--build-only" ] && exit 0
+ctest --preset clang -j "$jobs"
