@@ -8,6 +8,7 @@
 #include <tw/scene_check.hpp>
 
 #include "platform/archive/game_data.hpp"
+#include "platform/headless/scene_listing.hpp"
 
 #ifndef TW_DATA_DIR
 #define TW_DATA_DIR "."
@@ -168,6 +169,16 @@ int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::os
         err << e.what() << "\n";
         return 2;
     }
+}
+
+std::optional<int> parseAndAnswer(Program program, int argc, char** argv, CommandLine& line) {
+    if (auto code = parseCommandLine(program, argc, argv, line, std::cout, std::cerr)) return code;
+    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (line.run == ListRun) {
+        tw::listScenes(std::cout);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> parseCommandLine(Program program, int argc, char** argv, CommandLine& line,

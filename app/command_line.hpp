@@ -71,4 +71,8 @@ std::optional<int> parseCommandLine(Program program, int argc, char** argv, Comm
 // problem on `err`. Returns the exit code.
 int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
 
+// Parses argv and answers what both executables answer alike (--help, a bad command line,
+// --check-scenes, --list-scenes). Returns the exit code when the program should stop here.
+std::optional<int> parseAndAnswer(Program program, int argc, char** argv, CommandLine& line);
+
 }  // namespace tw::app

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/command_line.hpp"
-#include "platform/headless/scene_listing.hpp"
 #include "platform/headless/stop_signals.hpp"
 
 namespace {
@@ -39,13 +38,7 @@ int handOver(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace tw::app;
     CommandLine line;
-    if (auto code = parseCommandLine(HeadlessProgram, argc, argv, line, std::cout, std::cerr))
-        return *code;
-    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
-    if (line.run == ListRun) {
-        tw::listScenes(std::cout);
-        return 0;
-    }
+    if (auto code = parseAndAnswer(HeadlessProgram, argc, argv, line)) return *code;
     // Drawing (screenshots, draw counts) needs the drawing libraries.
     if (!line.shots.empty() || line.window.stats) return handOver(argc, argv);
     tw::catchStopSignals();

@@ -4,7 +4,6 @@
 
 #include "app/command_line.hpp"
 #include "app/front_end.hpp"
-#include "platform/headless/scene_listing.hpp"
 #include "platform/headless/stop_signals.hpp"
 
 #ifdef TW_FRONT_END_MODULE
@@ -40,13 +39,7 @@ int runFrontEnd(tw::app::CommandLine& line) {
 int main(int argc, char** argv) {
     using namespace tw::app;
     CommandLine line;
-    if (auto code = parseCommandLine(GameProgram, argc, argv, line, std::cout, std::cerr))
-        return *code;
-    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
-    if (line.run == ListRun) {
-        tw::listScenes(std::cout);
-        return 0;
-    }
+    if (auto code = parseAndAnswer(GameProgram, argc, argv, line)) return *code;
     tw::catchStopSignals();
     if (line.run != WindowRun && line.shots.empty() && !line.window.stats)
         return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
