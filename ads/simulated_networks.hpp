@@ -4,7 +4,8 @@
 // up and end with the host) and fills with probability settings.fillRate, drawn from a generator
 // seeded with settings.seed, so a run repeats exactly. A loaded ad is shown at most once. An
 // interstitial or rewarded show puts up a full-screen "Test ad" card; closing it raises the
-// closed (and reward) events. Banners only load: they are drawn nowhere.
+// closed (and reward) events. A filled banner shows along the top of the screen, marked "Test
+// Ad", until it is destroyed (Overlay::showBanner).
 //
 // Every event is traced as `ad <network> <event>`, network `primary` or `secondary`:
 //   configure child-directed|not-child-directed      primary: the request configuration is set

@@ -1,7 +1,8 @@
 // The simulated primary network; the trace scheme is in simulated_networks.hpp.
+#include <tw/engine.hpp>
+
 #include "ads/simulated_networks.hpp"
 #include "ads/simulation_support.hpp"
-#include <tw/engine.hpp>
 
 namespace ads {
 
@@ -85,19 +86,28 @@ void raise(const F& handler, const Args&... args) {
     if (handler) handler(args...);
 }
 
+// A filled banner shows along the top of the screen, marked as a test ad, until destroyed.
 class SimBanner : public BannerView, public SimAd {
   public:
     explicit SimBanner(std::shared_ptr<sim::Core> core) : SimAd(std::move(core), "banner") {}
     void loadAd(const AdRequest&) override { beginLoad(); }
-    void destroy() override { markDestroyed(); }
+    void destroy() override {
+        if (shown_) core_->engine().overlay().hideBanner();
+        shown_ = false;
+        markDestroyed();
+    }
 
   private:
     void loadFinished(bool filled) override {
-        if (filled)
+        if (filled) {
+            core_->engine().overlay().showBanner("Test Ad");
+            shown_ = true;
             raise(events.loaded);
-        else
+        } else {
             raise(events.failedToLoad, kNoFill);
+        }
     }
+    bool shown_ = false;
 };
 
 class SimInterstitial : public InterstitialAd, public SimAd {

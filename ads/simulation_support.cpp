@@ -1,6 +1,7 @@
 #include "ads/simulation_support.hpp"
 
 #include <tw/engine.hpp>
+
 #include "ads/ad_settings.hpp"
 
 namespace ads::sim {
@@ -34,12 +35,17 @@ void Core::trace(std::string_view event) const {
     engine().trace().emit(engine().time(), "ad", network + " " + std::string(event));
 }
 
-bool Core::showCard(std::string_view kind, float closeButtonAfter, std::function<void()> onClosed) {
+tw::OverlayCard testCard(std::string_view network, std::string_view kind) {
     tw::OverlayCard card;
     card.title = "Test ad";
     const std::string who = network == "primary" ? "Primary" : "Secondary";
     card.body = who + " ad network: test " + std::string(kind) +
                 "\nThis is a test ad. Close it to go back to the game.";
+    return card;
+}
+
+bool Core::showCard(std::string_view kind, float closeButtonAfter, std::function<void()> onClosed) {
+    tw::OverlayCard card = testCard(network, kind);
     card.closeButtonAfter = closeButtonAfter;
     card.onClosed = std::move(onClosed);
     return engine().overlay().show(std::move(card));

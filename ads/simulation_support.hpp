@@ -12,7 +12,15 @@ class Behaviour;
 class Engine;
 }  // namespace tw
 
+namespace tw {
+struct OverlayCard;
+}
+
 namespace ads::sim {
+
+// The full-screen test card of a network ("primary" or "secondary") for an ad of that kind:
+// its title and text.
+tw::OverlayCard testCard(std::string_view network, std::string_view kind);
 
 struct Core {
     Core(tw::Behaviour& host, std::string_view network, std::uint32_t seedSalt);

@@ -21,7 +21,7 @@ void Mainmenu::play() {
 }
 
 void Mainmenu::ratebtnaction() {
-    engine().openUrl(storeAddress(engine().settings().section<GameSettings>()));
+    openStoreLink(*this);
 }
 
 tw::Sequence Mainmenu::truckcomes() {

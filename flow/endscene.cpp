@@ -66,7 +66,7 @@ void endscene::replay() {
     loadScene(scenes::loading);
 }
 void endscene::ratebtnaction() {
-    engine().openUrl(storeAddress(engine().settings().section<GameSettings>()));
+    openStoreLink(*this);
 }
 
 tw::Sequence endscene::buscomes(std::string busname) {

@@ -9,7 +9,7 @@
 class endscene : public tw::Behaviour {
     TW_BEHAVIOUR(endscene)
     TW_NEEDS("cloudsone", "clouds", "bussound", "btnappear", "homebtn", "replaybtn", "ratebtn",
-             "pinktruck", "redtruck", "greentruck", "plaintruck")
+             "pinktruck", "redtruck", "greentruck", "plaintruck", "parentalgate")
     TW_ADDS("ButtonEffect")
     TW_COPIES("clouds")
     float starttime = 0;

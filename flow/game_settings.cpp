@@ -6,5 +6,6 @@ namespace {
 const bool registered = tw::registerSettings<GameSettings>({
     tw::textSetting("storeHost", &GameSettings::storeHost),
     tw::textSetting("applicationId", &GameSettings::applicationId),
+    tw::flagSetting("parentalGate", &GameSettings::parentalGate),
 });
 }  // namespace

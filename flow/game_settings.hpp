@@ -10,4 +10,7 @@ struct GameSettings {
     // The store page opened by the rate buttons: https://<storeHost>/store/apps/details?id=<id>
     std::string storeHost = "play.google.com";
     std::string applicationId = "com.truckworkshop.game";
+    // The rate buttons open a grown-up's gate (a 3 s hold) before the store; off, they open it
+    // on a tap.
+    bool parentalGate = true;
 };

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "flow/ParentalGate.hpp"
+
 std::string percentEncode(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -23,4 +25,14 @@ std::string storeAddress(const GameSettings& settings) {
     std::string host = settings.storeHost;
     if (auto cut = host.find_first_of("/?#@ "); cut != std::string::npos) host.erase(cut);
     return "https://" + host + "/store/apps/details?id=" + percentEncode(settings.applicationId);
+}
+
+void openStoreLink(tw::Behaviour& from) {
+    const GameSettings& settings = from.engine().settings().section<GameSettings>();
+    if (!settings.parentalGate) {
+        from.engine().openUrl(storeAddress(settings));
+        return;
+    }
+    if (auto* gate = from.scene().find("parentalgate").get<ParentalGate>())
+        gate->open(storeAddress(settings));
 }

@@ -51,7 +51,7 @@ mkdir -p "$out"
 {
   total=0
   for f in truck-workshop.wasm truck-workshop.js truck-workshop.data index.html page.js page.css \
-    loading_backdrop.svg wheel.svg; do
+    loading_backdrop.svg wheel.svg sw.js manifest.webmanifest icon-192.png icon-512.png; do
     size=$(stat -c %s "build/web/app/$f")
     gz=$(gzip -9 -c "build/web/app/$f" | wc -c)
     total=$((total + gz))

@@ -63,7 +63,8 @@ function(tw_web_app target)
        "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data})
   set(page_files)
-  foreach(file web/index.html web/page.js web/page.css
+  foreach(file web/index.html web/page.js web/page.css web/manifest.webmanifest
+               web/icons/icon-192.png web/icons/icon-512.png
                assets/art/loading_backdrop.svg assets/art/wheel.svg)
     get_filename_component(name "${file}" NAME)
     set(copy "${CMAKE_CURRENT_BINARY_DIR}/${name}")
@@ -73,4 +74,14 @@ function(tw_web_app target)
   endforeach()
   add_custom_target(${target}-page ALL DEPENDS ${page_files})
   add_dependencies(${target} ${target}-page)
+  # The service worker, stamped with a hash of every file it keeps, once they are all built
+  # (a change of the page relinks, so that it is stamped again).
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_files}
+               "${CMAKE_SOURCE_DIR}/web/sw.js.in")
+  set(offline index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png
+      loading_backdrop.svg wheel.svg ${target}.js ${target}.wasm ${target}.data)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DAPP=${CMAKE_CURRENT_BINARY_DIR} -DIN=${CMAKE_SOURCE_DIR}/web/sw.js.in
+            "-DFILES=${offline}" -P ${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake
+    VERBATIM)
 endfunction()

@@ -1,6 +1,7 @@
 // The page around the game: hands emscripten its canvas and arguments, shows the loading
 // picture until the game's first frame, starts the sound on the first touch (browsers keep it
-// suspended until then), and holds the game while the tab is hidden.
+// suspended until then) and asks for full screen held sideways, holds the game while the tab is
+// hidden, tells the game the screen's safe area, and keeps the page for offline play (sw.js).
 //   ?autoplay   the built-in player plays (the demo mode)
 //   ?trace      the game's trace lines go to the console, one console line each
 //   ?scene=N    starts in scene N, as a cold start does (for trying one stage)
@@ -78,6 +79,51 @@
   }
   for (const type of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'keydown'])
     window.addEventListener(type, startSound, { capture: true, passive: true });
+
+  // The first touch also asks for the whole screen, held sideways, where the browser allows it
+  // (an installed page opens that way by its manifest).
+  let screenAsked = false;
+  function askForScreen(e) {
+    if (screenAsked || (e.type === 'pointerup' && e.pointerType !== 'touch')) return;
+    screenAsked = true;
+    const root = document.documentElement;
+    const lock = () => {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    };
+    const full = !document.fullscreenElement && root.requestFullscreen
+      ? root.requestFullscreen({ navigationUI: 'hide' })
+      : Promise.resolve();
+    full.then(lock).catch(() => {});  // refused (a desktop, an iframe): the game plays on
+  }
+  for (const type of ['touchend', 'pointerup'])
+    window.addEventListener(type, askForScreen, { capture: true, passive: true });
+
+  // The safe area in CSS pixels, read by the game every frame (its design area stays inside).
+  const safeProbe = document.getElementById('safe-area');
+  function measureSafeArea() {
+    const css = getComputedStyle(safeProbe);
+    window.Module.safeArea = {
+      left: parseFloat(css.paddingLeft) || 0,
+      top: parseFloat(css.paddingTop) || 0,
+      right: parseFloat(css.paddingRight) || 0,
+      bottom: parseFloat(css.paddingBottom) || 0,
+    };
+  }
+  measureSafeArea();
+  window.addEventListener('resize', measureSafeArea);
+  if (screen.orientation) screen.orientation.addEventListener('change', measureSafeArea);
+
+  // Offline: the service worker keeps this build's files. A page still loading when a new
+  // build's worker takes over starts again, so that it never runs on files of two builds.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    const hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadWorker && !started) location.reload();
+    });
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
+    });
+  }
 
   // A hidden tab holds everything where it is: no frames, no sound.
   document.addEventListener('visibilitychange', () => {

@@ -178,6 +178,9 @@ std::vector<Part> makeParts() {
              other("text", K::Text),
              color("color", kWhite),
              num("size", 0.01, 100, 0.5, "line height in world units"),
+             list("box", K::Vec2, 0, kSize, {0, 0},
+                  "the panel it stays inside, world units: wrapped at its width, set smaller "
+                  "if need be; none when absent"),
          }},
         {"image",
          "",

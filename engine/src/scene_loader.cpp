@@ -289,6 +289,7 @@ TextWidget readText(const Reader& r) {
     t.text = r.str("text");
     t.color = r.color("color");
     t.size = r.num("size");
+    t.box = r.vec2("box");
     return t;
 }
 

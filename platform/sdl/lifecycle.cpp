@@ -1,6 +1,7 @@
 #include "platform/sdl/lifecycle.hpp"
 
 #include <tw/engine.hpp>
+
 #include "platform/sdl/audio.hpp"
 
 namespace tw::sdl {
@@ -12,6 +13,12 @@ void Lifecycle::set(unsigned reason, bool on, Engine& engine, Audio* audio, bool
     changed = true;
     engine.setPaused(away());
     if (audio) audio->hold(Audio::kAway, away());
+}
+
+bool Lifecycle::screenUpright(bool upright, Engine& engine, Audio* audio) {
+    bool changed = false;
+    set(kUpright, upright, engine, audio, changed);
+    return changed;
 }
 
 bool Lifecycle::handle(const SDL_Event& e, Engine& engine, Audio* audio) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game holds still while the player is away: losing focus, being minimised or sent to the
-// background pauses game time and sound; coming back resumes them. (A card over the game keeps
-// its own hold on both, see Engine::overlay.)
+// background pauses game time and sound; coming back resumes them. So does holding the phone
+// upright (the screen then shows the turn picture, see turn_phone.hpp) until it is turned back.
+// (A card over the game keeps its own hold on both, see Engine::overlay.)
 #include <SDL.h>
 
 namespace tw {
@@ -16,10 +17,12 @@ class Lifecycle {
   public:
     // Returns true when the event changed whether the game is away.
     bool handle(const SDL_Event& event, Engine& engine, Audio* audio);
+    // Call with every new screen size; returns true when that changed whether the game is away.
+    bool screenUpright(bool upright, Engine& engine, Audio* audio);
     bool away() const { return reasons_ != 0; }
 
   private:
-    enum : unsigned { kUnfocused = 1, kMinimised = 2, kBackground = 4 };
+    enum : unsigned { kUnfocused = 1, kMinimised = 2, kBackground = 4, kUpright = 8 };
     void set(unsigned reason, bool on, Engine& engine, Audio* audio, bool& changed);
     unsigned reasons_ = 0;
 };

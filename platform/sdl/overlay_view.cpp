@@ -1,8 +1,8 @@
 #include "platform/sdl/overlay_view.hpp"
 
 #include <algorithm>
-
 #include <tw/overlay.hpp>
+
 #include "platform/sdl/text_cache.hpp"
 
 namespace tw::sdl {
@@ -24,15 +24,18 @@ void outline(SDL_Renderer* r, SDL_FRect area, float thickness) {
     SDL_RenderFillRectsF(r, sides, 4);
 }
 
-void centredText(SDL_Renderer* r, TextCache& text, const std::string& line, float height, Vec2 at) {
-    SDL_Texture* t = text.texture(line, height);
-    int w = 0, h = 0;
-    if (!t || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return;
-    SDL_SetTextureColorMod(t, 0x3B, 0x2F, 0x4A);
-    SDL_SetTextureAlphaMod(t, 255);
-    const SDL_FRect dst{at.x - static_cast<float>(w) / 2, at.y - static_cast<float>(h) / 2,
-                        static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyF(r, t, nullptr, &dst);
+// Fits `line` into a box of `size` centred at `at`; gives the area it is drawn in.
+SDL_FRect fitCentred(TextCache& text, const std::string& line, float height, Vec2 at, Vec2 size,
+                     FittedText& fitted) {
+    fitted = fitText(text, line, height, size);
+    return {at.x - fitted.w / 2, at.y - fitted.h / 2, fitted.w, fitted.h};
+}
+
+void drawText(SDL_Renderer* r, const FittedText& text, SDL_FRect at) {
+    if (!text.texture) return;
+    SDL_SetTextureColorMod(text.texture, 0x3B, 0x2F, 0x4A);
+    SDL_SetTextureAlphaMod(text.texture, 255);
+    SDL_RenderCopyF(r, text.texture, nullptr, &at);
 }
 
 }  // namespace
@@ -48,24 +51,41 @@ bool onCloseButton(Vec2 point, Vec2 screen) {
     return point.x >= b.x && point.x <= b.x + b.w && point.y >= b.y && point.y <= b.y + b.h;
 }
 
+OverlayLayout layoutOverlay(TextCache& text, const OverlayCard& card, Vec2 screen) {
+    OverlayLayout l;
+    l.panel = panel(screen);
+    l.closeButton = closeButtonArea(screen);
+    const SDL_FRect& p = l.panel;
+    const float line = std::min(screen.x, screen.y) * 0.1f;
+    // The title between the close button's column and its mirror on the left; the body below.
+    const float titleWidth = p.w - 2 * (p.x + p.w - l.closeButton.x);
+    l.title = fitCentred(text, card.title, line, {screen.x / 2, p.y + p.h * 0.3f},
+                         {titleWidth, p.h * 0.28f}, l.titleText);
+    l.body = fitCentred(text, card.body, line * 0.5f, {screen.x / 2, p.y + p.h * 0.68f},
+                        {p.w * 0.88f, p.h * 0.5f}, l.bodyText);
+    const SDL_FRect& b = l.closeButton;
+    l.closeLabel = fitCentred(text, "X", b.h * 0.8f, {b.x + b.w / 2, b.y + b.h / 2},
+                              {b.w * 0.8f, b.h * 0.8f}, l.closeText);
+    return l;
+}
+
 void drawOverlay(SDL_Renderer* r, TextCache& text, const OverlayCard& card, Vec2 screen,
                  bool closeShown) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
     SDL_RenderFillRectF(r, nullptr);
-    const SDL_FRect p = panel(screen);
+    const OverlayLayout l = layoutOverlay(text, card, screen);
     SDL_SetRenderDrawColor(r, 0xFF, 0xF4, 0xDE, 255);
-    SDL_RenderFillRectF(r, &p);
+    SDL_RenderFillRectF(r, &l.panel);
     const float line = std::min(screen.x, screen.y) * 0.1f;
-    outline(r, p, line * 0.08f);
-    centredText(r, text, card.title, line, {screen.x / 2, p.y + p.h * 0.35f});
-    centredText(r, text, card.body, line * 0.5f, {screen.x / 2, p.y + p.h * 0.6f});
+    outline(r, l.panel, line * 0.08f);
+    drawText(r, l.titleText, l.title);
+    drawText(r, l.bodyText, l.body);
     if (!closeShown) return;
-    const SDL_FRect b = closeButtonArea(screen);
     SDL_SetRenderDrawColor(r, 0xFF, 0xA2, 0x4C, 255);
-    SDL_RenderFillRectF(r, &b);
-    outline(r, b, line * 0.06f);
-    centredText(r, text, "X", b.h * 0.8f, {b.x + b.w / 2, b.y + b.h / 2});
+    SDL_RenderFillRectF(r, &l.closeButton);
+    outline(r, l.closeButton, line * 0.06f);
+    drawText(r, l.closeText, l.closeLabel);
 }
 
 }  // namespace tw::sdl

@@ -1,9 +1,12 @@
 #pragma once
 // A card over the game (a test interstitial): the game dimmed behind a panel with the card's
-// title and text, and a close button that shows once the card's wait is over.
+// title and text, and a close button that shows once the card's wait is over. Every text is
+// wrapped and, where need be, set smaller to stay inside its part of the panel.
 #include <SDL.h>
 
 #include <tw/math.hpp>
+
+#include "platform/sdl/text_fit.hpp"
 
 namespace tw {
 struct OverlayCard;
@@ -16,6 +19,14 @@ class TextCache;
 // The close button's square on a screen of that size, in pixels.
 SDL_FRect closeButtonArea(Vec2 screen);
 bool onCloseButton(Vec2 point, Vec2 screen);
+
+// Where everything of the card lands, in pixels: each text's area is where it is drawn.
+struct OverlayLayout {
+    SDL_FRect panel{}, closeButton{};
+    SDL_FRect title{}, body{}, closeLabel{};
+    FittedText titleText, bodyText, closeText;
+};
+OverlayLayout layoutOverlay(TextCache& text, const OverlayCard& card, Vec2 screen);
 
 void drawOverlay(SDL_Renderer* renderer, TextCache& text, const OverlayCard& card, Vec2 screen,
                  bool closeShown);

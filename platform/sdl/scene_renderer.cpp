@@ -8,6 +8,7 @@
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/prerasterize.hpp"
 #include "platform/sdl/sprite_placement.hpp"
+#include "platform/sdl/text_fit.hpp"
 
 namespace tw::sdl {
 
@@ -171,16 +172,13 @@ void SceneRenderer::drawWidgets(const GameObject& obj, const Camera& camera) {
         w && !w->text.empty() && w->size > 0) {
         const float line = w->size * std::fabs(obj.transform().worldScale2D().y) * ppu;
         const int rasterLine = rasterSize(w, obj.name() + '/' + w->text, {line, line}).h;
-        SDL_Texture* texture = text_.texture(w->text, static_cast<float>(rasterLine));
-        int tw = 0, th = 0;
-        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return;
         // Texels to world units at scale 1, so that place() applies the object's scale once.
         const float perTexel = w->size / static_cast<float>(rasterLine);
-        Placement p =
-            place(obj.transform(),
-                  {static_cast<float>(tw) * perTexel, static_cast<float>(th) * perTexel}, camera);
+        const FittedText text = fitWidgetText(text_, *w, static_cast<float>(rasterLine));
+        if (!text.texture) return;
+        Placement p = place(obj.transform(), {text.w * perTexel, text.h * perTexel}, camera);
         p.flipX = p.flipY = false;  // a mirrored parent does not mirror writing
-        blit(texture, p, w->color);
+        blit(text.texture, p, w->color);
     }
 }
 

@@ -6,15 +6,19 @@
 #include <optional>
 #include <ostream>
 
+#include <tw/banner.hpp>
 #include <tw/engine.hpp>
 #include "platform/sdl/draw_counts.hpp"
 #include "platform/archive/game_data.hpp"
+#include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/scene_art.hpp"
 #include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/screen_insets.hpp"
 #include "platform/sdl/sdl_context.hpp"
 #include "platform/sdl/sdl_platform.hpp"
+#include "platform/sdl/turn_phone.hpp"
 
 namespace tw::sdl {
 
@@ -22,13 +26,15 @@ struct ScreenshotTaker::Session {
     Session(int w, int h, std::shared_ptr<const AssetSource> data)
         : sdl(SdlContext::Mode::Offscreen),
           target(w, h),
-          renderer(target.renderer, std::move(data)),
-          platform(nullptr, particles) {}
+          renderer(target.renderer, data),
+          platform(nullptr, particles),
+          turnPhone(std::move(data)) {}
     SdlContext sdl;
     OffscreenTarget target;
     SceneRenderer renderer;
     ParticleWorld particles;
     SdlPlatform platform;
+    TurnPhone turnPhone;
     std::optional<SceneArt> art;  // when counting
     DrawCounts counts;
 };
@@ -45,6 +51,11 @@ ScreenshotTaker::ScreenshotTaker(std::vector<ShotRequest> shots, int width, int 
 }
 
 ScreenshotTaker::~ScreenshotTaker() = default;
+
+// No display to ask: the screen is taken for a 6.4-inch phone's.
+float ScreenshotTaker::pixelsPerDp() const {
+    return phonePixelsPerDp({static_cast<float>(width_), static_cast<float>(height_)});
+}
 
 double ScreenshotTaker::lastTime() const {
     return shots_.empty() ? 0 : shots_.back().time;
@@ -91,9 +102,19 @@ void ScreenshotTaker::frameDone(Engine& engine) {
     bool drawn = counting_;
     while (next_ < shots_.size() && engine.time() + halfFrame >= shots_[next_].time - 1e-9) {
         const ShotRequest& shot = shots_[next_++];
-        if (!drawn) session_->renderer.draw(engine, &session_->particles);
+        // Upright, the player sees the turn picture; the run's clock goes on regardless, so a
+        // run's trace does not depend on the shots' size.
+        const bool up = upright(engine.camera().screen);
+        if (up) {
+            session_->turnPhone.draw(session_->target.renderer, engine.camera().screen);
+        } else {
+            if (!drawn) session_->renderer.draw(engine, &session_->particles);
+            if (const auto& banner = engine.overlay().banner())
+                drawBanner(session_->target.renderer, session_->renderer.text(), *banner,
+                           engine.camera().screen, pixelsPerDp());
+        }
         drawn = true;
-        if (const OverlayCard* card = engine.overlay().card()) {
+        if (const OverlayCard* card = up ? nullptr : engine.overlay().card()) {
             // Headless, frames stand in for the real seconds before the close button shows.
             const bool closeShown = static_cast<float>(cardFrames_) / static_cast<float>(fps_) >=
                                     card->closeButtonAfter;

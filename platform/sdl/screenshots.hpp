@@ -37,6 +37,7 @@ class ScreenshotTaker : public RunObserver {
 
   private:
     struct Session;
+    float pixelsPerDp() const;
     std::vector<ShotRequest> shots_;  // in time order
     std::size_t next_ = 0;
     int cardFrames_ = 0;  // frames the current card has been up

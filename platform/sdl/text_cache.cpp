@@ -40,11 +40,14 @@ TTF_Font* TextCache::font(int pointSize) {
         broken_ = true;
         return nullptr;
     }
+#if SDL_TTF_VERSION_ATLEAST(2, 20, 0)
+    TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);  // wrapped lines sit under each other
+#endif
     fonts_.emplace(pointSize, f);
     return f;
 }
 
-SDL_Texture* TextCache::texture(const std::string& text, float lineHeight) {
+SDL_Texture* TextCache::texture(const std::string& text, float lineHeight, int wrapWidth) {
     if (text.empty() || !(lineHeight >= 1)) return nullptr;
     if (skipPerPoint_ == 0) {
         constexpr int kProbe = 100;
@@ -54,12 +57,13 @@ SDL_Texture* TextCache::texture(const std::string& text, float lineHeight) {
     }
     const int points =
         std::clamp(static_cast<int>(std::lround(lineHeight / skipPerPoint_)), 1, 1000);
-    const auto key = std::make_pair(text, points);
+    wrapWidth = std::max(wrapWidth, 0);
+    const auto key = std::make_tuple(text, points, wrapWidth);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     SDL_Texture* texture = nullptr;
     if (TTF_Font* f = font(points)) {
-        if (SDL_Surface* s =
-                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+                f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth))) {
             texture = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
         }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <tw/asset_source.hpp>
@@ -23,8 +24,9 @@ class TextCache {
     TextCache& operator=(const TextCache&) = delete;
 
     // `lineHeight` in pixels: the font's line spacing comes out at that height. Newlines break
-    // lines. Null for empty text or when the font cannot be read.
-    SDL_Texture* texture(const std::string& text, float lineHeight);
+    // lines, and so do spaces where a line would pass `wrapWidth` pixels (0: no wrapping).
+    // Null for empty text or when the font cannot be read.
+    SDL_Texture* texture(const std::string& text, float lineHeight, int wrapWidth = 0);
     void clear();
 
   private:
@@ -37,7 +39,7 @@ class TextCache {
     float skipPerPoint_ = 0;  // line spacing per point size, measured once
     bool broken_ = false;
     std::map<int, TTF_Font*> fonts_;
-    std::map<std::pair<std::string, int>, SDL_Texture*> textures_;
+    std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;  // text, points, wrap
 };
 
 }  // namespace tw::sdl

@@ -21,6 +21,7 @@
 #endif
 
 #include <tw/autoplay.hpp>
+#include <tw/banner.hpp>
 #include <tw/engine.hpp>
 #include <tw/game_info.hpp>
 #include <tw/scene_loader.hpp>
@@ -28,6 +29,7 @@
 #include "platform/headless/headless_runner.hpp"
 #include "platform/headless/stop_signals.hpp"
 #include "platform/sdl/audio.hpp"
+#include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/draw_counts.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/frame_stats.hpp"
@@ -35,13 +37,16 @@
 #include "platform/sdl/keep_gl_driver.hpp"
 #include "platform/sdl/lifecycle.hpp"
 #include "platform/sdl/overlay_view.hpp"
+#include "platform/sdl/page_report.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/pointer_input.hpp"
 #include "platform/sdl/prerasterize.hpp"
 #include "platform/sdl/scene_art.hpp"
 #include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/screen_insets.hpp"
 #include "platform/sdl/sdl_context.hpp"
 #include "platform/sdl/sdl_platform.hpp"
+#include "platform/sdl/turn_phone.hpp"
 
 namespace tw::sdl {
 
@@ -68,6 +73,7 @@ class WindowGame {
           audio_(data.source),
           platform_(&audio_, particles_),
           renderer_(w.renderer, data.source, std::move(rasters)),
+          turnPhone_(data.source),
           stats_(o.started) {
         renderer_.useStandIns(true);
         engine_.settings() = data.settings;
@@ -147,16 +153,24 @@ class WindowGame {
                 art_.sceneChanged(engine_);
             art_.letGo();
         }
+        fitScreen();  // the page's safe area may have changed
         if (minimised_) {
             loadedScene_ = -1;
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
             return;
         }
-        if (sceneMissing_)
-            drawErrorPicture();
-        else
-            renderer_.draw(engine_, &particles_);
-        drawCard(begin);
+        if (upright(engine_.camera().screen)) {
+            turnPhone_.draw(window_.renderer, engine_.camera().screen);
+        } else {
+            if (sceneMissing_)
+                drawErrorPicture();
+            else
+                renderer_.draw(engine_, &particles_);
+            if (const auto& banner = engine_.overlay().banner())
+                drawBanner(window_.renderer, renderer_.text(), *banner, engine_.camera().screen,
+                           pixelsPerDp_);
+            drawCard(begin);
+        }
         const auto drawn = FrameStats::Clock::now();
         SDL_RenderPresent(window_.renderer);
         stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
@@ -168,6 +182,13 @@ class WindowGame {
     }
 
     bool running() const { return running_; }
+    const Engine& engine() const { return engine_; }
+    // Where the card's texts are drawn, while a card is up.
+    std::optional<OverlayLayout> cardLayout() {
+        const OverlayCard* card = engine_.overlay().card();
+        if (!card || upright(engine_.camera().screen)) return std::nullopt;
+        return layoutOverlay(renderer_.text(), *card, engine_.camera().screen);
+    }
     // A scene that could not be loaded: the window showed the error picture until closed.
     bool failed() const { return sceneMissing_; }
     double gameTime() const { return engine_.time(); }
@@ -240,8 +261,15 @@ class WindowGame {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(window_.renderer, &w, &h);
         const Vec2 screen{static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
-        if (screen == engine_.camera().screen && fitted_) return;
+        pixelsPerDp_ = pixelsPerDp(window_.window, window_.renderer);
+        const Camera::Insets insets = pageSafeArea(pixelsPerDp_);
+        const Camera::Insets& was = engine_.camera().insets;
+        const bool sameInsets = insets.left == was.left && insets.top == was.top &&
+                                insets.right == was.right && insets.bottom == was.bottom;
+        if (screen == engine_.camera().screen && sameInsets && fitted_) return;
         engine_.camera().screen = screen;
+        engine_.camera().insets = insets;
+        lifecycle_.screenUpright(upright(screen), engine_, &audio_);
         if (fitted_) {
             renderer_.screenChanged();
             art_.resized(engine_);
@@ -391,6 +419,7 @@ class WindowGame {
     ParticleWorld particles_;
     SdlPlatform platform_;
     SceneRenderer renderer_;
+    TurnPhone turnPhone_;
     Lifecycle lifecycle_;
     PointerInput pointer_;
     std::optional<InputRecorder> recorder_;
@@ -402,6 +431,7 @@ class WindowGame {
     Vec2 lastScreen_{-1, -1};
     std::optional<FrameStats::Clock::time_point> cardSince_;
     bool closeShown_ = false;
+    float pixelsPerDp_ = 1;
     bool demoClosing_ = false;  // the demo has tapped the close button of the card that is up
     static constexpr double kUploadBudgetMs = 4;
     SceneArt art_{renderer_.rasters(), catalog_};
@@ -426,6 +456,7 @@ struct BrowserRun {
 void browserFrame(void* arg) {
     auto* run = static_cast<BrowserRun*>(arg);
     run->game->step();
+    reportToPage(run->game->engine(), run->game->cardLayout());
     if (!run->firstFrameTold) {  // the page takes its loading picture away
         run->firstFrameTold = true;
         EM_ASM({

@@ -158,5 +158,39 @@ TEST(Camera, KeepsTheDesignAreaVisibleAtEveryAspect) {
     }
 }
 
+TEST(Camera, FitsTheDesignAreaInsideTheInsetsAndStillCoversTheScreen) {
+    struct Case {
+        Vec2 screen;
+        Camera::Insets insets;
+    };
+    const Case cases[] = {
+        {{2400, 1080}, {0, 129, 0, 0}},      // a banner along the top of a 20:9 phone
+        {{2048, 1536}, {0, 180, 0, 0}},      // and of a 4:3 tablet
+        {{2532, 1170}, {141, 96, 141, 63}},  // a notched phone sideways, with a banner
+    };
+    for (const Case& c : cases) {
+        Camera cam;
+        cam.screen = c.screen;
+        cam.insets = c.insets;
+        const Vec2 topLeft =
+            cam.worldToScreen({-Camera::kDesignHalfWidth, Camera::kDesignHalfHeight, 0});
+        const Vec2 bottomRight =
+            cam.worldToScreen({Camera::kDesignHalfWidth, -Camera::kDesignHalfHeight, 0});
+        EXPECT_GE(topLeft.x, c.insets.left - 0.01f);
+        EXPECT_GE(topLeft.y, c.insets.top - 0.01f);
+        EXPECT_LE(bottomRight.x, c.screen.x - c.insets.right + 0.01f);
+        EXPECT_LE(bottomRight.y, c.screen.y - c.insets.bottom + 0.01f);
+        // The design area touches the inner part on two sides at least: fitted, not shrunk.
+        const bool wide = std::abs(topLeft.x - c.insets.left) < 0.5f;
+        const bool tall = std::abs(topLeft.y - c.insets.top) < 0.5f;
+        EXPECT_TRUE(wide || tall);
+        const Vec3 corner = cam.screenToWorld({0, 0, 0});
+        const Vec2 back = cam.worldToScreen(corner);
+        EXPECT_NEAR(back.x, 0, 1e-2);
+        EXPECT_NEAR(back.y, 0, 1e-2);
+        EXPECT_NEAR(cam.pixelsPerUnit() * 2 * cam.halfHeight(), c.screen.y, 1e-2);
+    }
+}
+
 }  // namespace
 }  // namespace tw::test

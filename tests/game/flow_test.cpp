@@ -48,6 +48,7 @@ TEST_F(FlowTest, TheMenuButtonsDoNothingDuringTheOpeningThenPlayLeadsThroughLoad
 }
 
 TEST_F(FlowTest, RateOpensTheStorePageEachTimeAndTheMenuStays) {
+    engine.settings().section<GameSettings>().parentalGate = false;  // the grown-up's gate: parental_gate_test.cpp
     boot(0);
     runUntil(10.5);
     tap("ratebtn");

@@ -20,6 +20,10 @@ TEST(GameSettings, EachFolderReadsItsOwnFieldsOfTheOneFile) {
     EXPECT_EQ(s.section<AdSettings>().seed, 7u);
     EXPECT_EQ(s.section<AdSettings>().secondaryGameId, AdSettings{}.secondaryGameId);
     EXPECT_EQ(s.volume, 0.5f);
+    EXPECT_TRUE(s.section<GameSettings>().parentalGate);
+    EXPECT_FALSE(Settings::parse(R"({"parentalGate": false})", "settings.json")
+                     .section<GameSettings>()
+                     .parentalGate);
 }
 
 TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
@@ -33,6 +37,7 @@ TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
          "field \"latencySeconds\": must be a number of seconds from 0 to 60"},
         {R"({"bannerId": 12})", "field \"bannerId\": must be a string"},
         {R"({"storeHost": null})", "field \"storeHost\": must be a string"},
+        {R"({"parentalGate": 1})", "field \"parentalGate\": must be true or false"},
     };
     for (auto [text, message] : cases) {
         SCOPED_TRACE(text);

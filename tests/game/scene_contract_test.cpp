@@ -113,8 +113,10 @@ TEST(SceneContract, CatchesDuplicatesButtonsThatDoNothingMissingIndicatorsAndPat
 
 TEST(SceneContract, AButtonAimedAtNoObjectStopsTheGameBeforeItStarts) {
     const TempDir data("dangling");
-    std::filesystem::create_directories(data / "scenes");
+    std::filesystem::create_directories(data / "scenes" / "common");
     std::filesystem::create_directory_symlink(kGame / "assets", data / "assets");
+    for (const char* stock : {"common/parental_gate.json"})
+        data.write(std::string("scenes/") + stock, readFile(kGame / "scenes" / stock));
     std::string menu = readFile(kGame / "scenes" / "00_menu.json");
     const std::size_t at = menu.find("\"mainmenu\"", menu.find("\"target\""));
     ASSERT_NE(at, std::string::npos);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <tw/engine.hpp>
+
 #include "platform/sdl/lifecycle.hpp"
 
 namespace tw::test {
@@ -54,6 +55,19 @@ TEST_F(Lifecycle, ACardOverTheGameStillHoldsTimeAfterTheGameComesBack) {
     ASSERT_TRUE(engine.overlay().show({"Test ad", "", 3, {}}));
     EXPECT_EQ(after(window(SDL_WINDOWEVENT_FOCUS_GAINED)), 0.0);
     engine.overlay().close();
+    EXPECT_NEAR(after(window(SDL_WINDOWEVENT_EXPOSED)), 1.0, 1e-5);
+}
+
+TEST_F(Lifecycle, HeldUprightTheGameHoldsStillUntilTurnedBack) {
+    EXPECT_TRUE(life.screenUpright(true, engine, nullptr));
+    EXPECT_FALSE(life.screenUpright(true, engine, nullptr));  // a second upright size: no change
+    EXPECT_EQ(after(window(SDL_WINDOWEVENT_SHOWN)), 0.0);
+    EXPECT_EQ(after(window(SDL_WINDOWEVENT_FOCUS_LOST)), 0.0);
+    EXPECT_FALSE(life.screenUpright(false, engine, nullptr));  // still unfocused
+    EXPECT_NEAR(after(window(SDL_WINDOWEVENT_FOCUS_GAINED)), 1.0, 1e-5);
+    life.screenUpright(true, engine, nullptr);
+    EXPECT_EQ(after(window(SDL_WINDOWEVENT_EXPOSED)), 0.0);
+    EXPECT_TRUE(life.screenUpright(false, engine, nullptr));
     EXPECT_NEAR(after(window(SDL_WINDOWEVENT_EXPOSED)), 1.0, 1e-5);
 }
 

@@ -9,6 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { decodePng } = require('./png.js');
 
 const [url, dataDir, outDir, tableFile] = process.argv.slice(2);
 if (!url || !dataDir || !outDir || !tableFile) {
@@ -50,12 +51,13 @@ function check(name, ok, detail = '') {
 }
 
 // --- where things are on screen -------------------------------------------------------------
-// The camera shows the 16:9 design area (half-height 3) whole, and more on the longer side.
-function worldToScreen([x, y], { width, height }) {
-  const aspect = width / height;
-  const halfHeight = Math.max(3, (3 * 16) / 9 / aspect);
-  const halfWidth = halfHeight * aspect;
-  return { x: ((x / halfWidth + 1) / 2) * width, y: ((1 - y / halfHeight) / 2) * height };
+// The game reports its camera after every frame (Module.camera, in canvas pixels): the design
+// area fitted inside the insets (the banner's strip, the safe area), the view over the screen.
+function worldToScreen([x, y], cam, ratio) {
+  return {
+    x: (((x / cam.halfWidth + 1) / 2) * cam.screenWidth + cam.shiftX) / ratio,
+    y: (((1 - y / cam.halfHeight) / 2) * cam.screenHeight + cam.shiftY) / ratio,
+  };
 }
 function objectPosition(sceneFile, name) {
   const scene = JSON.parse(fs.readFileSync(path.join(dataDir, 'scenes', sceneFile), 'utf8'));
@@ -111,6 +113,20 @@ class GamePage {
     const until = Date.now() + timeoutMs;
     while (this.firstFrameMs === null && Date.now() < until && !this.errors.length) await sleep(50);
     return this.firstFrameMs;
+  }
+
+  // Where a world point is on the page now, in CSS pixels.
+  async toScreen(world) {
+    const { cam, ratio } = await this.page.evaluate(() => ({
+      cam: window.Module && window.Module.camera,
+      ratio: devicePixelRatio,
+    }));
+    if (!cam) throw new Error('the game reports no camera');
+    return worldToScreen(world, cam, ratio);
+  }
+
+  async gameTime() {
+    return this.page.evaluate(() => (window.Module && window.Module.gameTime) || 0);
   }
 
   // A finger down and, a tenth of a second later, up: a child's tap.
@@ -215,6 +231,131 @@ class GamePage {
   }
 }
 
+// The share of pure black pixels in a screenshot, and whether its corners show the wall colour.
+function measureShot(file) {
+  const png = decodePng(fs.readFileSync(file));
+  let black = 0;
+  let count = 0;
+  for (let y = 0; y < png.height; y += 4)
+    for (let x = 0; x < png.width; x += 4, count++) {
+      const [r, g, b] = png.rgb(x, y);
+      if (r < 8 && g < 8 && b < 8) black++;
+    }
+  const wall = [0xf6, 0xdf, 0xc0];
+  const corners = [[2, 2], [png.width - 3, 2], [2, png.height - 3], [png.width - 3, png.height - 3]];
+  const wallCorners = corners.every(([x, y]) => png.rgb(x, y).every((v, i) => Math.abs(v - wall[i]) <= 6));
+  return { blackShare: +(black / count).toFixed(4), wallCorners };
+}
+
+const inside = (a, b) =>
+  a && b && a.w > 0 && a.h > 0 && a.x >= b.x - 0.5 && a.y >= b.y - 0.5 &&
+  a.x + a.w <= b.x + b.w + 0.5 && a.y + a.h <= b.y + b.h + 0.5;
+
+async function phoneChecks(browser, measured) {
+  const phone = await GamePage.open(browser, '?trace', landscape, 2);
+  check('the phone page draws its first frame', (await phone.waitForFirstFrame(60000)) !== null);
+
+  const manifest = await phone.page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    if (!link) return { linked: false };
+    const m = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of m.icons || []) {
+      const res = await fetch(new URL(icon.src, link.href));
+      const bytes = new Uint8Array(await res.arrayBuffer());
+      const view = new DataView(bytes.buffer);
+      const png = bytes.length > 24 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
+      icons.push({ sizes: icon.sizes, ok: res.ok, png, w: png ? view.getUint32(16) : 0, h: png ? view.getUint32(20) : 0 });
+    }
+    return { linked: true, m, icons };
+  });
+  const m = manifest.m || {};
+  const colour = (c) => /^#[0-9a-fA-F]{6}$/.test(c || '');
+  const icon = (n) => manifest.icons && manifest.icons.some((i) => i.ok && i.png && i.sizes === `${n}x${n}` && i.w === n && i.h === n);
+  check('the web app manifest is linked and valid', manifest.linked && !!m.name && !!m.short_name &&
+    m.display === 'fullscreen' && m.orientation === 'landscape' && colour(m.theme_color) &&
+    colour(m.background_color) && !!m.start_url && icon(192) && icon(512), JSON.stringify(manifest));
+
+  // The service worker installs this build's files and takes the page over.
+  const worker = await phone.page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    for (let i = 0; i < 100 && !(reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller); i++)
+      await new Promise((r) => setTimeout(r, 100));
+    const keys = (await caches.keys()).filter((k) => k.startsWith('truck-workshop-'));
+    const files = keys.length ? (await (await caches.open(keys[0])).keys()).length : 0;
+    return { state: reg.active && reg.active.state, controlled: !!navigator.serviceWorker.controller, keys, files };
+  });
+  measured.serviceWorker = worker;
+  check('the service worker is active and keeps one cache of this build', worker.state === 'activated' &&
+    worker.controlled && worker.keys.length === 1 && worker.files >= 12, JSON.stringify(worker));
+
+  // With the network gone, a reload still reaches the menu's first frame.
+  await phone.page.setOfflineMode(true);
+  phone.firstFrameMs = null;
+  phone.lines.length = 0;
+  await phone.page.reload({ waitUntil: 'load' });
+  const offline = await phone.waitForFirstFrame(60000);
+  check('a reload with the network off reaches the menu\'s first frame', offline !== null && phone.errors.length === 0,
+    phone.errors.join('; '));
+  if (offline !== null) measured.offlineFirstFrameMs = offline;
+
+  // Upright: the turn picture over the whole screen, and the game holds still; turned back, it
+  // goes on from where it stopped.
+  await phone.waitFor(/ audio dooropen play$/, 30000);
+  await sleep(1000);
+  await phone.rotate(portrait, 2);
+  const heldFrom = await phone.gameTime();
+  const heldLines = phone.lines.length;
+  await sleep(2000);
+  const heldTo = await phone.gameTime();
+  const upright = measureShot(await phone.shot('menu-upright-390x844.png'));
+  measured.upright = { ...upright, gameSecondsWhileUpright: +(heldTo - heldFrom).toFixed(3) };
+  check('upright, the turn picture covers the screen (at most 15% black) and the game holds still',
+    upright.wallCorners && upright.blackShare <= 0.15 && heldTo === heldFrom && phone.lines.length === heldLines,
+    JSON.stringify(measured.upright));
+  await phone.page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  let resumedAt = heldTo;
+  for (let i = 0; i < 200 && resumedAt === heldTo; i++) {
+    await sleep(10);
+    resumedAt = await phone.gameTime();
+  }
+  await sleep(1000);
+  const later = await phone.gameTime();
+  check('turned back, the game goes on from where it stopped',
+    resumedAt > heldTo && resumedAt - heldTo < 0.3 && later > resumedAt + 0.3, `${heldTo} ${resumedAt} ${later}`);
+  await phone.shot('menu-turned-back-844x390.png');
+
+  // The safe area: the design area keeps inside it (here handed over as a notch would).
+  await phone.page.evaluate(() => {
+    window.Module.safeArea = { left: 30, top: 0, right: 30, bottom: 12 };
+  });
+  await sleep(500);
+  const cam = await phone.page.evaluate(() => window.Module.camera);
+  // 30 CSS pixels a side and 12 below, at two device pixels each: the view's middle moves up 12.
+  check('the design area keeps inside the safe area', cam.insetLeft === 60 && cam.shiftX === 0 && cam.shiftY === -12,
+    JSON.stringify(cam));
+  await phone.shot('menu-safe-area-844x390.png');
+  await phone.page.setOfflineMode(false);
+  await phone.page.close();
+
+  // The card's texts on the narrowest screen, 640x360: each inside its part of the card.
+  const narrow = { width: 640, height: 360 };
+  const small = await GamePage.open(browser, '?trace', narrow, 1);
+  await small.waitForFirstFrame(60000);
+  const ready = await small.waitFor(/ button playbtn enabled$/, 90000);
+  await sleep(300);
+  await small.tap(await small.toScreen(objectPosition('00_menu.json', 'playbtn')));
+  const shown = await small.waitFor(/ ad \S+ show-interstitial$/, 20000, ready);
+  await sleep(3400);
+  const card = await small.page.evaluate(() => window.Module.card);
+  await small.shot('card-640x360.png');
+  measured.card640x360 = card;
+  check('the card\'s title, text and close label fit their panels at 640x360', shown >= 0 && card &&
+    inside(card.title, card.panel) && inside(card.body, card.panel) && inside(card.closeLabel, card.closeButton),
+    JSON.stringify(card));
+  await small.page.close();
+}
+
 async function frameRate(game, ms) {
   const intervals = await game.frameIntervals(ms);
   const med = median(intervals);
@@ -255,12 +396,27 @@ async function main() {
     measured.frameRate.menu390x844at2x = await frameRate(game, 4000);
     await game.rotate(landscape, 2);
 
+    // What the first touch asks of the browser, recorded instead of done (headless, a real
+    // switch to full screen would change the page's size under the test).
+    await game.page.evaluate(() => {
+      document.documentElement.requestFullscreen = () => {
+        window.screenAsked = (window.screenAsked || '') + 'fullscreen ';
+        return Promise.resolve();
+      };
+      if (screen.orientation)
+        screen.orientation.lock = (kind) => {
+          window.screenAsked = (window.screenAsked || '') + 'lock-' + kind;
+          return Promise.resolve();
+        };
+    });
     const before = game.lines.length;
     await game.countMousePresses();
-    await game.tap(worldToScreen(objectPosition('00_menu.json', 'playbtn'), landscape));
+    await game.tap(await game.toScreen(objectPosition('00_menu.json', 'playbtn')));
     const loading = await game.waitFor(/ scene 1$/, 10000, before);
     check('a tap on play loads the loading scene', loading >= 0);
     check('the first touch starts the sound', (await game.soundState()) === 'running');
+    const asked = await game.page.evaluate(() => window.screenAsked || '');
+    check('the first touch asks for full screen and the landscape lock', asked === 'fullscreen lock-landscape', asked);
     check('a touch reaches the page as touch only, not again as a mouse press',
       (await game.page.evaluate(() => window.mousePresses)) === 0);
     const card = await game.waitFor(/ ad \S+ show-interstitial$/, 10000, loading);
@@ -342,7 +498,7 @@ async function main() {
       await sleep(1000);
       await endPage.shot('end-844x390.png');
       const beforeHome = endPage.lines.length;
-      await endPage.click(worldToScreen(objectPosition('13_end.json', 'homebtn'), landscape));
+      await endPage.click(await endPage.toScreen(objectPosition('13_end.json', 'homebtn')));
       const home = await endPage.waitFor(/ scene 0$/, 10000, beforeHome);
       check('the end scene shows its buttons, and a click on home goes back to the menu',
         shown >= 0 && buttons > shown && home >= 0, endPage.lines.slice(-3).join(' | '));
@@ -357,6 +513,10 @@ async function main() {
       await again.page.close();
     }
     measured.firstFrameMedianMs = median(measured.firstFrameMs);
+
+    // 4. The phone in a child's hands: installable, offline, upright and back, the safe area,
+    //    and the card's texts on the narrowest screen.
+    await phoneChecks(browser, measured);
   } finally {
     await browser.close();
   }

@@ -129,6 +129,10 @@ struct TextWidget : Component {
     std::string text;
     Color color{};
     float size = 0.5f;  // world units of line height
+    // The panel it must stay inside, in world units at the object's scale 1, centred on the
+    // object: the text wraps at its width and is set smaller where it would still pass its
+    // edges. Zero: no panel (the text is set at its size, on its own lines).
+    Vec2 box{};
 };
 
 struct ImageWidget : Component {

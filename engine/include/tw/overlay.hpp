@@ -1,7 +1,8 @@
 #pragma once
 // A full-screen card over the game, such as a test interstitial. While one is up, game time and
 // game sound stand still and a held touch is cancelled; the front end draws it and closes it
-// from its close button, the headless runner closes it after a set number of frames.
+// from its close button, the headless runner closes it after a set number of frames. A banner
+// ad shows along the top without holding anything.
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,8 +36,15 @@ class Overlay {
     }
     std::function<void(bool up)> onChange;  // set by the engine
 
+    // A banner ad along the top of the screen (see banner.hpp), drawn over the game by the front
+    // end with its label while shown. Game time runs on under it.
+    void showBanner(std::string label) { banner_ = std::move(label); }
+    void hideBanner() { banner_.reset(); }
+    const std::optional<std::string>& banner() const { return banner_; }
+
   private:
     std::optional<OverlayCard> card_;
+    std::optional<std::string> banner_;
 };
 
 }  // namespace tw
