@@ -19,15 +19,23 @@ bool whole(float v) {
     return v == std::floor(v);
 }
 
+// Where SDL's software renderer puts a coordinate: it truncates toward zero.
+// Parts a whole number of pixels apart land as far apart as they are when truncating never
+// crosses zero: from a place at or right of the edge, or a whole-pixel one.
+bool shiftsWhole(float v) {
+    return v >= 0 || whole(v);
+}
+
 // A draw that can be cut into parts along its texture's tiles that land exactly where the
 // whole would: any unturned, unmirrored one where the renderer draws at the exact place (GL),
-// else only one drawn texel for pixel at a whole-pixel place (SDL's software renderer snaps
-// each part's place and size on its own, so parts of a scaled or fractional draw would move).
+// else only one drawn texel for pixel (SDL's software renderer snaps each part's place and
+// size on its own, so parts of a scaled draw would move), at a place its parts truncate to the
+// same way (a fractional one on the screen: a particle, a truck between two pixels).
 bool cuttable(const DrawOp& op, bool exactPlaces) {
     if (op.angle != 0 || op.flip != SDL_FLIP_NONE) return false;
     if (exactPlaces) return true;
     return op.dst.w == static_cast<float>(op.texW) && op.dst.h == static_cast<float>(op.texH) &&
-           whole(op.dst.x) && whole(op.dst.y);
+           shiftsWhole(op.dst.x) && shiftsWhole(op.dst.y);
 }
 
 // Screen tiles that solid draws above have covered.

@@ -128,6 +128,7 @@ TEST_F(Layers, WhatSolidPartsHideIsNotDrawnAndThePictureIsTheLayeredOne) {
     draw(3, {100, 40, 48, 24}, 0, 128);       // scaled and faded
     draw(1, {0, 0, kW, kH});
     draw(2, {-10, 70, 40, 40});               // partly off the screen
+    draw(3, {-6.5f, 60.5f, 48, 32});          // fractional and partly off: drawn whole
     const double filled = issue();
     EXPECT_EQ(differing(culled.surface, plain.surface), 0);
     // The background is drawn only around the hole, and the clear not at all.
@@ -143,6 +144,18 @@ TEST_F(Layers, ASolidScreenOnTopIsAllThatIsDrawn) {
     EXPECT_DOUBLE_EQ(issue(), kW * kH);
     EXPECT_DOUBLE_EQ(plainFill, kW * kH * 2 + 64 * 64 * 2);
     EXPECT_EQ(differing(culled.surface, plain.surface), 0);
+}
+
+TEST_F(Layers, AStackAtAFractionalPlaceDrawsOnlyTheEdgesOfThoseBelowTheTop) {
+    add(picture(kW, kH, 0xFF204060u));
+    add(picture(64, 64, 0xFFFFFFFFu));
+    draw(0, {0, 0, kW, kH});
+    for (int i = 0; i < 8; ++i) draw(1, {40.5f, 20.5f, 64, 64});  // particles on one spot
+    const double filled = issue();
+    EXPECT_EQ(differing(culled.surface, plain.surface), 0);
+    // Of the seven below the top one, the four middle tiles are hidden (its edge tiles each
+    // touch a screen tile the top one does not cover in full): drawn whole, they are 45824.
+    EXPECT_LE(filled, kW * kH + 64 * 64 + 7 * (64 * 64 - 4 * 16 * 16));
 }
 
 // The game's scenes, played by the built-in player, drawn both ways side by side.
