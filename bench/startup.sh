@@ -220,7 +220,8 @@ for size in 1920x1080 2400x1080 2048x1536; do
       --stats --size 64x64 >/dev/null 2>&1; then
     echo "  before:"
     "$baseline/app/truck-workshop" --headless --scene 0 --seconds 224 --autoplay --stats \
-      --size "$size" 2>&1 | grep -E '^(drawn per frame|art held at most)' | sed 's/^/    /'
+      --size "$size" 2>&1 | { grep -E '^(drawn per frame|art held at most)' ||
+      echo "(it prints no draw counts)"; } | sed 's/^/    /'
   fi
 done
 
