@@ -81,6 +81,19 @@ std::optional<Vec3> worldPosition(const ObjectData& o,
     return p;
 }
 
+// Whether the object and every parent start active: one that starts inactive (the parental
+// gate, the end scene's ad card) shows only on demand, and its pictures are made then.
+bool activeAtStart(const ObjectData& o, const std::map<std::string, const ObjectData*>& byName) {
+    if (!o.active) return false;
+    int guard = 0;
+    for (auto it = byName.find(o.parent); !o.parent.empty() && it != byName.end() && guard < 64;
+         it = byName.find(it->second->parent), ++guard) {
+        if (!it->second->active) return false;
+        if (it->second->parent.empty()) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -120,7 +133,8 @@ void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cach
     std::vector<StillBackground> still;
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const ObjectData& o = scene.objects[i];
-        if (!o.sprite || o.sprite->image.empty() || !o.sprite->collection.empty() || o.animator)
+        if (!o.sprite || o.sprite->image.empty() || !o.sprite->collection.empty() || o.animator ||
+            !activeAtStart(o, byName))
             continue;
         const Vec2 scale = worldScale(o, byName);
         const auto at = cutAt(o, scale);
@@ -156,6 +170,9 @@ void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cach
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const ObjectData& o = scene.objects[i];
         const Vec2 scale = worldScale(o, byName);
+        if (o.text && !o.text->text.empty())
+            words(o.text->text, o.text->size * std::fabs(scale.y) * ppu);
+        if (!activeAtStart(o, byName)) continue;
         if (o.sprite) {
             auto b = std::find_if(still.begin(), still.end(),
                                   [&](const StillBackground& s) { return s.index == i; });
@@ -179,8 +196,6 @@ void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cach
                 std::fmax(o.particles->settings.sizeStart, o.particles->settings.sizeEnd);
             warm(o.particles->settings.image, {big, big}, {1, 1});
         }
-        if (o.text && !o.text->text.empty())
-            words(o.text->text, o.text->size * std::fabs(scale.y) * ppu);
     }
 }
 

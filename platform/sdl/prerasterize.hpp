@@ -1,7 +1,9 @@
 #pragma once
 // Warming the raster cache for a scene before it shows: every sprite image, sprite collection
 // entry, animator frame, image widget and particle image of the scene file, at the pixel size
-// it will have at the camera's current scale. A scene that is already cached costs nothing.
+// it will have at the camera's current scale, but for objects that start inactive (shown on
+// demand: the parental gate, the end scene's ad card), whose pictures are made when they show.
+// A scene that is already cached costs nothing.
 #include <string>
 
 #include <tw/camera.hpp>

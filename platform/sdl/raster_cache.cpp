@@ -389,6 +389,8 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
 
 SDL_Texture* RasterCache::upload(Job& job) {
     SDL_Texture* texture = nullptr;
+    if (job.surface && renderer_ && grow_)
+        grow_(static_cast<std::size_t>(job.surface->w) * static_cast<std::size_t>(job.surface->h) * 4);
     if (job.surface && renderer_) texture = SDL_CreateTextureFromSurface(renderer_, job.surface);
     int w = 0, h = 0;
     if (job.surface) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,6 +131,9 @@ class RasterCache {
     // The rasters held, and letting go of one of them.
     std::vector<Key> keys() const;
     void drop(const Key& key);
+    // Told the bytes of each new texture before it is made, so that room can be made for it
+    // first (see SceneArt); null: no one is told.
+    void onGrow(std::function<void(std::size_t)> grow) { grow_ = std::move(grow); }
 
     std::size_t size() const { return textures_.size(); }
     // Pixels held in textures, times 4: what the textures take in the driver's memory.
@@ -175,6 +179,7 @@ class RasterCache {
     std::map<Key, std::shared_ptr<const Opacity>> masks_;
     std::set<std::string> complained_;
     std::shared_ptr<Workers> workers_;
+    std::function<void(std::size_t)> grow_;
     long frame_ = 0;
     int rasterizations_ = 0;
     double rasterSeconds_ = 0;

@@ -279,7 +279,7 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
         }
         if (!looks[k].shown) continue;
         bool undecided = false;
-        const PixelSize size = looks[k].background
+        const PixelSize size = looks[k].background && covers_
                                    ? partUnderCovers(looks[k], k, looks, sprites, undecided)
                                    : looks[k].size;
         drawSprite(*sprites[k], looks[k], size, undecided);

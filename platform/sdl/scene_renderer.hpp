@@ -51,6 +51,9 @@ class SceneRenderer {
 
     // Off: every picture drawn whole and blended, in order (the reference for tests).
     void cullHidden(bool on) { cull_ = on; }
+    // Off: a background under another is drawn from the whole part the screen shows, not only
+    // from what the upper one's holes show (the reference for tests).
+    void cutUnderCovers(bool on) { covers_ = on; }
 
     // What the last frame drew: the pixels it filled, and the screen's pixel area.
     double lastFill() const { return lastFill_; }
@@ -97,6 +100,7 @@ class SceneRenderer {
     std::unique_ptr<RasterCache> rasters_;
     bool standIns_ = false;
     bool cull_ = true;
+    bool covers_ = true;
     DrawList list_;
     double lastFill_ = 0, screenPixels_ = 1;
     TextCache text_;

@@ -116,7 +116,7 @@ class WindowGame {
             const SceneData* data = catalog_.find(index);
             if (!data) return;
             if (!booting) {
-                prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
+                sceneLoaded(*data);
                 return;
             }
             // The first frame waits only for quick quarter-size stand-ins (queued first, before
@@ -252,6 +252,19 @@ class WindowGame {
         SDL_RenderCopyExF(window_.renderer, pixel, nullptr, &at, 10.0, nullptr, SDL_FLIP_NONE);
         SDL_RenderCopyF(window_.renderer, pixel, nullptr, &at);
         return pixel;
+    }
+
+    // A scene change waits only for the pictures of which no other size is there to stand in
+    // (the warm-up made the whole scene, or its quarter-size stand-ins, if they fitted); the
+    // others are made first thing in the background.
+    void sceneLoaded(const SceneData& data) {
+        RasterCache& rasters = renderer_.rasters();
+        PictureList now, soon, undecided;  // undecided ones: see SceneRenderer
+        for (const auto& picture : picturesToRasterize(data, engine_.camera(), rasters, &undecided))
+            (rasters.hasAnySize(picture.first) ? soon : now).push_back(picture);
+        rasters.warmInBackground(soon, /*urgent=*/true);
+        rasters.warm(now);
+        prerasterize(data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
     }
 
     // The camera's screen is the renderer's output; a new size needs every raster again. They
@@ -519,8 +532,13 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
-        const PictureList pictures = picturesToRasterize(*first, expected, *rasters);
-        rasters->warmInBackground(quarterSize(pictures), /*urgent=*/true);
+        // A background under another is made in full once the upper one is in, cut to what
+        // that one shows of it; it has its stand-in meanwhile.
+        PictureList later;
+        const PictureList pictures = picturesToRasterize(*first, expected, *rasters, &later);
+        PictureList quarters = quarterSize(pictures);
+        for (const auto& picture : quarterSize(later)) quarters.push_back(picture);
+        rasters->warmInBackground(quarters, /*urgent=*/true);
         rasters->warmInBackground(pictures, /*urgent=*/true);
     }
     try {
