@@ -32,13 +32,21 @@ constexpr std::size_t kScratchFrames = 1 << 15;
 
 }  // namespace
 
-Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder)
+Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder, Start start)
     : data_(std::move(data)), folder_(std::move(folder)) {
-    // Its own subsystem, so that a machine without a usable sound driver still plays, silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (start == Start::Now) this->start();
+}
+
+void Audio::start() {
+    if (started_) return;
+    started_ = true;
+    auto runSilent = [this] {
         std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
-        return;
-    }
+        mix_.voices = {};  // what was set playing before has nowhere to play
+        channels_.clear();
+    };
+    // Its own subsystem, so that a machine without a usable sound driver still plays, silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return runSilent();
     SDL_AudioSpec want{};
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
@@ -50,11 +58,11 @@ Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder)
     // SDL converts to what the device takes, so the mixer always has its own format.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
+        runSilent();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    if (!held()) SDL_PauseAudioDevice(device_, 0);  // a device opens paused
 }
 
 Audio::~Audio() {
@@ -166,13 +174,13 @@ int Audio::freeChannel() const {
 }
 
 bool Audio::playing(int channel) const {
-    if (!device_ || channel < 0 || channel >= kChannels) return false;
+    if (silent() || channel < 0 || channel >= kChannels) return false;
     const DeviceLock lock(device_);
     return mix_.voices[static_cast<std::size_t>(channel)].active;
 }
 
 void Audio::halt(int channel) {
-    if (!device_) return;
+    if (silent()) return;
     std::unique_ptr<SoundStream> gone;  // ended outside the lock
     {
         const DeviceLock lock(device_);
@@ -184,7 +192,7 @@ void Audio::halt(int channel) {
 }
 
 void Audio::play(const AudioSource& source) {
-    if (!device_) return;
+    if (silent()) return;
     const std::string owner = source.owner ? source.owner->name() : std::string();
     const float volume = std::clamp(source.volume, 0.0f, 1.0f);
     if (source.music) {

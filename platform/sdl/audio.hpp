@@ -27,11 +27,19 @@ class Audio {
     static constexpr int kChannels = 32;
     static constexpr int kMusicChannel = 0;
 
+    // When the sound device is opened: at once, or by start(). Opening it can take a sound
+    // server tens of milliseconds, which a window's first frame should not wait for; what
+    // plays before then is mixed from where it is once the device runs.
+    enum class Start { Now, Later };
+
     // The sounds are the files of `folder` in the data.
-    Audio(std::shared_ptr<const AssetSource> data, std::string folder = "assets/sounds");
+    Audio(std::shared_ptr<const AssetSource> data, std::string folder = "assets/sounds",
+          Start start = Start::Now);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
+    // Opens the device, the first time only; with none, the game runs silent from then on.
+    void start();
     bool available() const { return device_ != 0; }
 
     void play(const AudioSource& source);
@@ -76,10 +84,13 @@ class Audio {
     int freeChannel() const;
     void halt(int channel);
     void applyMaster();
+    // Started with no device: nothing plays from then on.
+    bool silent() const { return started_ && !device_; }
 
     std::shared_ptr<const AssetSource> data_;
     std::string folder_;
     SDL_AudioDeviceID device_ = 0;
+    bool started_ = false;
     Mix mix_;  // shared with the audio thread: touched under the device's lock
     std::map<std::string, std::shared_ptr<const Sound>> sounds_;       // null: cannot be loaded
     std::map<std::string, std::shared_ptr<const std::string>> files_;  // the music's bytes
