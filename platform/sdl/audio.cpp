@@ -47,6 +47,7 @@ void Audio::start() {
     };
     // Its own subsystem, so that a machine without a usable sound driver still plays, silent.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return runSilent();
+    decodeWaiting();  // before the device runs: no lock is needed yet
     SDL_AudioSpec want{};
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
@@ -141,6 +142,31 @@ std::shared_ptr<const std::string> Audio::bytes(const std::string& clip) {
     return b;
 }
 
+std::unique_ptr<SoundStream> Audio::stream(const std::string& clip) {
+    const auto b = bytes(clip);
+    if (!b) return nullptr;
+    try {
+        return openSoundStream(b);
+    } catch (const std::exception& e) {
+        std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
+        ++failed_;
+        files_[clip] = nullptr;  // reported once
+        return nullptr;
+    }
+}
+
+void Audio::decodeWaiting() {
+    for (std::size_t c = 0; c < mix_.voices.size(); ++c) {
+        Voice& v = mix_.voices[c];
+        if (!v.active || v.sound || v.stream) continue;
+        if (c == static_cast<std::size_t>(kMusicChannel))
+            v.stream = stream(v.clip);
+        else
+            v.sound = sound(v.clip);
+        v.active = v.sound || v.stream;
+    }
+}
+
 std::shared_ptr<const Sound> Audio::sound(const std::string& clip) {
     auto it = sounds_.find(clip);
     if (it != sounds_.end()) return it->second;
@@ -196,15 +222,10 @@ void Audio::play(const AudioSource& source) {
     const std::string owner = source.owner ? source.owner->name() : std::string();
     const float volume = std::clamp(source.volume, 0.0f, 1.0f);
     if (source.music) {
-        const auto b = bytes(source.clip);
-        if (!b) return;
         std::unique_ptr<SoundStream> stream;
-        try {
-            stream = openSoundStream(b);
-        } catch (const std::exception& e) {
-            std::cerr << data_->name(joinPath(folder_, source.clip)) << ": " << e.what() << "\n";
-            ++failed_;
-            files_[source.clip] = nullptr;  // reported once
+        if (!started_) {
+            if (!bytes(source.clip)) return;
+        } else if (!(stream = this->stream(source.clip))) {
             return;
         }
         if (auto it = channels_.find(&source);
@@ -216,6 +237,7 @@ void Audio::play(const AudioSource& source) {
             Voice& v = mix_.voices[kMusicChannel];
             std::swap(v.stream, stream);
             v.sound.reset();
+            v.clip = source.clip;
             v.volume = volume;
             v.loop = source.loop;
             v.active = true;
@@ -227,8 +249,8 @@ void Audio::play(const AudioSource& source) {
         channels_[&source] = {kMusicChannel, owner, source.clip};
         return;
     }
-    const auto s = sound(source.clip);
-    if (!s) return;
+    const auto s = started_ ? sound(source.clip) : nullptr;
+    if (started_ && !s) return;
     int channel = -1;
     int previous = -1;
     if (auto it = channels_.find(&source); it != channels_.end()) {
@@ -248,6 +270,7 @@ void Audio::play(const AudioSource& source) {
         Voice& v = mix_.voices[static_cast<std::size_t>(channel)];
         v.sound = s;
         v.stream.reset();
+        v.clip = source.clip;
         v.at = 0;
         v.volume = volume;
         v.loop = source.loop;

@@ -28,8 +28,9 @@ class Audio {
     static constexpr int kMusicChannel = 0;
 
     // When the sound device is opened: at once, or by start(). Opening it can take a sound
-    // server tens of milliseconds, which a window's first frame should not wait for; what
-    // plays before then is mixed from where it is once the device runs.
+    // server tens of milliseconds, and decoding a sound a few, which a window's first frame
+    // should not wait for: what is set playing before then is decoded by start() and plays
+    // from its beginning once the device runs.
     enum class Start { Now, Later };
 
     // The sounds are the files of `folder` in the data.
@@ -66,6 +67,8 @@ class Audio {
     struct Voice {
         std::shared_ptr<const Sound> sound;   // a short sound
         std::unique_ptr<SoundStream> stream;  // the music
+        // Set playing before start(): neither is decoded yet (start() does it).
+        std::string clip;
         std::size_t at = 0;
         float volume = 1;
         bool loop = false;
@@ -80,6 +83,10 @@ class Audio {
     static void mixInto(void* self, Uint8* out, int bytes);
     std::shared_ptr<const Sound> sound(const std::string& clip);
     std::shared_ptr<const std::string> bytes(const std::string& clip);
+    // The music's stream, or null when it cannot be read (said once).
+    std::unique_ptr<SoundStream> stream(const std::string& clip);
+    // Decodes what was set playing before start(); what cannot be decoded is dropped.
+    void decodeWaiting();
     void reportStreamFailure();
     int freeChannel() const;
     void halt(int channel);
