@@ -34,6 +34,7 @@
 #include "platform/sdl/draw_counts.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/frame_stats.hpp"
+#include "platform/sdl/gl_warm_up.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/keep_gl_driver.hpp"
 #include "platform/sdl/lifecycle.hpp"
@@ -565,9 +566,11 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     }
     return 0;
 #else
-    // SDL starts (~30 ms, mostly waiting for the display server) while another thread reads
-    // the data and queues the first scene's art. SDL learns what the processor can do here
-    // first: the workers that thread starts ask too, and SDL's answer is not guarded.
+    // SDL starts (~30 ms, mostly waiting for the display server) while one thread loads the
+    // GL driver and another reads the data and queues the first scene's art. SDL learns what
+    // the processor can do here first: the raster workers ask too, and SDL's answer is not
+    // guarded.
+    GlWarmUp glDriver;
     SDL_HasSSE2();
     auto preparing = std::async(std::launch::async, [&o] { return prepareFirstScene(o); });
     std::optional<SdlContext> sdl;
@@ -601,6 +604,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
             SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
         if (!w.renderer) throw SdlError("cannot draw into the window");
+        glDriver.finish();
         keepGlDriverLoaded();
         WindowGame game(o, w, first.data, std::move(first.rasters));
         game.run();
