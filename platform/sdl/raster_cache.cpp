@@ -112,7 +112,7 @@ struct RasterCache::Workers {
     std::map<Key, unsigned long> pending;  // queued, being made or finished -> generation
     unsigned long generation = 0;
     bool stop = false;
-    bool paused = false;  // no new work is taken (see pauseWorkers)
+    bool paused = false;   // no new work is taken (see pauseWorkers)
     unsigned running = 0;  // threads not yet ended
     std::condition_variable ended;
 
@@ -130,8 +130,8 @@ struct RasterCache::Workers {
         Workers& w = *this;
         for (;;) {
             w.work.wait(lock, [&] {
-                return w.stop || (!w.paused && !w.queue.empty() &&
-                                  (w.queue.front().urgent || patient));
+                return w.stop ||
+                       (!w.paused && !w.queue.empty() && (w.queue.front().urgent || patient));
             });
             if (w.stop) return;
             Queued next = std::move(w.queue.front());
@@ -513,11 +513,10 @@ bool RasterCache::rasterized(const PictureList& pictures) const {
     return std::all_of(pictures.begin(), pictures.end(), [&](const auto& picture) {
         const Key key{picture.first, picture.second};
         if (textures_.count(key)) return true;
-        return std::any_of(workers_->finished.begin(), workers_->finished.end(),
-                           [&](const Job& j) {
-                               return j.generation == workers_->generation &&
-                                      j.image == key.first && j.size == key.second;
-                           });
+        return std::any_of(workers_->finished.begin(), workers_->finished.end(), [&](const Job& j) {
+            return j.generation == workers_->generation && j.image == key.first &&
+                   j.size == key.second;
+        });
     });
 }
 

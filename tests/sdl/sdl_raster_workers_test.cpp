@@ -57,7 +57,10 @@ TEST(RasterWorkers, StartOnlyOnceSdlKnowsTheProcessor) {
 
 // One worker per core the process may run on, not per core of the machine: pinned to one core
 // (taskset, a container), a worker per machine core would only crowd out the render thread.
-TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {
+// In a fresh process, so that no other test's thread is still ending while they are counted.
+TEST(RasterWorkersChild, OnePerCoreTheProcessMayUse) {
+    if (!std::getenv("TW_CORES_CHILD"))
+        GTEST_SKIP() << "run by RasterWorkers.OnePerCoreTheProcessMayUse";
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     int first = 0;
@@ -71,11 +74,20 @@ TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {
                              std::filesystem::directory_iterator{});
     };
     const auto before = threads();
-    {
-        sdl::RasterCache cache(nullptr, shotData());
-        EXPECT_EQ(threads() - before, 1);
-    }
-    sched_setaffinity(0, sizeof all, &all);
+    sdl::RasterCache cache(nullptr, shotData());
+    EXPECT_EQ(threads() - before, 1);
+}
+
+TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    int code = 0;
+    const std::string out =
+        shell(std::string("TW_CORES_CHILD=1 ") + self +
+                  " --gtest_filter=RasterWorkersChild.OnePerCore* --gtest_brief=1",
+              code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
 }
 
 }  // namespace
