@@ -38,14 +38,19 @@ GlWarmUp::GlWarmUp() {
     thread_ = std::thread([this] {
         auto open = symbol<void* (*)(const char*)>(x11(), "XOpenDisplay");
         auto defaultScreen = symbol<int (*)(void*)>(x11(), "XDefaultScreen");
+        auto hasExtension =
+            symbol<int (*)(void*, const char*, int*, int*, int*)>(x11(), "XQueryExtension");
         // The library SDL opens for its GL renderer; it stays loaded for SDL's use.
         void* gl = dlopen("libGL.so.1", RTLD_LAZY);
         auto extensions = symbol<const char* (*)(void*, int)>(gl, "glXQueryExtensionsString");
-        if (!open || !defaultScreen || !extensions) return;
+        if (!open || !defaultScreen || !hasExtension || !extensions) return;
         void* display = open(nullptr);
         if (!display) return;
-        extensions(display, defaultScreen(display));  // loads the display's driver
         display_ = display;
+        // A display without GLX (SDL then draws in software) would have Xlib complain.
+        int opcode = 0, event = 0, error = 0;
+        if (hasExtension(display, "GLX", &opcode, &event, &error))
+            extensions(display, defaultScreen(display));  // loads the display's driver
     });
 }
 
