@@ -5,13 +5,8 @@
 
 namespace {
 
-const bool registered =
+const bool admobNativeRegistered =
     tw::registerBehaviour<AdmobNative>({{"Requestnative", &AdmobNative::Requestnative}});
-
-void takeSetting(std::string& field, const std::string& setting) {
-    if (field.empty()) field = setting;
-}
-
 }  // namespace
 
 // A copy is a new panel: it gets its own network when it wakes.

@@ -5,7 +5,7 @@ using tw::LoopType;
 
 namespace {
 
-const bool registered = tw::registerBehaviour<ArrowEffect>() &&
+const bool arrowEffectsRegistered = tw::registerBehaviour<ArrowEffect>() &&
                         tw::registerBehaviour<DownArrowEffect>() &&
                         tw::registerBehaviour<LeftArrowEffect>();
 

@@ -21,8 +21,6 @@
 namespace tw::test {
 namespace {
 
-const bool registered = registerBehaviour<StayCounter>({{"reset", &StayCounter::reset}});
-
 template <class Error, class F>
 void expectRefused(F&& parse, const std::string& message) {
     try {

@@ -21,8 +21,6 @@
 namespace tw::test {
 namespace {
 
-const bool registered = registerBehaviour<StayCounter>({{"reset", &StayCounter::reset}});
-
 // The game's scene files as they were before the format change, and as it left them.
 const std::filesystem::path kReformat = std::filesystem::path(TW_TEST_FIXTURES) / "scene_reformat";
 
