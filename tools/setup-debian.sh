@@ -5,7 +5,8 @@
 #
 #   bash tools/setup-debian.sh [--fuzz] [--bench] [--clang] [--lint] [--web] [--browser]
 #
-#   (none)     compilers, CMake and Ninja, the libraries, GoogleTest and Benchmark, Python's jsonschema
+#   (none)     compilers, CMake, Ninja, the libraries, GoogleTest and Benchmark, Python's
+#              jsonschema
 #   --fuzz     clang and its libFuzzer runtime (tools/fuzz.sh)
 #   --bench    a virtual display, Mesa's software GL, xdotool, /usr/bin/time (bench/startup.sh)
 #   --clang    clang, for building the tree with it (tools/test-clang.sh)
