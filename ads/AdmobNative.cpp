@@ -7,6 +7,7 @@ namespace {
 
 const bool admobNativeRegistered =
     tw::registerBehaviour<AdmobNative>({{"Requestnative", &AdmobNative::Requestnative}});
+
 }  // namespace
 
 // A copy is a new panel: it gets its own network when it wakes.

@@ -9,7 +9,7 @@
 #
 #   TW_JOBS   jobs at once for the build and the tests (default: the CPUs this process may use)
 #
-# About 2.5 minutes on two cores from nothing (no optimisation, no debug info); seconds when
+# About 3 minutes on two cores from nothing (no optimisation, no debug info); seconds when
 # little changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,7 +2,7 @@
 # Builds under the dev preset (warnings as errors, AddressSanitizer and UndefinedBehaviorSanitizer,
 # each folder's sources compiled in unity batches, Ninja) and runs every test: what CI runs.
 #
-#   bash tools/test.sh      # about 3 minutes on two cores from nothing, under a minute when built
+#   bash tools/test.sh      # about 3.5 minutes on two cores from nothing, a minute when built
 #
 #   TW_JOBS   jobs at once for the build and the tests (default: the CPUs this process may use)
 set -euo pipefail
