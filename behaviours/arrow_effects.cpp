@@ -6,8 +6,8 @@ using tw::LoopType;
 namespace {
 
 const bool arrowEffectsRegistered = tw::registerBehaviour<ArrowEffect>() &&
-                        tw::registerBehaviour<DownArrowEffect>() &&
-                        tw::registerBehaviour<LeftArrowEffect>();
+                                    tw::registerBehaviour<DownArrowEffect>() &&
+                                    tw::registerBehaviour<LeftArrowEffect>();
 
 // Both bobbing arrows aim at z 0, so an arrow placed at another depth moves to 0 on its first
 // swing.
