@@ -5,12 +5,8 @@
 
 namespace {
 
-const bool registered =
+const bool admobNativeRegistered =
     tw::registerBehaviour<AdmobNative>({{"Requestnative", &AdmobNative::Requestnative}});
-
-void takeSetting(std::string& field, const std::string& setting) {
-    if (field.empty()) field = setting;
-}
 
 }  // namespace
 

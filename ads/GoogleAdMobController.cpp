@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool registered = tw::registerBehaviour<GoogleAdMobController>(
+const bool googleAdMobControllerRegistered = tw::registerBehaviour<GoogleAdMobController>(
     {
         {"LoadAllAds", &GoogleAdMobController::LoadAllAds},
         {"RequestBannerAd", &GoogleAdMobController::RequestBannerAd},
@@ -55,10 +55,6 @@ std::string amountText(double amount) {
     }
     return shortest;
 #endif
-}
-
-void takeSetting(std::string& field, const std::string& setting) {
-    if (field.empty()) field = setting;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 using S = AdSettings;
-const bool registered = tw::registerSettings<S>({
+const bool adSettingsRegistered = tw::registerSettings<S>({
     tw::textSetting("primaryAppId", &S::primaryAppId),
     tw::textSetting("bannerId", &S::bannerId),
     tw::textSetting("interstitialId", &S::interstitialId),

@@ -31,3 +31,8 @@ struct AdSettings {
     float latencySeconds = 1.0f;
     std::uint32_t seed = 1;
 };
+
+// A field a scene left empty takes the settings' value; one the scene set keeps its own.
+inline void takeSetting(std::string& field, const std::string& setting) {
+    if (field.empty()) field = setting;
+}

@@ -8,10 +8,6 @@ namespace ads {
 
 namespace {
 
-// Seconds before a card's close button shows.
-constexpr float kInterstitialCloseAfter = 3;
-constexpr float kRewardedCloseAfter = 5;
-
 // The reward every simulated rewarded ad grants.
 const Reward kTestReward{"coins", 100};
 
@@ -117,7 +113,7 @@ class SimInterstitial : public InterstitialAd, public SimAd {
     void loadAd(const AdRequest&) override { beginLoad(); }
     bool isLoaded() const override { return state_ == State::Loaded; }
     void show() override {
-        if (putUpCard(kInterstitialCloseAfter)) raise(events.opening);
+        if (putUpCard(sim::kInterstitialCloseAfter)) raise(events.opening);
     }
     void destroy() override { markDestroyed(); }
 
@@ -140,7 +136,7 @@ class SimRewarded : public RewardedAd, public SimAd {
     void loadAd(const AdRequest&) override { beginLoad(); }
     void show() override {
         const bool wasLoaded = state_ == State::Loaded;
-        if (putUpCard(kRewardedCloseAfter))
+        if (putUpCard(sim::kRewardedCloseAfter))
             raise(events.opening);
         else
             raise(events.failedToShow,
@@ -168,7 +164,7 @@ class SimRewardedInterstitial : public RewardedInterstitialAd, public SimAd {
         : SimAd(std::move(core), "rewarded-interstitial"), done_(std::move(done)) {}
     void load() { beginLoad(true); }
     void show(std::function<void(const Reward&)> earnedReward) override {
-        if (!putUpCard(kRewardedCloseAfter)) {
+        if (!putUpCard(sim::kRewardedCloseAfter)) {
             raise(events.failedToPresent);
             return;
         }

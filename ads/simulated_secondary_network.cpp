@@ -10,11 +10,6 @@
 
 namespace ads {
 
-namespace {
-constexpr float kInterstitialCloseAfter = 3;
-constexpr float kRewardedCloseAfter = 5;
-}  // namespace
-
 SimulatedSecondaryNetwork::SimulatedSecondaryNetwork(tw::Behaviour& host)
     : core_(std::make_shared<sim::Core>(host, "secondary", 0x9e3779b9u)),
       defaultPlacement_(host.engine().settings().section<AdSettings>().secondaryInterstitialId) {
@@ -63,7 +58,7 @@ void SimulatedSecondaryNetwork::show(const std::string& placementId) {
     }
     Placement& placement = it->second;
     const float closeAfter =
-        placement.kind == "rewarded" ? kRewardedCloseAfter : kInterstitialCloseAfter;
+        placement.kind == "rewarded" ? sim::kRewardedCloseAfter : sim::kInterstitialCloseAfter;
     const bool up =
         core_->showCard(placement.kind, closeAfter, [this, alive = alive_, placementId] {
             if (*alive) cardClosed(placementId);

@@ -18,6 +18,10 @@ struct OverlayCard;
 
 namespace ads::sim {
 
+// Seconds before a test card's close button shows.
+constexpr float kInterstitialCloseAfter = 3;
+constexpr float kRewardedCloseAfter = 5;
+
 // The full-screen test card of a network ("primary" or "secondary") for an ad of that kind:
 // its title and text.
 tw::OverlayCard testCard(std::string_view network, std::string_view kind);

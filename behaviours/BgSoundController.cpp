@@ -1,7 +1,7 @@
 #include "behaviours/BgSoundController.hpp"
 
 namespace {
-const bool registered = tw::registerBehaviour<BgSoundController>();
+const bool bgSoundControllerRegistered = tw::registerBehaviour<BgSoundController>();
 }
 
 void BgSoundController::awake() {

@@ -3,7 +3,7 @@
 #include "behaviours/drag_support.hpp"
 
 namespace {
-const bool registered = tw::registerBehaviour<Drag>();
+const bool dragRegistered = tw::registerBehaviour<Drag>();
 }
 
 Drag::~Drag() {

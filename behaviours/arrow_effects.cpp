@@ -5,9 +5,9 @@ using tw::LoopType;
 
 namespace {
 
-const bool registered = tw::registerBehaviour<ArrowEffect>() &&
-                        tw::registerBehaviour<DownArrowEffect>() &&
-                        tw::registerBehaviour<LeftArrowEffect>();
+const bool arrowEffectsRegistered = tw::registerBehaviour<ArrowEffect>() &&
+                                    tw::registerBehaviour<DownArrowEffect>() &&
+                                    tw::registerBehaviour<LeftArrowEffect>();
 
 // Both bobbing arrows aim at z 0, so an arrow placed at another depth moves to 0 on its first
 // swing.

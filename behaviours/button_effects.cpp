@@ -4,7 +4,7 @@ using tw::Ease;
 using tw::LoopType;
 
 namespace {
-const bool registered =
+const bool buttonEffectsRegistered =
     tw::registerBehaviour<ScaleBtnEffect>() && tw::registerBehaviour<ButtonEffect>();
 }
 

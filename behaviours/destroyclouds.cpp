@@ -1,5 +1,5 @@
 #include "behaviours/destroyclouds.hpp"
 
 namespace {
-const bool registered = tw::registerBehaviour<destroyclouds>();
+const bool destroycloudsRegistered = tw::registerBehaviour<destroyclouds>();
 }

@@ -1,7 +1,7 @@
 #include "behaviours/dimwhendisabled.hpp"
 
 namespace {
-const bool registered = tw::registerBehaviour<dimwhendisabled>();
+const bool dimwhendisabledRegistered = tw::registerBehaviour<dimwhendisabled>();
 }
 
 void dimwhendisabled::update() {

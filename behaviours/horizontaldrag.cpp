@@ -6,7 +6,7 @@
 #include "behaviours/drag_support.hpp"
 
 namespace {
-const bool registered = tw::registerBehaviour<horizontaldrag>();
+const bool horizontaldragRegistered = tw::registerBehaviour<horizontaldrag>();
 }
 
 void horizontaldrag::start() {

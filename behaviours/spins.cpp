@@ -17,7 +17,7 @@ void spin(tw::Behaviour& b, const SpinRow& row) {
         obj, {{"z", row.z}, {row.durationKey, row.duration}, {"easeType", tw::Ease::linear}});
 }
 
-const bool registered =
+const bool spinsRegistered =
     tw::registerBehaviour<Leftrotation>() && tw::registerBehaviour<Rightrotation>() &&
     tw::registerBehaviour<Rotation>() && tw::registerBehaviour<leftfastrotation>() &&
     tw::registerBehaviour<leftrotationtires>() && tw::registerBehaviour<soaprotation>();

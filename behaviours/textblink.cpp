@@ -1,7 +1,7 @@
 #include "behaviours/textblink.hpp"
 
 namespace {
-const bool registered = tw::registerBehaviour<textblink>();
+const bool textblinkRegistered = tw::registerBehaviour<textblink>();
 }
 
 tw::Sequence textblink::textcolor() {

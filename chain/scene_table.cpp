@@ -7,7 +7,7 @@ namespace {
 using namespace scenes;
 
 // Index, name, the indices it loads, whether the chain reaches it, the contact sheet's moment.
-const bool registered = [] {
+const bool sceneTableRegistered = [] {
     const tw::SceneEntry table[] = {
         {menu, "main menu", {loading}, true, 4.5},
         {loading, "loading", {dustWiping}, true, 1.5},

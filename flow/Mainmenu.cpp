@@ -8,11 +8,11 @@
 using tw::Ease;
 
 namespace {
-const bool registered = tw::registerBehaviour<Mainmenu>(
+const bool mainmenuRegistered = tw::registerBehaviour<Mainmenu>(
     {{"play", &Mainmenu::play}, {"ratebtnaction", &Mainmenu::ratebtnaction}});
 
 using A = tw::Autoplayer;
-const bool played = tw::registerAutoplay(
+const bool mainmenuPlayed = tw::registerAutoplay(
     scenes::menu, {A::waitUntilEnabled("playbtn"), A::waitFor(0.3), A::tap("playbtn")});
 }  // namespace
 

@@ -4,7 +4,8 @@
 #include <cmath>
 
 namespace {
-const bool registered = tw::registerBehaviour<ParentalGate>({{"close", &ParentalGate::close}});
+const bool parentalGateRegistered =
+    tw::registerBehaviour<ParentalGate>({{"close", &ParentalGate::close}});
 }  // namespace
 
 void ParentalGate::open(std::string address) {

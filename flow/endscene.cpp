@@ -14,14 +14,14 @@ using tw::Ease;
 
 namespace {
 
-const bool registered =
+const bool endsceneRegistered =
     tw::registerBehaviour<endscene>({{"home", &endscene::home},
                                      {"replay", &endscene::replay},
                                      {"ratebtnaction", &endscene::ratebtnaction}});
 
 // The built-in player plays on: replay.
 using A = tw::Autoplayer;
-const bool played = tw::registerAutoplay(
+const bool endscenePlayed = tw::registerAutoplay(
     scenes::end, {A::waitUntilEnabled("replaybtn"), A::waitFor(0.5), A::tap("replaybtn")});
 
 const char* const kButtons[] = {"homebtn", "replaybtn", "ratebtn"};

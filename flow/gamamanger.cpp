@@ -3,7 +3,7 @@
 #include <tw/game_info.hpp>
 
 namespace {
-const bool registered = tw::registerBehaviour<gamamanger>();
+const bool gamamangerRegistered = tw::registerBehaviour<gamamanger>();
 
 // A run may start with a colour already picked (--truck), as if the paint stage had stored it.
 const bool preset = [] {

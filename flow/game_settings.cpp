@@ -3,7 +3,7 @@
 #include <tw/settings.hpp>
 
 namespace {
-const bool registered = tw::registerSettings<GameSettings>({
+const bool gameSettingsRegistered = tw::registerSettings<GameSettings>({
     tw::textSetting("storeHost", &GameSettings::storeHost),
     tw::textSetting("applicationId", &GameSettings::applicationId),
     tw::flagSetting("parentalGate", &GameSettings::parentalGate),

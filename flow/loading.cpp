@@ -5,9 +5,9 @@
 #include "chain/scene_table.hpp"
 
 namespace {
-const bool registered = tw::registerBehaviour<loading>();
+const bool loadingRegistered = tw::registerBehaviour<loading>();
 // Nothing to touch: the player watches (and closes the ad card, which the runner does).
-const bool played = tw::registerAutoplay(scenes::loading, {});
+const bool loadingPlayed = tw::registerAutoplay(scenes::loading, {});
 }  // namespace
 
 void loading::start() {

@@ -115,7 +115,7 @@ class charging : public tw::Behaviour {
 
 namespace {
 
-const bool registered =
+const bool batteryChargingRegistered =
     drag::addIndicators(scenes::batteryCharging, {"chargeind"}, "charger") &&
     tw::registerBehaviour<chargebattery>({{"takkan", &chargebattery::takkan},
                                           {"smallbattery", &chargebattery::smallbattery},

@@ -49,7 +49,7 @@ class chargerbattery2 : public tw::Behaviour {
 };
 
 namespace {
-const bool registered =
+const bool batteryLidRegistered =
     drag::addIndicators(scenes::batteryLid, {"mfind"}) && tw::registerBehaviour<placebattery>() &&
     tw::registerBehaviour<chargerbattery2>({{"takkan", &chargerbattery2::takkan}}) &&
     tw::registerAutoplay(

@@ -7,7 +7,7 @@
 using namespace stage;
 
 namespace {
-constexpr float kPerEvent = 0.002f;
+constexpr float kMudPerEvent = 0.002f;
 
 // The rubbing sound of one tire's mud follows its body's sleep state edge by edge: started on
 // the first frame the body is found awake, stopped on the first frame it is found asleep. The
@@ -50,7 +50,7 @@ class cleandust3 : public tw::Behaviour {
 
     void stay(tw::BoxCollider&) override {
         setAlpha(find("tire2ind"), 0);  // hidden while the cloth is on the tire
-        if (fadeStep(object(), kPerEvent)) return;
+        if (fadeStep(object(), kMudPerEvent)) return;
         find("dusttire1").collider().setEnabled(true);
         setAlpha(find("tire1ind"), 1);
         object().collider().setEnabled(false);  // no more events: tire 2 finishes once
@@ -71,7 +71,7 @@ class cleandust1 : public tw::Behaviour {
 
     void stay(tw::BoxCollider&) override {
         setAlpha(find("tire1ind"), 0);
-        if (fadeStep(object(), kPerEvent)) return;
+        if (fadeStep(object(), kMudPerEvent)) return;
         object().collider().setEnabled(false);
         loadnext();
     }
@@ -89,7 +89,7 @@ class cleandust1 : public tw::Behaviour {
 };
 
 namespace {
-const bool registered =
+const bool clothCleaningRegistered =
     drag::addIndicators(scenes::clothCleaning, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<cleanwithcloth>() && tw::registerBehaviour<cleandust3>() &&
     tw::registerBehaviour<cleandust1>() &&

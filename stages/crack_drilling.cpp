@@ -12,7 +12,7 @@
 using namespace stage;
 
 namespace {
-constexpr float kPerEvent = 0.002f;
+constexpr float kCrackPerEvent = 0.002f;
 constexpr float kLeg = 0.6f;  // one leg of the drill's back-and-forth
 }  // namespace
 
@@ -86,7 +86,7 @@ void stopWheel(tw::Scene& scene) {
 // One drilling step: the crack fades first and is tested after, in the same event. True while
 // some of it is left.
 bool drillStep(tw::GameObject& crack) {
-    setAlpha(crack, crack.sprite().color.a - kPerEvent);
+    setAlpha(crack, crack.sprite().color.a - kCrackPerEvent);
     return crack.sprite().color.a > 0;
 }
 }  // namespace
@@ -206,7 +206,7 @@ tw::Autoplayer::Step bringWheelOnto(const std::string& crack) {
     };
 }
 
-const bool registered =
+const bool crackDrillingRegistered =
     drag::addIndicators(scenes::crackDrilling, {"rightcrackind", "leftcrackind"}) &&
     tw::registerBehaviour<removecrackpart2>() && tw::registerBehaviour<revdrillruns>() &&
     tw::registerBehaviour<revdrillruns_leftcrack>() &&

@@ -59,7 +59,7 @@ class dustremover : public tw::Behaviour {
 };
 
 namespace {
-const bool registered =
+const bool dustWipingRegistered =
     drag::addIndicators(scenes::dustWiping, {"dustind"}) && tw::registerBehaviour<removedust>() &&
     tw::registerBehaviour<dustremover>() &&
     tw::registerAutoplay(scenes::dustWiping,

@@ -37,7 +37,7 @@ class mirrorfixed : public tw::Behaviour {
 };
 
 namespace {
-const bool registered =
+const bool mirrorFittingRegistered =
     drag::addIndicators(scenes::mirrorFitting, {"mirrorind"}) &&
     tw::registerBehaviour<attachmirror>() && tw::registerBehaviour<mirrorfixed>() &&
     tw::registerAutoplay(

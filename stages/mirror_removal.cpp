@@ -41,7 +41,7 @@ class breakmirror : public tw::Behaviour {
 };
 
 namespace {
-const bool registered =
+const bool mirrorRemovalRegistered =
     drag::addIndicators(scenes::mirrorRemoval, {"mirrorind"}) &&
     tw::registerBehaviour<removemirror>() && tw::registerBehaviour<breakmirror>() &&
     tw::registerAutoplay(

@@ -247,7 +247,7 @@ const A::Step sweepUntilPainted = [](A& p) {
     return false;
 };
 
-const bool registered =
+const bool paintRegistered =
     tw::registerBehaviour<Paint>({{"pink", &Paint::pink},
                                   {"red", &Paint::red},
                                   {"green", &Paint::green},

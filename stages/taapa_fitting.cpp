@@ -34,7 +34,7 @@ class attachtaapa : public tw::Behaviour {
 };
 
 namespace {
-const bool registered =
+const bool taapaFittingRegistered =
     tw::registerBehaviour<attachtaapa>() &&
     tw::registerAutoplay(
         scenes::taapaFitting,

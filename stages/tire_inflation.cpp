@@ -166,7 +166,7 @@ A::Step pumpingDone() {
     };
 }
 
-const bool registered =
+const bool tireInflationRegistered =
     drag::addIndicators(scenes::tireInflation, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<pumpeffect>() &&
     tw::registerBehaviour<fillair>({{"next", &fillair::next}}) &&

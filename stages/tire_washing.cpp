@@ -7,7 +7,7 @@ using namespace stage;
 
 namespace {
 constexpr float kWashed = 0.5f;  // a tire counts as washed at half its dirt
-constexpr float kPerEvent = 0.004f;
+constexpr float kDirtPerEvent = 0.004f;
 }  // namespace
 
 // The stage director: brings the bottle in.
@@ -29,7 +29,7 @@ class removetire2dust : public tw::Behaviour {
     void stay(tw::BoxCollider&) override {
         setAlpha(find("tire2ind"), 0);
         find("waterParticles").particles().play();
-        if (fadeStep(object(), kPerEvent, kWashed)) return;
+        if (fadeStep(object(), kDirtPerEvent, kWashed)) return;
         find("watersound").audio().stop();
         find("waterParticles").particles().stop();
         find("dusttire1").collider().setEnabled(true);
@@ -54,7 +54,7 @@ class removedusttire1 : public tw::Behaviour {
     void stay(tw::BoxCollider&) override {
         setAlpha(find("tire1ind"), 0);
         find("waterParticles").particles().play();
-        if (fadeStep(object(), kPerEvent, kWashed)) return;
+        if (fadeStep(object(), kDirtPerEvent, kWashed)) return;
         object().collider().setEnabled(false);
         find("watersound").audio().stop();
         find("waterParticles").particles().stop();
@@ -77,7 +77,7 @@ class removedusttire1 : public tw::Behaviour {
 };
 
 namespace {
-const bool registered =
+const bool tireWashingRegistered =
     drag::addIndicators(scenes::tireWashing, {"tire1ind", "tire2ind"}) &&
     tw::registerBehaviour<spraywater>() && tw::registerBehaviour<removetire2dust>() &&
     tw::registerBehaviour<removedusttire1>() &&

@@ -187,7 +187,7 @@ namespace {
 
 // The built-in player works the buttons as they light up: tap, tap again once the truck is wet,
 // soap, tap, towel, and on.
-const bool registered =
+const bool truckWashRegistered =
     tw::registerBehaviour<buswash>({{"toti", &buswash::toti},
                                     {"soap", &buswash::soap},
                                     {"towel", &buswash::towel},

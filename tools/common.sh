@@ -3,6 +3,9 @@
 #   tw_help "$@"     prints the script's own header comment and exits 0 on --help or -h
 #   tw_jobs          how many jobs a script runs at once: TW_JOBS, or by default the CPUs this
 #                    process may use (nproc honours taskset and the container's CPU set)
+#   tw_generator DIR GENERATOR
+#                    empties the build folder DIR's cache when another generator made it
+#                    (cmake refuses to switch), so that its preset configures it afresh
 #
 #   source "$(dirname "${BASH_SOURCE[0]}")/common.sh"; tw_help "$@"; jobs=$(tw_jobs)
 
@@ -21,6 +24,14 @@ tw_jobs() {
     return 2
   fi
   echo "$jobs"
+}
+
+tw_generator() {
+  local cache="$1/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=$2" "$cache"; then
+    echo "$1 was made by another generator than $2: configuring it afresh"
+    rm -rf "$cache" "$1/CMakeFiles"
+  fi
 }
 
 # Run by itself, it says what it is.

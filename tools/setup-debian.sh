@@ -5,7 +5,8 @@
 #
 #   bash tools/setup-debian.sh [--fuzz] [--bench] [--clang] [--lint] [--web] [--browser]
 #
-#   (none)     compilers, CMake, the libraries, GoogleTest and Benchmark, Python's jsonschema
+#   (none)     compilers, CMake, Ninja, the libraries, GoogleTest and Benchmark, Python's
+#              jsonschema
 #   --fuzz     clang and its libFuzzer runtime (tools/fuzz.sh)
 #   --bench    a virtual display, Mesa's software GL, xdotool, /usr/bin/time (bench/startup.sh)
 #   --clang    clang, for building the tree with it (tools/test-clang.sh)
@@ -22,7 +23,7 @@ source "$here/common.sh"
 tw_help "$@"
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libbox2d-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev libphysfs-dev zip
   libgtest-dev libgmock-dev libbenchmark-dev

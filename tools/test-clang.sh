@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the whole tree with clang (the clang preset: warnings as errors, no sanitizers, into
-# build/clang) and runs every test there, so that nothing builds with g++ alone. The README's
-# test command (tools/test.sh) stays the g++ build under the sanitizers.
+# build/clang) and runs every test there, so that nothing builds with g++ alone. Each file is
+# compiled on its own here, so a file that builds only through what an earlier file of its unity
+# batch included (in the dev build) fails here. The README's test command (tools/test.sh) stays
+# the g++ build under the sanitizers.
 #
 #   bash tools/test-clang.sh [--build-only]
 #
 #   TW_JOBS   jobs at once for the build and the tests (default: the CPUs this process may use)
 #
-# About 2 minutes on two cores from nothing (no optimisation, no debug info); seconds when
+# About 3 minutes on two cores from nothing (no optimisation, no debug info); seconds when
 # little changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +17,7 @@ source tools/common.sh
 tw_help "$@"
 jobs=$(tw_jobs)
 bash tools/setup-debian.sh --clang
+tw_generator build/clang Ninja
 cmake --preset clang
 cmake --build --preset clang -j "$jobs"
 [ "${1:-}" = "--build-only" ] && exit 0

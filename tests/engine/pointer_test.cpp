@@ -17,7 +17,7 @@ class Clicker : public Behaviour {
     void play() { log("play pressed"); }
     void reward(const std::string& label) { log("reward " + label); }
 };
-const bool registered =
+const bool pointerTestRegistered =
     registerBehaviour<Clicker>({{"play", &Clicker::play}}, {{"reward", &Clicker::reward}});
 
 class PointerTest : public EngineFixture {

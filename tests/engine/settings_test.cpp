@@ -14,7 +14,7 @@ struct TestSection {
     float delay = 2.0f;
     std::uint32_t count = 5;
 };
-const bool registered = registerSettings<TestSection>({
+const bool testSectionRegistered = registerSettings<TestSection>({
     textSetting("testHost", &TestSection::host),
     flagSetting("testGate", &TestSection::gate),
     numberSetting("testDelay", &TestSection::delay, 0, 60, "seconds"),
@@ -22,7 +22,7 @@ const bool registered = registerSettings<TestSection>({
 });
 
 TEST(Settings, AFileOverridesOnlyWhatItNamesInTheEngineAndInEachSection) {
-    ASSERT_TRUE(registered);
+    ASSERT_TRUE(testSectionRegistered);
     const Settings s = Settings::parse(R"({"testHost": "org.example", "testDelay": 0.25,
                                           "volume": 0.5, "testCount": 7})",
                                        "settings.json");

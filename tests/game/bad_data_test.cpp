@@ -16,20 +16,10 @@
 #include "platform/headless/input_script.hpp"
 #include "run_command.hpp"
 #include "temp_dir.hpp"
+#include "test_paths.hpp"
 
 namespace tw::test {
 namespace {
-
-const bool registered = registerBehaviour<StayCounter>({{"reset", &StayCounter::reset}});
-const std::filesystem::path kGame = TW_GAME_DATA;
-const std::filesystem::path kFixtures = TW_TEST_FIXTURES;
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 template <class Error, class F>
 void expectRefused(F&& parse, const std::string& message) {
@@ -96,7 +86,7 @@ TEST(BadSceneData, NumbersOutOfRangeAndParentCirclesAreRefused) {
 // The end scene, as a hand edit might break it.
 TEST(BadSceneData, TheEndScenesBehaviourKeepsItsRangeAndIsNotOnTheCloudItCopies) {
     const AssetIndex assets = AssetIndex::scan(kGame / "assets");
-    const std::string text = readFile(kGame / "scenes/13_end.json");
+    const std::string text = readWhole(kGame / "scenes/13_end.json");
     auto edited = [&](const std::string& from, const std::string& to) {
         std::string t = text;
         const auto at = t.find(from);

@@ -14,11 +14,10 @@
 #include "platform/headless/input_script.hpp"
 #include "run_command.hpp"
 #include "temp_dir.hpp"
+#include "test_paths.hpp"
 
 namespace tw::test {
 namespace {
-
-const std::filesystem::path kFixtures = TW_TEST_FIXTURES;
 
 // Input scripts live for the whole test program and go with it.
 std::string writeTemp(const std::string& name, const std::string& text) {

@@ -13,19 +13,12 @@
 #include "engine_fixture.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/headless/scene_listing.hpp"
+#include "run_command.hpp"
 #include "temp_dir.hpp"
+#include "test_paths.hpp"
 
 namespace tw::test {
 namespace {
-
-const std::filesystem::path kGame = TW_GAME_DATA;
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(SceneTable, EveryIndexHasItsSceneFileItsPlayersRecipeAndItsContactSheetMoment) {
     const SceneCatalog catalog = loadCatalog(kGame);
@@ -73,7 +66,7 @@ TEST(SceneContract, EveryGameSceneKeepsIt) {
 
 TEST(SceneContract, NamesTheFileTheBehaviourAndTheMissingObject) {
     const AssetIndex assets = AssetIndex::scan(kGame / "assets");
-    std::string text = readFile(kGame / "scenes" / "03_tires.json");
+    std::string text = readWhole(kGame / "scenes" / "03_tires.json");
     // Rename the bottle, as a hand edit might.
     for (std::size_t at; (at = text.find("\"botel\"")) != std::string::npos;)
         text.replace(at, 7, "\"bottle\"");
@@ -116,8 +109,8 @@ TEST(SceneContract, AButtonAimedAtNoObjectStopsTheGameBeforeItStarts) {
     std::filesystem::create_directories(data / "scenes" / "common");
     std::filesystem::create_directory_symlink(kGame / "assets", data / "assets");
     for (const char* stock : {"common/parental_gate.json"})
-        data.write(std::string("scenes/") + stock, readFile(kGame / "scenes" / stock));
-    std::string menu = readFile(kGame / "scenes" / "00_menu.json");
+        data.write(std::string("scenes/") + stock, readWhole(kGame / "scenes" / stock));
+    std::string menu = readWhole(kGame / "scenes" / "00_menu.json");
     const std::size_t at = menu.find("\"mainmenu\"", menu.find("\"target\""));
     ASSERT_NE(at, std::string::npos);
     menu.replace(at, 10, "\"mainmenuu\"");

@@ -14,23 +14,15 @@
 #include <tw/scene_format.hpp>
 #include <tw/scene_loader.hpp>
 #include "game_fixture_behaviours.hpp"
+#include "run_command.hpp"
 #include "temp_dir.hpp"
+#include "test_paths.hpp"
 
 namespace tw::test {
 namespace {
 
-const bool registered = registerBehaviour<StayCounter>({{"reset", &StayCounter::reset}});
-
-const std::filesystem::path kGame = TW_GAME_DATA;
 // The game's scene files as they were before the format change, and as it left them.
 const std::filesystem::path kReformat = std::filesystem::path(TW_TEST_FIXTURES) / "scene_reformat";
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string str(Vec3 v) {
     std::ostringstream o;
@@ -119,15 +111,15 @@ TEST(SceneFormat, ReformattedGameScenesLoadExactlyAsTheirOldText) {
     AssetIndex assets;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kReformat))
         if (entry.is_regular_file())
-            collectAssetNames(nlohmann::json::parse(readFile(entry.path())), assets);
+            collectAssetNames(nlohmann::json::parse(readWhole(entry.path())), assets);
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kReformat / "before")) {
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
         const auto after = kReformat / "after" / name;
         ASSERT_TRUE(std::filesystem::exists(after));
-        const SceneData before = parseScene(readFile(entry.path()), "scenes/" + name, assets);
-        const SceneData now = parseScene(readFile(after), "scenes/" + name, assets,
+        const SceneData before = parseScene(readWhole(entry.path()), "scenes/" + name, assets);
+        const SceneData now = parseScene(readWhole(after), "scenes/" + name, assets,
                                          includesFrom(kReformat / "after"));
         EXPECT_EQ(describe(now), describe(before));
         ++compared;

@@ -21,6 +21,6 @@ class DemoSpin : public tw::Behaviour {
     void again() { loadScene(sceneIndex()); }
 };
 
-const bool registered = tw::registerBehaviour<DemoSpin>({{"again", &DemoSpin::again}});
+const bool demoSpinRegistered = tw::registerBehaviour<DemoSpin>({{"again", &DemoSpin::again}});
 
 }  // namespace

@@ -5,8 +5,9 @@
 namespace tw::test {
 namespace {
 
-const bool registered = registerBehaviour<KeepMe>() && registerBehaviour<Follow>() &&
-                        registerBehaviour<StayCounter>({{"reset", &StayCounter::reset}});
+const bool fixtureBehavioursRegistered =
+    registerBehaviour<KeepMe>() && registerBehaviour<Follow>() &&
+    registerBehaviour<StayCounter>({{"reset", &StayCounter::reset}});
 
 }  // namespace
 }  // namespace tw::test
