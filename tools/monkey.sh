@@ -21,6 +21,7 @@ rounds=${2:-1}
 shift $(( $# > 2 ? 2 : $# )) || true
 exe=build/dev/app/truck-workshop-headless
 if [ ! -x "$exe" ]; then
+  tw_generator build/dev Ninja
   cmake --preset dev >/dev/null && cmake --build --preset dev -j "$parallel" --target truck-workshop-headless >/dev/null
 fi
 if [ $# -gt 0 ]; then scenes=("$@"); else
