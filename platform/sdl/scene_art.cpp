@@ -57,11 +57,14 @@ void SceneArt::warmNext(const Engine& engine, double uploadBudgetMs) {
     sceneChanged(engine);
     const int current = engine.sceneIndex();
     if (current == warmed_) return;
-    warmed_ = current;
     // One scene ahead, the first of those it may load whose art fits beside this one's within
     // the budget: rasters made for a choice the player may not make would crowd out memory.
     const SceneEntry* entry = GameInfo::instance().scene(current);
     const std::vector<int> candidates = entry ? entry->next : std::vector<int>{current + 1};
+    // Not before their data is here (the browser's later package): asked again next frame.
+    for (int index : candidates)
+        if (!engine.sceneReady(index)) return;
+    warmed_ = current;
     const std::size_t screen = static_cast<std::size_t>(engine.camera().screen.x) *
                                static_cast<std::size_t>(engine.camera().screen.y) * 4;
     const auto budget = static_cast<std::size_t>(kScreensHeld * static_cast<double>(screen));
