@@ -158,7 +158,7 @@ TEST_F(BehaviourTest, ASceneLoadWaitsForItsDataWithGameTimeStandingStill) {
     EXPECT_FALSE(engine.paused());
     EXPECT_EQ(engine.sceneIndex(), 3);
     EXPECT_NEAR(tracedAt("scene 3"), askedAt, 1e-3);  // traced to the millisecond
-    EXPECT_GT(engine.time(), askedAt);  // the frame that loaded it went on as usual
+    EXPECT_GT(engine.time(), askedAt);                // the frame that loaded it went on as usual
     EXPECT_EQ(linesSince(mark), (std::vector<std::string>{"from-0 destroyed", "from-3 awake",
                                                           "from-3 start", "from-3 update"}));
     // A scene whose data is there loads at the end of its frame as ever.

@@ -20,10 +20,10 @@ class LaterDataTest : public ::testing::Test {
   protected:
     LaterDataTest() {
         int code = 0;
-        const std::string out = shell("python3 " + std::string(TW_GAME_DATA) +
-                                          "/web/split_data.py " + TW_GAME_DATA + " 0,1 " +
-                                          first.string() + " " + later.string(),
-                                      code);
+        const std::string out =
+            shell("python3 " + std::string(TW_GAME_DATA) + "/web/split_data.py " + TW_GAME_DATA +
+                      " 0,1 " + first.string() + " " + later.string(),
+                  code);
         EXPECT_EQ(code, 0) << out;
     }
     std::shared_ptr<const LaterData> open() const {
