@@ -1,8 +1,9 @@
 // The page around the game: hands emscripten its canvas and arguments, shows the loading
 // picture until the game's first frame, then fetches the other scenes' data (truck-workshop-
-// later.js; a scene that needs it waits until it is in), starts the sound on the first touch (browsers keep it
-// suspended until then) and asks for full screen held sideways, holds the game while the tab is
-// hidden, tells the game the screen's safe area, and keeps the page for offline play (sw.js).
+// later.js; a scene that needs it waits until it is in), starts the sound on the first touch
+// (browsers keep it suspended until then) and asks for full screen held sideways, holds the game
+// while the tab is hidden, tells the game the screen's safe area, and keeps the page for offline
+// play (sw.js).
 //   ?autoplay   the built-in player plays (the demo mode)
 //   ?trace      the game's trace lines go to the console, one console line each
 //   ?scene=N    starts in scene N, as a cold start does (for trying one stage)
