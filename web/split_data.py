@@ -44,7 +44,8 @@ def read_scene(source, path, seen):
         with open(full, encoding="utf-8") as f:
             scene = json.load(f)
     except (OSError, ValueError) as e:
-        sys.exit(f"scenes/{path}: {e}")
+        print(f"scenes/{path}: {e}", file=sys.stderr)
+        sys.exit(2)
     names = set(strings_in(scene))
     includes = scene.get("include", []) if isinstance(scene, dict) else []
     for include in includes if isinstance(includes, list) else []:
