@@ -13,12 +13,15 @@
 
 namespace {
 
-// The module beside the executable, opened now: the first run that needs it.
+// The module beside the executable, opened now: the first run that needs it. Its functions
+// (and those of the sixty-odd libraries it brings) are bound on first call, not all at once:
+// binding every one up front cost the window's start-up several milliseconds, and the module
+// is built with the executable, so none can be missing.
 int runFrontEnd(tw::app::CommandLine& line) {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path module = self.parent_path() / TW_FRONT_END_MODULE;
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
     auto run = handle ? reinterpret_cast<TwRunFrontEnd>(dlsym(handle, "twRunFrontEnd")) : nullptr;
     if (!run) {
         std::cerr << "the window needs " << module.string() << ": " << dlerror() << "\n";

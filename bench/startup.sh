@@ -4,11 +4,11 @@
 # private Xvfb display with Mesa's software GL, so any machine gives comparable figures.
 #
 #   bash bench/startup.sh [--runs 5] [--demo-seconds 300] [--demo-runs N] [--no-build]
-#                         [--baseline BUILD_DIR] [--game BUILD_DIR]
+#                         [--no-counts] [--baseline BUILD_DIR] [--game BUILD_DIR]
 #
 # --baseline takes the build folder of another version (its app/truck-workshop), measured in
 # the same rounds, interleaved, for a before/after table; --game measures another build folder
-# than build/release as ours.
+# than build/release as ours. For quick rounds of start-up alone: --demo-runs 0 --no-counts.
 #
 # Rows:
 #   headless start to exit    `--headless --scene 0 --seconds 1`, wall time and peak RSS
@@ -38,6 +38,7 @@ runs=5
 demo_seconds=230  # a full round of the chain, back to the loading scene
 demo_runs=""
 build=1
+counts=1
 baseline=""
 ours=build/release
 while [ $# -gt 0 ]; do
@@ -46,6 +47,7 @@ while [ $# -gt 0 ]; do
     --demo-seconds) demo_seconds="$2"; shift 2 ;;
     --demo-runs) demo_runs="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
+    --no-counts) counts=0; shift ;;
     --baseline) baseline="$2"; shift 2 ;;
     --game) ours="$2"; build=0; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -208,9 +210,8 @@ EOF
 
 # What is drawn and held, counted headless at three screen shapes: one full round of the chain
 # from the menu, and the stage outside it.
-echo
-echo "Draw counts (headless, per scene; screens of the window's pixels or RGBA bytes):"
-for size in 1920x1080 2400x1080 2048x1536; do
+counts_at() {  # size
+  local size="$1"
   echo "$size:"
   "$game" --headless --scene 0 --seconds 224 --autoplay --stats --size "$size" 2>&1 |
     grep -E '^(drawn per frame|art held at most|scene [0-9]+:)' | sed 's/^/  /'
@@ -223,7 +224,12 @@ for size in 1920x1080 2400x1080 2048x1536; do
       --size "$size" 2>&1 | { grep -E '^(drawn per frame|art held at most)' ||
       echo "(it prints no draw counts)"; } | sed 's/^/    /'
   fi
-done
+}
+if [ "$counts" = 1 ]; then
+  echo
+  echo "Draw counts (headless, per scene; screens of the window's pixels or RGBA bytes):"
+  for size in 1920x1080 2400x1080 2048x1536; do counts_at "$size"; done
+fi
 
 # The last demo run's own figures, scene change by scene change, to tell where a long frame was.
 if [ -s "$work/demo.last" ]; then

@@ -2,7 +2,6 @@
 // files of the machine.
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <tw/asset_source.hpp>
 
@@ -71,11 +70,20 @@ class FolderSource final : public AssetSource {
         if (e.kind == EntryKind::missing) throw AssetError(name(path) + ": no such file");
         if (e.kind != EntryKind::file)
             throw AssetError(name(path) + ": is " + describe(e.kind) + ", not a regular file");
-        std::ifstream in(at(path), std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
+        // In one read of its size: through a string stream the font alone (700 KB) took a
+        // few milliseconds of the window's start-up.
+        std::ifstream in(at(path), std::ios::binary | std::ios::ate);
+        std::string bytes;
+        if (in) {
+            const std::streamoff size = in.tellg();
+            in.seekg(0);
+            if (size > 0) {
+                bytes.resize(static_cast<std::size_t>(size));
+                in.read(bytes.data(), size);
+            }
+        }
         if (!in || in.bad()) throw AssetError(name(path) + ": cannot be read");
-        return std::move(text).str();
+        return bytes;
     }
 
     std::string name(const std::string& path) const override { return shownAs_ + path; }

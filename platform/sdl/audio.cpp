@@ -32,13 +32,22 @@ constexpr std::size_t kScratchFrames = 1 << 15;
 
 }  // namespace
 
-Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder)
+Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder, Start start)
     : data_(std::move(data)), folder_(std::move(folder)) {
-    // Its own subsystem, so that a machine without a usable sound driver still plays, silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (start == Start::Now) this->start();
+}
+
+void Audio::start() {
+    if (started_) return;
+    started_ = true;
+    auto runSilent = [this] {
         std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
-        return;
-    }
+        mix_.voices = {};  // what was set playing before has nowhere to play
+        channels_.clear();
+    };
+    // Its own subsystem, so that a machine without a usable sound driver still plays, silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return runSilent();
+    decodeWaiting();  // before the device runs: no lock is needed yet
     SDL_AudioSpec want{};
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
@@ -50,11 +59,11 @@ Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder)
     // SDL converts to what the device takes, so the mixer always has its own format.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
+        runSilent();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    if (!held()) SDL_PauseAudioDevice(device_, 0);  // a device opens paused
 }
 
 Audio::~Audio() {
@@ -133,6 +142,31 @@ std::shared_ptr<const std::string> Audio::bytes(const std::string& clip) {
     return b;
 }
 
+std::unique_ptr<SoundStream> Audio::stream(const std::string& clip) {
+    const auto b = bytes(clip);
+    if (!b) return nullptr;
+    try {
+        return openSoundStream(b);
+    } catch (const std::exception& e) {
+        std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
+        ++failed_;
+        files_[clip] = nullptr;  // reported once
+        return nullptr;
+    }
+}
+
+void Audio::decodeWaiting() {
+    for (std::size_t c = 0; c < mix_.voices.size(); ++c) {
+        Voice& v = mix_.voices[c];
+        if (!v.active || v.sound || v.stream) continue;
+        if (c == static_cast<std::size_t>(kMusicChannel))
+            v.stream = stream(v.clip);
+        else
+            v.sound = sound(v.clip);
+        v.active = v.sound || v.stream;
+    }
+}
+
 std::shared_ptr<const Sound> Audio::sound(const std::string& clip) {
     auto it = sounds_.find(clip);
     if (it != sounds_.end()) return it->second;
@@ -166,13 +200,13 @@ int Audio::freeChannel() const {
 }
 
 bool Audio::playing(int channel) const {
-    if (!device_ || channel < 0 || channel >= kChannels) return false;
+    if (silent() || channel < 0 || channel >= kChannels) return false;
     const DeviceLock lock(device_);
     return mix_.voices[static_cast<std::size_t>(channel)].active;
 }
 
 void Audio::halt(int channel) {
-    if (!device_) return;
+    if (silent()) return;
     std::unique_ptr<SoundStream> gone;  // ended outside the lock
     {
         const DeviceLock lock(device_);
@@ -184,19 +218,14 @@ void Audio::halt(int channel) {
 }
 
 void Audio::play(const AudioSource& source) {
-    if (!device_) return;
+    if (silent()) return;
     const std::string owner = source.owner ? source.owner->name() : std::string();
     const float volume = std::clamp(source.volume, 0.0f, 1.0f);
     if (source.music) {
-        const auto b = bytes(source.clip);
-        if (!b) return;
         std::unique_ptr<SoundStream> stream;
-        try {
-            stream = openSoundStream(b);
-        } catch (const std::exception& e) {
-            std::cerr << data_->name(joinPath(folder_, source.clip)) << ": " << e.what() << "\n";
-            ++failed_;
-            files_[source.clip] = nullptr;  // reported once
+        if (!started_) {
+            if (!bytes(source.clip)) return;
+        } else if (!(stream = this->stream(source.clip))) {
             return;
         }
         if (auto it = channels_.find(&source);
@@ -208,6 +237,7 @@ void Audio::play(const AudioSource& source) {
             Voice& v = mix_.voices[kMusicChannel];
             std::swap(v.stream, stream);
             v.sound.reset();
+            v.clip = source.clip;
             v.volume = volume;
             v.loop = source.loop;
             v.active = true;
@@ -219,8 +249,8 @@ void Audio::play(const AudioSource& source) {
         channels_[&source] = {kMusicChannel, owner, source.clip};
         return;
     }
-    const auto s = sound(source.clip);
-    if (!s) return;
+    const auto s = started_ ? sound(source.clip) : nullptr;
+    if (started_ && !s) return;
     int channel = -1;
     int previous = -1;
     if (auto it = channels_.find(&source); it != channels_.end()) {
@@ -240,6 +270,7 @@ void Audio::play(const AudioSource& source) {
         Voice& v = mix_.voices[static_cast<std::size_t>(channel)];
         v.sound = s;
         v.stream.reset();
+        v.clip = source.clip;
         v.at = 0;
         v.volume = volume;
         v.loop = source.loop;

@@ -27,11 +27,20 @@ class Audio {
     static constexpr int kChannels = 32;
     static constexpr int kMusicChannel = 0;
 
+    // When the sound device is opened: at once, or by start(). Opening it can take a sound
+    // server tens of milliseconds, and decoding a sound a few, which a window's first frame
+    // should not wait for: what is set playing before then is decoded by start() and plays
+    // from its beginning once the device runs.
+    enum class Start { Now, Later };
+
     // The sounds are the files of `folder` in the data.
-    Audio(std::shared_ptr<const AssetSource> data, std::string folder = "assets/sounds");
+    Audio(std::shared_ptr<const AssetSource> data, std::string folder = "assets/sounds",
+          Start start = Start::Now);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
+    // Opens the device, the first time only; with none, the game runs silent from then on.
+    void start();
     bool available() const { return device_ != 0; }
 
     void play(const AudioSource& source);
@@ -58,6 +67,8 @@ class Audio {
     struct Voice {
         std::shared_ptr<const Sound> sound;   // a short sound
         std::unique_ptr<SoundStream> stream;  // the music
+        // Set playing before start(): neither is decoded yet (start() does it).
+        std::string clip;
         std::size_t at = 0;
         float volume = 1;
         bool loop = false;
@@ -72,14 +83,21 @@ class Audio {
     static void mixInto(void* self, Uint8* out, int bytes);
     std::shared_ptr<const Sound> sound(const std::string& clip);
     std::shared_ptr<const std::string> bytes(const std::string& clip);
+    // The music's stream, or null when it cannot be read (said once).
+    std::unique_ptr<SoundStream> stream(const std::string& clip);
+    // Decodes what was set playing before start(); what cannot be decoded is dropped.
+    void decodeWaiting();
     void reportStreamFailure();
     int freeChannel() const;
     void halt(int channel);
     void applyMaster();
+    // Started with no device: nothing plays from then on.
+    bool silent() const { return started_ && !device_; }
 
     std::shared_ptr<const AssetSource> data_;
     std::string folder_;
     SDL_AudioDeviceID device_ = 0;
+    bool started_ = false;
     Mix mix_;  // shared with the audio thread: touched under the device's lock
     std::map<std::string, std::shared_ptr<const Sound>> sounds_;       // null: cannot be loaded
     std::map<std::string, std::shared_ptr<const std::string>> files_;  // the music's bytes

@@ -12,6 +12,7 @@
 #include <thread>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #endif
 
@@ -64,6 +65,18 @@ double secondsSince(Clock::time_point begin) {
     return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
+// The cores this process may run on: fewer than the machine has when it is pinned to some
+// (taskset, a container's cpuset), and then one worker per core of the machine would only
+// crowd out the render thread.
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // The workers that take work for later run at a lower priority than the frame being drawn (on
 // Linux a thread has a priority of its own; a thread may lower its own, not raise it again).
 void lowerPriority() {
@@ -99,6 +112,7 @@ struct RasterCache::Workers {
     std::map<Key, unsigned long> pending;  // queued, being made or finished -> generation
     unsigned long generation = 0;
     bool stop = false;
+    bool paused = false;   // no new work is taken (see pauseWorkers)
     unsigned running = 0;  // threads not yet ended
     std::condition_variable ended;
 
@@ -116,7 +130,8 @@ struct RasterCache::Workers {
         Workers& w = *this;
         for (;;) {
             w.work.wait(lock, [&] {
-                return w.stop || (!w.queue.empty() && (w.queue.front().urgent || patient));
+                return w.stop ||
+                       (!w.paused && !w.queue.empty() && (w.queue.front().urgent || patient));
             });
             if (w.stop) return;
             Queued next = std::move(w.queue.front());
@@ -146,7 +161,7 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSour
     // conversion from source format to float available"). Asked here, before any worker
     // starts, the answer is whole for everyone.
     SDL_HasSSE2();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     // Work for a scene still to come leaves cores to the frame being drawn (and the GL
     // driver's own threads); a scene that is waited for gets them all.
     const unsigned patient = std::max(1u, cores / 2);
@@ -483,6 +498,26 @@ int RasterCache::warm(const PictureList& wanted) {
 
 void RasterCache::warmInBackground(const PictureList& wanted, bool urgent) {
     request(wanted, urgent);
+}
+
+void RasterCache::pauseWorkers(bool paused) {
+    {
+        const std::lock_guard lock(workers_->mutex);
+        workers_->paused = paused;
+    }
+    if (!paused) workers_->work.notify_all();
+}
+
+bool RasterCache::rasterized(const PictureList& pictures) const {
+    const std::lock_guard lock(workers_->mutex);
+    return std::all_of(pictures.begin(), pictures.end(), [&](const auto& picture) {
+        const Key key{picture.first, picture.second};
+        if (textures_.count(key)) return true;
+        return std::any_of(workers_->finished.begin(), workers_->finished.end(), [&](const Job& j) {
+            return j.generation == workers_->generation && j.image == key.first &&
+                   j.size == key.second;
+        });
+    });
 }
 
 bool RasterCache::warmingInBackground() const {

@@ -102,6 +102,12 @@ class RasterCache {
     // Waits until every queued picture is rasterized and collected.
     void finishBackground();
     bool warmingInBackground() const;
+    // Whether each of these is rasterized (a texture, or a surface waiting for collect()).
+    bool rasterized(const PictureList& pictures) const;
+    // While paused the workers start no new picture (the one each is making it finishes), and
+    // what the render thread waits for it makes itself: for a frame that should have every
+    // core to itself and the GL driver's threads, the window's first.
+    void pauseWorkers(bool paused);
 
     // Counts frames, for evictUnused(); once a frame, before drawing.
     void nextFrame() { ++frame_; }

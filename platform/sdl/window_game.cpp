@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@
 #include "platform/sdl/draw_counts.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/frame_stats.hpp"
+#include "platform/sdl/gl_warm_up.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/keep_gl_driver.hpp"
 #include "platform/sdl/lifecycle.hpp"
@@ -71,7 +73,7 @@ class WindowGame {
         : options_(o),
           window_(w),
           catalog_(data.catalog),
-          audio_(data.source),
+          audio_(data.source, "assets/sounds", Audio::Start::Later),
           platform_(&audio_, particles_),
           renderer_(w.renderer, data.source, std::move(rasters)),
           turnPhone_(data.source),
@@ -102,16 +104,17 @@ class WindowGame {
         finish();
     }
 
-    // The window shows at once in the workshop's wall colour; the first scene follows as soon
-    // as its art is rasterized.
+    // The window's first picture is the first scene, drawn from the quarter-size stand-ins
+    // queued before SDL started, which are made by the time the GL context is (the full
+    // pictures follow once it is on screen: afterFirstFrame). Only while they are still being
+    // made does the window show the workshop's wall colour first.
     void begin() {
         fitScreen();
-        SDL_SetRenderDrawColor(window_.renderer, 0xF6, 0xDF, 0xC0, 0xFF);
-        SDL_RenderClear(window_.renderer);
-        SDL_Texture* primer = primeDrawing();
-        SDL_RenderPresent(window_.renderer);
-        stats_.windowShown(FrameStats::Clock::now());
-        if (primer) SDL_DestroyTexture(primer);
+        RasterCache& rasters = renderer_.rasters();
+        if (const SceneData* first = catalog_.find(options_.scene);
+            first && !rasters.rasterized(
+                         quarterSize(picturesToRasterize(*first, engine_.camera(), rasters))))
+            showWallColour();
         bool booting = true;
         bootScene(engine_, catalog_, options_.scene, [this, &booting](int index) {
             loadedScene_ = index;
@@ -123,14 +126,14 @@ class WindowGame {
                 prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
                 return;
             }
-            // The first frame waits only for quick quarter-size stand-ins (queued first, before
-            // the window was made); the full art follows within a few frames.
-            RasterCache& rasters = renderer_.rasters();
-            rasters.warm(
-                quarterSize(picturesToRasterize(*data, engine_.camera(), rasters)));
-            prerasterize(*data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
+            // The first frame waits only for the stand-ins.
+            RasterCache& art = renderer_.rasters();
+            art.warm(quarterSize(picturesToRasterize(*data, engine_.camera(), art)));
+            prerasterize(*data, engine_.camera(), art, &renderer_.text(), /*pictures=*/false);
         });
         booting = false;
+        // The first frame's drawing has the cores to itself and the GL driver's threads.
+        rasters.pauseWorkers(true);
         last_ = FrameStats::Clock::now();
         quitAt_ = last_ + std::chrono::duration_cast<FrameStats::Clock::duration>(
                               std::chrono::duration<double>(options_.quitAfter));
@@ -177,7 +180,10 @@ class WindowGame {
         }
         const auto drawn = FrameStats::Clock::now();
         SDL_RenderPresent(window_.renderer);
-        stats_.frame(begin, drawn, FrameStats::Clock::now(), loadedScene_);
+        const auto presented = FrameStats::Clock::now();
+        stats_.windowShown(presented);
+        stats_.frame(begin, drawn, presented, loadedScene_);
+        if (!shownOnce_) afterFirstFrame();
         draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
                      renderer_.screenPixels());
         loadedScene_ = -1;
@@ -235,6 +241,28 @@ class WindowGame {
         SDL_SetRenderDrawColor(window_.renderer, 0xFF, 0xFF, 0xFF, 0xFF);
         SDL_RenderFillRectF(window_.renderer, &bar);
         SDL_RenderFillRectF(window_.renderer, &dot);
+    }
+
+    // The workshop's wall colour, while the first scene's stand-ins are still being made.
+    void showWallColour() {
+        SDL_SetRenderDrawColor(window_.renderer, 0xF6, 0xDF, 0xC0, 0xFF);
+        SDL_RenderClear(window_.renderer);
+        SDL_Texture* primer = primeDrawing();
+        SDL_RenderPresent(window_.renderer);
+        stats_.windowShown(FrameStats::Clock::now());
+        if (primer) SDL_DestroyTexture(primer);
+    }
+
+    // Once the first frame is on screen, what it did not wait for: every picture of the scene
+    // at its full size (replacing the stand-ins as each comes), and the sound.
+    void afterFirstFrame() {
+        shownOnce_ = true;
+        RasterCache& rasters = renderer_.rasters();
+        rasters.pauseWorkers(false);
+        if (const SceneData* data = catalog_.find(engine_.sceneIndex()))
+            rasters.warmInBackground(picturesToRasterize(*data, engine_.camera(), rasters),
+                                     /*urgent=*/true);
+        audio_.start();
     }
 
     // A GL driver may compile its code for drawing a blended, tinted, turned texture the first
@@ -441,6 +469,7 @@ class WindowGame {
     SceneArt art_{renderer_.rasters(), catalog_};
     int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
+    bool shownOnce_ = false;  // a frame has been presented
 };
 
 #ifdef __EMSCRIPTEN__
@@ -487,6 +516,32 @@ void browserFrame(void* arg) {
 
 #endif
 
+#ifndef __EMSCRIPTEN__
+
+// The data, checked, and the raster cache with the first scene's pictures queued: made on a
+// thread of their own while SDL starts.
+struct FirstScene {
+    GameData data;
+    std::unique_ptr<RasterCache> rasters;
+};
+
+// Only the quarter-size stand-ins are queued: the full pictures would take the cores SDL needs
+// to open the window and its GL context, and the first frame does not wait for them. They
+// follow once it is on screen. (A full-screen window's size is not known yet: it waits.)
+FirstScene prepareFirstScene(const WindowOptions& o) {
+    FirstScene first{prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene), nullptr};
+    first.rasters = std::make_unique<RasterCache>(nullptr, first.data.source);
+    if (const SceneData* scene = first.data.catalog.find(o.scene); scene && !o.fullscreen) {
+        Camera expected;
+        expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
+        first.rasters->warmInBackground(
+            quarterSize(picturesToRasterize(*scene, expected, *first.rasters)), /*urgent=*/true);
+    }
+    return first;
+}
+
+#endif
+
 }  // namespace
 
 int runWindowed(const WindowOptions& o, std::ostream& err) {
@@ -495,6 +550,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     // freed, instead of the allocator raising its threshold and keeping them.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+#ifdef __EMSCRIPTEN__
     GameData data;
     try {
         data = prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene);
@@ -502,7 +558,6 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
-#ifdef __EMSCRIPTEN__
     try {
         auto* run = new BrowserRun(o, std::move(data));  // lives as long as the page
         // The page sizes the canvas; the window takes its size, at the screen's pixel ratio.
@@ -530,20 +585,33 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
     }
     return 0;
 #else
-    const SceneCatalog& catalog = data.catalog;
-    // The first scene's art is rasterized by the cache's workers while SDL opens the window
-    // and its GL context, at the size the window is asked for; the textures are made once the
-    // renderer is there. (A full-screen window's size is not known yet: it waits.)
-    auto rasters = std::make_unique<RasterCache>(nullptr, data.source);
-    if (const SceneData* first = catalog.find(o.scene); first && !o.fullscreen) {
-        Camera expected;
-        expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
-        const PictureList pictures = picturesToRasterize(*first, expected, *rasters);
-        rasters->warmInBackground(quarterSize(pictures), /*urgent=*/true);
-        rasters->warmInBackground(pictures, /*urgent=*/true);
+    // SDL starts (~30 ms, mostly waiting for the display server) while one thread loads the
+    // GL driver and another reads the data and queues the first scene's art. SDL learns what
+    // the processor can do here first: the raster workers ask too, and SDL's answer is not
+    // guarded.
+    GlWarmUp glDriver;
+    SDL_HasSSE2();
+    auto preparing = std::async(std::launch::async, [&o] { return prepareFirstScene(o); });
+    std::optional<SdlContext> sdl;
+    std::string noSdl;
+    try {
+        sdl.emplace(SdlContext::Mode::Window);
+    } catch (const std::runtime_error& e) {  // SdlError, NoDisplay
+        noSdl = e.what();
+    }
+    // A problem with the data is told first, and before any window shows.
+    FirstScene first;
+    try {
+        first = preparing.get();
+    } catch (const std::runtime_error& e) {  // RunError
+        err << e.what() << "\n";
+        return 2;
+    }
+    if (!sdl) {
+        err << noSdl << "\n";
+        return 2;
     }
     try {
-        SdlContext sdl(SdlContext::Mode::Window);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         Window w;
         const Uint32 flags =
@@ -555,8 +623,9 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
             SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
         if (!w.renderer) throw SdlError("cannot draw into the window");
+        glDriver.finish();
         keepGlDriverLoaded();
-        WindowGame game(o, w, data, std::move(rasters));
+        WindowGame game(o, w, first.data, std::move(first.rasters));
         game.run();
         if (const int signal = stopSignal()) {
             err << stopMessage(signal, game.gameTime()) << "\n";

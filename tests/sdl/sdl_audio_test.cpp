@@ -156,6 +156,45 @@ TEST(SoundDecoder, DecodesOggAndWavToStereoAtTheMixingRate) {
     EXPECT_GT(ogg.frames(), 0u);
 }
 
+// The window opens the device after its first frame: what the scene set playing before then
+// is decoded then, and what was stopped meanwhile stays silent.
+TEST_F(Audio, WhatIsSetPlayingBeforeTheDeviceStartsIsDecodedAndPlaysWhenItStarts) {
+    engine.setPlatform(nullptr);
+    sound.reset();
+    audio = std::make_unique<sdl::Audio>(openFolder(sounds.path()), "", sdl::Audio::Start::Later);
+    sound = std::make_unique<sdl::SdlPlatform>(audio.get(), particles);
+    engine.setPlatform(sound.get());
+    std::ofstream(sounds / "garbage.ogg") << "OggS and then nothing a decoder can use";
+    AudioSource& hum = source("hum", true);
+    AudioSource& music = source("music", true, true, "beep.ogg");
+    AudioSource& broken = source("broken", true, false, "garbage.ogg");
+    AudioSource& click = source("click", false);
+    hum.play();
+    music.play();
+    broken.play();
+    click.play();
+    click.stop();
+    EXPECT_FALSE(audio->available());
+    EXPECT_NE(audio->channelOf(hum), -1);
+    EXPECT_EQ(audio->failedSounds(), 0);  // nothing is decoded yet
+
+    ::testing::internal::CaptureStderr();
+    audio->start();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(audio->available());
+    EXPECT_NE(said.find("garbage.ogg: cannot be decoded"), std::string::npos) << said;
+    EXPECT_EQ(audio->failedSounds(), 1);
+    EXPECT_EQ(audio->channelOf(broken), -1);
+    EXPECT_EQ(audio->channelOf(click), -1);
+    const int humChannel = audio->channelOf(hum);
+    ASSERT_NE(humChannel, -1);
+    EXPECT_EQ(audio->channelOf(music), sdl::Audio::kMusicChannel);
+    SDL_Delay(100);  // both loop: the device plays them on
+    EXPECT_TRUE(audio->playing(humChannel));
+    EXPECT_TRUE(audio->playing(sdl::Audio::kMusicChannel));
+    EXPECT_EQ(audio->loadedSounds(), 2);
+}
+
 // Each bad sound is one line naming its file and counts as failed; it is tried once.
 TEST_F(Audio, ASoundThatCannotBeLoadedIsOneLineNamingItAndCounted) {
     std::ofstream(sounds / "empty.ogg").close();

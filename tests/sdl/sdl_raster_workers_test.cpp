@@ -5,10 +5,13 @@
 // failed to load. The cache asks SDL before its first worker starts.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -50,6 +53,41 @@ TEST(RasterWorkers, StartOnlyOnceSdlKnowsTheProcessor) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// One worker per core the process may run on, not per core of the machine: pinned to one core
+// (taskset, a container), a worker per machine core would only crowd out the render thread.
+// In a fresh process, so that no other test's thread is still ending while they are counted.
+TEST(RasterWorkersChild, OnePerCoreTheProcessMayUse) {
+    if (!std::getenv("TW_CORES_CHILD"))
+        GTEST_SKIP() << "run by RasterWorkers.OnePerCoreTheProcessMayUse";
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // this thread, and those it starts
+    auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator{});
+    };
+    const auto before = threads();
+    sdl::RasterCache cache(nullptr, shotData());
+    EXPECT_EQ(threads() - before, 1);
+}
+
+TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    int code = 0;
+    const std::string out =
+        shell(std::string("TW_CORES_CHILD=1 ") + self +
+                  " --gtest_filter=RasterWorkersChild.OnePerCore* --gtest_brief=1",
+              code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
 }
 
 }  // namespace

@@ -139,6 +139,23 @@ TEST_F(Renderer, WorkQueuedBeforeThereIsARendererBecomesTexturesOnceThereIsOne) 
     for (int side = 100; side < 400; side += 10) busy.warmInBackground({{"box.svg", {side, side}}});
 }
 
+// The window's first frame pauses the workers: what it waits for is made on its own thread,
+// nothing else starts until they go on.
+TEST_F(Renderer, PausedWorkersStartNothingAndGoOnWhenLetGo) {
+    sdl::RasterCache& rasters = renderer.rasters();
+    rasters.pauseWorkers(true);
+    const sdl::PictureList later{{"box.svg", {40, 40}}};
+    rasters.warmInBackground(later, /*urgent=*/true);
+    EXPECT_EQ(rasters.warm({{"halves.svg", {60, 30}}}), 1);
+    EXPECT_TRUE(rasters.rasterized({{"halves.svg", {60, 30}}}));
+    SDL_Delay(100);  // ample for a worker to make a 40 px box, were one taking work
+    EXPECT_FALSE(rasters.rasterized(later));
+    rasters.pauseWorkers(false);
+    for (int i = 0; i < 1000 && !rasters.rasterized(later); ++i) SDL_Delay(5);
+    EXPECT_TRUE(rasters.rasterized(later));  // made by a worker: nothing here collected it
+    EXPECT_FALSE(rasters.has("box.svg", {40, 40}));
+}
+
 TEST_F(Renderer, APictureBiggerThanTheScreenIsRasterizedAsFarAsTheScreenShowsIt) {
     // The wall is 600x300 px, centred 80 px right of the screen's centre: the screen shows
     // its columns 80..400 and rows 60..240, its red-green border at screen x 220.
