@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <tw/scene_loader.hpp>
+#include "platform/sdl/hidden_part.hpp"
 #include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/text_cache.hpp"
 
@@ -80,42 +81,114 @@ std::optional<Vec3> worldPosition(const ObjectData& o,
     return p;
 }
 
+// Whether the object and every parent start active: one that starts inactive (the parental
+// gate, the end scene's ad card) shows only on demand, and its pictures are made then.
+bool activeAtStart(const ObjectData& o, const std::map<std::string, const ObjectData*>& byName) {
+    if (!o.active) return false;
+    int guard = 0;
+    for (auto it = byName.find(o.parent); !o.parent.empty() && it != byName.end() && guard < 64;
+         it = byName.find(it->second->parent), ++guard) {
+        if (!it->second->active) return false;
+        if (it->second->parent.empty()) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
 
-// Calls `picture(image, pixel size)` for every picture of the scene and `words(text, height)`
-// for every text, at the sizes they will have at the camera's scale.
+// A sprite of the file that may stand still over the whole scene: unturned, unmirrored, at its
+// own size, one picture (no collection or frames to switch to), bigger than the screen.
+struct StillBackground {
+    std::size_t index;
+    int order;
+    PlacedRaster raster;
+    std::string image;
+    bool cover;  // shown at full alpha: what its solid tiles cover is hidden
+};
+
+// Calls `picture(image, pixel size, undecided)` for every picture of the scene and
+// `words(text, height)` for every text, at the sizes they will have at the camera's scale.
+// `undecided`: a background under another whose tile mask is not known yet (it has not been
+// rasterized at this size), given at the part the screen shows, which is more than it will be.
 template <class Picture, class Words>
 void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cache,
                  Picture&& picture, Words&& words) {
     std::map<std::string, const ObjectData*> byName;
     for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
     const float ppu = camera.pixelsPerUnit();
-    // `at`: the picture's screen centre, where it may be cut to what the screen shows.
+    auto pixels = [&](const std::string& image, Vec2 asked, Vec2 scale) {
+        const Vec2 world = pictureWorldSize(asked, image, cache);
+        return PixelSize::of(
+            {world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
+    };
+    // Where a sprite is cut to what the screen shows, as the renderer cuts it (unturned,
+    // unmirrored, at its own size): its screen centre.
+    auto cutAt = [&](const ObjectData& o, Vec2 scale) -> std::optional<Vec2> {
+        const auto position = worldPosition(o, byName);
+        if (!position || scale.x != 1 || scale.y != 1) return std::nullopt;
+        return camera.worldToScreen(*position);
+    };
+    std::vector<StillBackground> still;
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const ObjectData& o = scene.objects[i];
+        if (!o.sprite || o.sprite->image.empty() || !o.sprite->collection.empty() || o.animator ||
+            !activeAtStart(o, byName))
+            continue;
+        const Vec2 scale = worldScale(o, byName);
+        const auto at = cutAt(o, scale);
+        if (!at) continue;
+        const PixelSize px = pixels(o.sprite->image, o.sprite->size, scale);
+        const PixelSize part = visiblePart(px, *at, camera.screen);
+        if (!part.cropped()) continue;
+        const Vec2 topLeft{at->x - static_cast<float>(px.w) / 2, at->y - static_cast<float>(px.h) / 2};
+        still.push_back({i, o.sprite->order, {part, topLeft}, o.sprite->image,
+                         o.sprite->rendererOn && o.sprite->color.a >= 1});
+    }
+    // A still background's part, cut further to what the still ones drawn over it leave.
+    auto underCovers = [&](const StillBackground& b, bool& undecided) {
+        PlacedRaster part = b.raster;
+        for (const StillBackground& up : still) {
+            if (!up.cover || !(up.order > b.order || (up.order == b.order && up.index > b.index)))
+                continue;
+            const Opacity* mask = cache.mask(up.image, up.raster.size);
+            if (!mask) {
+                undecided = true;
+                return b.raster.size;
+            }
+            part.size = partShownUnder(part, up.raster, *mask, camera.screen);
+        }
+        return part.size;
+    };
     auto warm = [&](const std::string& image, Vec2 asked, Vec2 scale,
                     std::optional<Vec2> at = std::nullopt) {
         if (image.empty()) return;
-        const Vec2 world = pictureWorldSize(asked, image, cache);
-        const PixelSize px = PixelSize::of(
-            {world.x * rasterScale(scale.x) * ppu, world.y * rasterScale(scale.y) * ppu});
-        picture(image, at ? visiblePart(px, *at, camera.screen) : px);
+        const PixelSize px = pixels(image, asked, scale);
+        picture(image, at ? visiblePart(px, *at, camera.screen) : px, false);
     };
-    for (const ObjectData& o : scene.objects) {
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const ObjectData& o = scene.objects[i];
         const Vec2 scale = worldScale(o, byName);
+        if (o.text && !o.text->text.empty())
+            words(o.text->text, o.text->size * std::fabs(scale.y) * ppu);
+        if (!activeAtStart(o, byName)) continue;
         if (o.sprite) {
-            // As the renderer cuts it: unturned, unmirrored, at its own size.
-            std::optional<Vec2> at;
-            const auto position = worldPosition(o, byName);
-            if (position && scale.x == 1 && scale.y == 1) {
-                at = camera.worldToScreen(*position);
+            auto b = std::find_if(still.begin(), still.end(),
+                                  [&](const StillBackground& s) { return s.index == i; });
+            if (b != still.end()) {
+                bool undecided = false;
+                const PixelSize part = underCovers(*b, undecided);
+                picture(b->image, part, undecided);
+            } else {
+                const std::optional<Vec2> at = cutAt(o, scale);
+                warm(o.sprite->image, o.sprite->size, scale, at);
+                for (const auto& entry : o.sprite->collection)
+                    warm(entry.second, o.sprite->size, scale, at);
+                if (o.animator)
+                    for (const std::string& frame : o.animator->frames)
+                        warm(frame, o.sprite->size, scale, at);
             }
-            warm(o.sprite->image, o.sprite->size, scale, at);
-            for (const auto& entry : o.sprite->collection)
-                warm(entry.second, o.sprite->size, scale, at);
-            if (o.animator)
-                for (const std::string& frame : o.animator->frames)
-                    warm(frame, o.sprite->size, scale, at);
         }
         if (o.image) warm(o.image->texture, o.image->size, scale);
         if (o.particles && !o.particles->settings.image.empty()) {
@@ -123,23 +196,32 @@ void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cach
                 std::fmax(o.particles->settings.sizeStart, o.particles->settings.sizeEnd);
             warm(o.particles->settings.image, {big, big}, {1, 1});
         }
-        if (o.text && !o.text->text.empty())
-            words(o.text->text, o.text->size * std::fabs(scale.y) * ppu);
     }
+}
+
+// The scene's pictures, each once; those `wanted` says no to are left out, and undecided ones
+// go to `undecided` when it is given.
+template <class Wanted>
+PictureList listPictures(const SceneData& scene, const Camera& camera, RasterCache& cache,
+                         PictureList* undecided, Wanted&& wanted) {
+    PictureList all;
+    std::set<std::tuple<std::string, PixelSize>> seen;  // many objects share a picture
+    eachPicture(
+        scene, camera, cache,
+        [&](const std::string& image, PixelSize px, bool later) {
+            if (!wanted(image, px) || !seen.insert({image, px}).second) return;
+            (later && undecided ? *undecided : all).emplace_back(image, px);
+        },
+        [](const std::string&, float) {});
+    return all;
 }
 
 }  // namespace
 
-PictureList picturesOf(const SceneData& scene, const Camera& camera, RasterCache& cache) {
-    PictureList all;
-    std::set<std::tuple<std::string, int, int>> seen;
-    eachPicture(
-        scene, camera, cache,
-        [&](const std::string& image, PixelSize px) {
-            if (seen.insert({image, px.w, px.h}).second) all.emplace_back(image, px);
-        },
-        [](const std::string&, float) {});
-    return all;
+PictureList picturesOf(const SceneData& scene, const Camera& camera, RasterCache& cache,
+                       PictureList* undecided) {
+    return listPictures(scene, camera, cache, undecided,
+                        [](const std::string&, PixelSize) { return true; });
 }
 
 PictureList quarterSize(const PictureList& pictures) {
@@ -157,27 +239,25 @@ PictureList quarterSize(const PictureList& pictures) {
     return quarters;
 }
 
-PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache) {
-    PictureList wanted;
-    std::set<std::tuple<std::string, int, int>> seen;  // many objects share a picture
-    eachPicture(
-        scene, camera, cache,
-        [&](const std::string& image, PixelSize px) {
-            if (!cache.has(image, px) && seen.insert({image, px.w, px.h}).second)
-                wanted.emplace_back(image, px);
-        },
-        [](const std::string&, float) {});
-    return wanted;
+PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
+                                PictureList* undecided) {
+    return listPictures(scene, camera, cache, undecided, [&](const std::string& image, PixelSize px) {
+        return !cache.has(image, px);
+    });
 }
 
 int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
                  TextCache* text, bool pictures) {
     if (text)
         eachPicture(
-            scene, camera, cache, [](const std::string&, PixelSize) {},
+            scene, camera, cache, [](const std::string&, PixelSize, bool) {},
             [&](const std::string& words, float height) { text->texture(words, height); });
     if (!pictures) return 0;
-    return cache.warm(picturesToRasterize(scene, camera, cache));
+    // What a background over another hides is known once the upper one is made.
+    PictureList undecided;
+    int made = cache.warm(picturesToRasterize(scene, camera, cache, &undecided));
+    if (!undecided.empty()) made += cache.warm(picturesToRasterize(scene, camera, cache));
+    return made;
 }
 
 }  // namespace tw::sdl

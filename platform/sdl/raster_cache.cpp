@@ -35,11 +35,41 @@ namespace {
 // rasterized side by side on worker threads.
 SDL_Surface* rasterize(const std::string& whole, PixelSize size) {
     std::string part;
+    int skipX = 0, skipY = 0;  // where the part lies in the bigger one it is cut out of
     if (size.cropped()) {
         // Only the part: the same picture with its root's viewBox cut down to it.
-        part = svgPart(whole, size.w, size.h, size.cropX, size.cropY, size.cropW, size.cropH);
+        const bool within = size.fromW > 0 && size.fromX <= size.cropX &&
+                            size.fromY <= size.cropY &&
+                            size.cropX + size.cropW <= size.fromX + size.fromW &&
+                            size.cropY + size.cropH <= size.fromY + size.fromH;
+        PixelSize made = size;
+        if (within) {
+            made.cropX = size.fromX;
+            made.cropY = size.fromY;
+            made.cropW = size.fromW;
+            made.cropH = size.fromH;
+            skipX = size.cropX - size.fromX;
+            skipY = size.cropY - size.fromY;
+        }
+        part = svgPart(whole, made.w, made.h, made.cropX, made.cropY, made.cropW, made.cropH);
         if (part.empty()) return nullptr;
+        made = {made.cropW, made.cropH};
         size = {size.cropW, size.cropH};
+        if (within) {
+            SDL_Surface* all = rasterize(part, made);
+            if (!all) return nullptr;
+            SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(
+                0, std::max(1, std::min(all->w - skipX, size.w)),
+                std::max(1, std::min(all->h - skipY, size.h)), all->format->BitsPerPixel,
+                all->format->format);
+            if (cut) {
+                SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
+                SDL_Rect from{skipX, skipY, cut->w, cut->h};
+                SDL_BlitSurface(all, &from, cut, nullptr);
+            }
+            SDL_FreeSurface(all);
+            return cut;
+        }
     }
     const std::string& svg = part.empty() ? whole : part;
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
@@ -265,6 +295,33 @@ bool RasterCache::has(const std::string& image, PixelSize size) const {
     return textures_.count({image, size}) != 0;
 }
 
+bool RasterCache::hasAnySize(const std::string& image) const {
+    auto it = textures_.lower_bound({image, PixelSize{0, 0}});
+    for (; it != textures_.end() && it->first.first == image; ++it)
+        if (it->second.texture) return true;
+    return false;
+}
+
+const Opacity* RasterCache::mask(const std::string& image, PixelSize size) const {
+    auto it = masks_.find({image, size});
+    return it == masks_.end() ? nullptr : it->second.get();
+}
+
+std::vector<RasterCache::Key> RasterCache::keys() const {
+    std::vector<Key> all;
+    for (const auto& [key, e] : textures_)
+        if (e.texture) all.push_back(key);
+    return all;
+}
+
+void RasterCache::drop(const Key& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end() || !it->second.texture) return;
+    solid_.erase(it->second.texture);
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+}
+
 RasterCache::Entry* RasterCache::find(const Key& key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) return nullptr;
@@ -347,6 +404,8 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
 
 SDL_Texture* RasterCache::upload(Job& job) {
     SDL_Texture* texture = nullptr;
+    if (job.surface && renderer_ && grow_)
+        grow_(static_cast<std::size_t>(job.surface->w) * static_cast<std::size_t>(job.surface->h) * 4);
     if (job.surface && renderer_) texture = SDL_CreateTextureFromSurface(renderer_, job.surface);
     int w = 0, h = 0;
     if (job.surface) {
@@ -364,6 +423,7 @@ SDL_Texture* RasterCache::upload(Job& job) {
     ++rasterizations_;
     rasterSeconds_ += job.seconds;
     // A failure is kept too, so it is not tried again every frame.
+    if (texture && job.opacity) masks_[Key{job.image, job.size}] = job.opacity;
     if (texture) solid_[texture] = std::move(job.opacity);
     textures_.insert_or_assign(Key{job.image, job.size}, Entry{texture, w, h, frame_});
     return texture;
@@ -465,7 +525,7 @@ SDL_Texture* RasterCache::texture(const std::string& image, PixelSize size) {
 }
 
 SDL_Texture* RasterCache::textureOrStandIn(const std::string& image, PixelSize size,
-                                           PixelSize* drawnFrom, bool parts) {
+                                           PixelSize* drawnFrom, bool parts, bool ask) {
     if (drawnFrom) *drawnFrom = size;
     if (Entry* e = find({image, size})) return e->texture;
     // The nearest other size of the whole picture: the smallest of those at least as big, else
@@ -486,7 +546,7 @@ SDL_Texture* RasterCache::textureOrStandIn(const std::string& image, PixelSize s
     Entry& e = textures_.at(*best);
     e.usedAt = frame_;
     if (drawnFrom) *drawnFrom = best->second;
-    request({{image, size}}, /*urgent=*/true);
+    if (ask) request({{image, size}}, /*urgent=*/true);
     return e.texture;
 }
 

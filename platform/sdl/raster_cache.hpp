@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,11 @@ struct Opacity;
 struct PixelSize {
     int w = 1, h = 1;
     int cropX = 0, cropY = 0, cropW = 0, cropH = 0;  // cropW 0: the whole picture
+    // A part may be cut out of a bigger part rasterized whole (fromW 0: made as itself): the
+    // rasterizer's arithmetic depends on the part it is given, so a part of the part the screen
+    // shows (the menu's interior where the facade's doorway shows it) is cut out of that part,
+    // made as before, and its pixels are the same.
+    int fromX = 0, fromY = 0, fromW = 0, fromH = 0;
     static PixelSize of(Vec2 px);
     bool cropped() const { return cropW > 0; }
     PixelSize whole() const { return {w, h}; }
@@ -86,9 +92,13 @@ class RasterCache {
     // stands in while the asked-for size is rasterized in the background. Rasterized now only
     // when there is nothing to stand in. `drawnFrom` tells which it is (a part of the picture
     // stands in only where `parts` allows it).
+    // With `ask` false the asked-for size is not queued: another size stands in while the
+    // size to draw is still being decided.
     SDL_Texture* textureOrStandIn(const std::string& image, PixelSize size, PixelSize* drawnFrom,
-                                  bool parts);
+                                  bool parts, bool ask = true);
     bool has(const std::string& image, PixelSize size) const;
+    // Whether some raster of the image is held, of any size.
+    bool hasAnySize(const std::string& image) const;
     // Rasterizes every missing one of these at once, side by side on the machine's cores, and
     // makes their textures as they come; returns how many were made.
     int warm(const PictureList& wanted);
@@ -119,6 +129,17 @@ class RasterCache {
 
     // Which parts of one of its textures are solid; null for a texture it did not make.
     const Opacity* opacity(SDL_Texture* texture) const;
+    // The tile mask of the image at that size, once it has been rasterized at it; it is kept
+    // after the texture goes (a few bytes per 16x16 tile), so what a picture hides is known
+    // before it is made again.
+    const Opacity* mask(const std::string& image, PixelSize size) const;
+
+    // The rasters held, and letting go of one of them.
+    std::vector<Key> keys() const;
+    void drop(const Key& key);
+    // Told the bytes of each new texture before it is made, so that room can be made for it
+    // first (see SceneArt); null: no one is told.
+    void onGrow(std::function<void(std::size_t)> grow) { grow_ = std::move(grow); }
 
     std::size_t size() const { return textures_.size(); }
     // Pixels held in textures, times 4: what the textures take in the driver's memory.
@@ -161,8 +182,10 @@ class RasterCache {
     std::map<std::string, std::optional<Vec2>> natural_;
     std::map<Key, Entry> textures_;
     std::unordered_map<SDL_Texture*, std::shared_ptr<const Opacity>> solid_;
+    std::map<Key, std::shared_ptr<const Opacity>> masks_;
     std::set<std::string> complained_;
     std::shared_ptr<Workers> workers_;
+    std::function<void(std::size_t)> grow_;
     long frame_ = 0;
     int rasterizations_ = 0;
     double rasterSeconds_ = 0;

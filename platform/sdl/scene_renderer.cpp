@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <tw/engine.hpp>
+#include "platform/sdl/hidden_part.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/prerasterize.hpp"
 #include "platform/sdl/sprite_placement.hpp"
@@ -96,23 +97,66 @@ void SceneRenderer::blit(SDL_Texture* texture, const Placement& p, Color tint,
     list_.add(op);
 }
 
-void SceneRenderer::drawSprite(const GameObject& obj, const Camera& camera) {
+SceneRenderer::SpriteLook SceneRenderer::look(const GameObject& obj, const Camera& camera) {
     const Sprite& s = *obj.findComponent<Sprite>();
+    SpriteLook l;
     const Vec2 world = pictureWorldSize(s.size, s.image, *rasters_);
-    const Placement p = place(obj.transform(), world, camera);
-    if (!onScreen(p, camera)) return;
+    l.placement = place(obj.transform(), world, camera);
+    l.shown = onScreen(l.placement, camera);
+    if (!l.shown) return l;
+    const Placement& p = l.placement;
     bool still = false;
-    PixelSize size = rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk, p.center, &still);
+    l.size = rasterSize(&s, obj.name() + '/' + s.image, p.unshrunk, p.center, &still);
     // A picture bigger than the screen that stays put, unturned and at its own size, is
     // rasterized only as far as the screen shows it.
     // One that moves is drawn whole, but meanwhile its part stands in where it is.
-    const bool level = p.angle == 0 && !p.flipX && !p.flipY &&
-                       std::fabs(p.size.x - p.unshrunk.x) < 0.5f &&
-                       std::fabs(p.size.y - p.unshrunk.y) < 0.5f;
-    if (level && still) size = visiblePart(size, p.center, camera.screen);
+    l.level = p.angle == 0 && !p.flipX && !p.flipY &&
+              std::fabs(p.size.x - p.unshrunk.x) < 0.5f && std::fabs(p.size.y - p.unshrunk.y) < 0.5f;
+    if (!(l.level && still)) return l;
+    l.size = visiblePart(l.size, p.center, camera.screen);
+    // A still background of one picture: one drawn over it at full alpha hides what its
+    // solid tiles cover (see picturesOf, which lists the same parts).
+    l.background = l.size.cropped() && s.collection.empty() && !obj.findComponent<SpriteAnimator>();
+    l.cover = l.background && channel(s.color.a) == 255;
+    return l;
+}
+
+PixelSize SceneRenderer::partUnderCovers(const SpriteLook& below, std::size_t at,
+                                         const std::vector<SpriteLook>& looks,
+                                         const std::vector<const Sprite*>& sprites,
+                                         bool& undecided) {
+    auto placed = [](const SpriteLook& l) {
+        const Placement& p = l.placement;
+        // As picturesOf places it: the whole picture's pixels centred where it is.
+        return PlacedRaster{l.size, {p.center.x - static_cast<float>(l.size.w) / 2,
+                                     p.center.y - static_cast<float>(l.size.h) / 2}};
+    };
+    PlacedRaster part = placed(below);
+    for (std::size_t k = at + 1; k < looks.size(); ++k) {
+        const SpriteLook& up = looks[k];
+        if (!sprites[k] || !up.shown || !up.cover) continue;
+        const std::string& image = sprites[k]->image;
+        const Opacity* mask = rasters_->mask(image, up.size);
+        if (!mask && !(standIns_ && rasters_->hasAnySize(sprites[at]->image))) {
+            // Nothing to draw the lower one from meanwhile: the upper one is made now.
+            rasters_->texture(image, up.size);
+            mask = rasters_->mask(image, up.size);
+        }
+        if (!mask) {
+            undecided = true;
+            return below.size;
+        }
+        part.size = partShownUnder(part, placed(up), *mask, lastScreen_);
+    }
+    return part.size;
+}
+
+void SceneRenderer::drawSprite(const Sprite& s, const SpriteLook& l, PixelSize size,
+                               bool undecided) {
     PixelSize from;
-    SDL_Texture* texture = picture(s.image, size, &from, level);
-    blit(texture, p, s.color, &from);
+    SDL_Texture* texture = undecided ? rasters_->textureOrStandIn(s.image, size, &from, true, false)
+                                     : picture(s.image, size, &from, l.level);
+    blit(texture, l.placement, s.color, &from);
 }
 
 SDL_Texture* SceneRenderer::dot() {
@@ -219,11 +263,26 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
         if (a.seq != b.seq) return a.seq < b.seq;
         return a.particles < b.particles;
     });
-    for (const Item& item : world) {
-        if (item.particles)
-            drawParticles(*item.obj, *particles, camera);
-        else
-            drawSprite(*item.obj, camera);
+    lastScreen_ = camera.screen;
+    // Where every sprite lands first: a background's part depends on those drawn over it.
+    std::vector<SpriteLook> looks(world.size());
+    std::vector<const Sprite*> sprites(world.size(), nullptr);
+    for (std::size_t k = 0; k < world.size(); ++k) {
+        if (world[k].particles) continue;
+        sprites[k] = world[k].obj->findComponent<Sprite>();
+        looks[k] = look(*world[k].obj, camera);
+    }
+    for (std::size_t k = 0; k < world.size(); ++k) {
+        if (world[k].particles) {
+            drawParticles(*world[k].obj, *particles, camera);
+            continue;
+        }
+        if (!looks[k].shown) continue;
+        bool undecided = false;
+        const PixelSize size = looks[k].background && covers_
+                                   ? partUnderCovers(looks[k], k, looks, sprites, undecided)
+                                   : looks[k].size;
+        drawSprite(*sprites[k], looks[k], size, undecided);
     }
     for (const GameObject* obj : loose) drawParticles(*obj, *particles, camera);
     for (const GameObject* obj : widgets) drawWidgets(*obj, camera);

@@ -8,22 +8,24 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <tw/camera.hpp>
 #include <tw/math.hpp>
 #include "platform/sdl/draw_list.hpp"
 #include "platform/sdl/raster_cache.hpp"
+#include "platform/sdl/sprite_placement.hpp"
 #include "platform/sdl/text_cache.hpp"
 
 namespace tw {
 class Engine;
 class GameObject;
+struct Sprite;
 }  // namespace tw
 
 namespace tw::sdl {
 
 class ParticleWorld;
-struct Placement;
 
 class SceneRenderer {
   public:
@@ -49,6 +51,9 @@ class SceneRenderer {
 
     // Off: every picture drawn whole and blended, in order (the reference for tests).
     void cullHidden(bool on) { cull_ = on; }
+    // Off: a background under another is drawn from the whole part the screen shows, not only
+    // from what the upper one's holes show (the reference for tests).
+    void cutUnderCovers(bool on) { covers_ = on; }
 
     // What the last frame drew: the pixels it filled, and the screen's pixel area.
     double lastFill() const { return lastFill_; }
@@ -61,7 +66,22 @@ class SceneRenderer {
     SDL_Renderer* sdl() const { return renderer_; }
 
   private:
-    void drawSprite(const GameObject& obj, const Camera& camera);
+    // Where a sprite lands this frame and the raster it wants.
+    struct SpriteLook {
+        Placement placement;
+        PixelSize size;
+        bool shown = false, level = false;
+        bool background = false;  // still, one picture, cut to what the screen shows
+        bool cover = false;       // such a background at full alpha
+    };
+    SpriteLook look(const GameObject& obj, const Camera& camera);
+    // The part of the background `looks[at]` that the backgrounds drawn over it leave to be
+    // seen; `undecided` when an upper one's mask is not known yet and the lower one can be
+    // drawn from another of its rasters meanwhile.
+    PixelSize partUnderCovers(const SpriteLook& below, std::size_t at,
+                              const std::vector<SpriteLook>& looks,
+                              const std::vector<const Sprite*>& sprites, bool& undecided);
+    void drawSprite(const Sprite& s, const SpriteLook& l, PixelSize size, bool undecided);
     void drawParticles(const GameObject& obj, const ParticleWorld& world, const Camera& camera);
     void drawWidgets(const GameObject& obj, const Camera& camera);
     // `from` is the raster the texture holds: a part of the picture lands on its part of the
@@ -80,6 +100,7 @@ class SceneRenderer {
     std::unique_ptr<RasterCache> rasters_;
     bool standIns_ = false;
     bool cull_ = true;
+    bool covers_ = true;
     DrawList list_;
     double lastFill_ = 0, screenPixels_ = 1;
     TextCache text_;
@@ -92,6 +113,7 @@ class SceneRenderer {
     };
     std::map<const void*, LastSize> lastSize_;  // on-screen size each picture had last frame
     int lastScene_ = -1;
+    Vec2 lastScreen_;
 };
 
 }  // namespace tw::sdl

@@ -75,7 +75,7 @@ void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog& catalog) {
     }
     engine.camera().screen = {static_cast<float>(width_), static_cast<float>(height_)};
     engine.setPlatform(&session_->platform);
-    if (counting_) session_->art.emplace(session_->renderer.rasters(), catalog);
+    if (counting_) session_->art.emplace(session_->renderer.rasters(), catalog, /*standIns=*/false);
 }
 
 void ScreenshotTaker::frameDone(Engine& engine) {

@@ -123,7 +123,7 @@ class WindowGame {
             const SceneData* data = catalog_.find(index);
             if (!data) return;
             if (!booting) {
-                prerasterize(*data, engine_.camera(), renderer_.rasters(), &renderer_.text());
+                sceneLoaded(*data);
                 return;
             }
             // The first frame waits only for the stand-ins.
@@ -259,9 +259,13 @@ class WindowGame {
         shownOnce_ = true;
         RasterCache& rasters = renderer_.rasters();
         rasters.pauseWorkers(false);
+        // A background under another follows once the upper one is in, cut to what that one
+        // shows of it (SceneArt queues it then).
+        PictureList undecided;
         if (const SceneData* data = catalog_.find(engine_.sceneIndex()))
-            rasters.warmInBackground(picturesToRasterize(*data, engine_.camera(), rasters),
-                                     /*urgent=*/true);
+            rasters.warmInBackground(
+                picturesToRasterize(*data, engine_.camera(), rasters, &undecided),
+                /*urgent=*/true);
         audio_.start();
     }
 
@@ -284,6 +288,19 @@ class WindowGame {
         SDL_RenderCopyExF(window_.renderer, pixel, nullptr, &at, 10.0, nullptr, SDL_FLIP_NONE);
         SDL_RenderCopyF(window_.renderer, pixel, nullptr, &at);
         return pixel;
+    }
+
+    // A scene change waits only for the pictures of which no other size is there to stand in
+    // (the warm-up made the whole scene, or its quarter-size stand-ins, if they fitted); the
+    // others are made first thing in the background.
+    void sceneLoaded(const SceneData& data) {
+        RasterCache& rasters = renderer_.rasters();
+        PictureList now, soon, undecided;  // undecided ones: see SceneRenderer
+        for (const auto& picture : picturesToRasterize(data, engine_.camera(), rasters, &undecided))
+            (rasters.hasAnySize(picture.first) ? soon : now).push_back(picture);
+        rasters.warmInBackground(soon, /*urgent=*/true);
+        rasters.warm(now);
+        prerasterize(data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
     }
 
     // The camera's screen is the renderer's output; a new size needs every raster again. They
