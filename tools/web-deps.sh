@@ -22,7 +22,7 @@ jobs=$(tw_jobs)
 cache="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}"
 prefix="$cache/prefix"
 # Bump when the recipe below changes, so that an old prefix is built again.
-recipe=4
+recipe=5
 stamp="$prefix/.built-$recipe"
 
 if [ "${1:-}" = "--print-prefix" ]; then
@@ -77,19 +77,26 @@ unpack() {
 }
 
 # Configures, builds and installs one CMake project (from Debian's source package PACKAGE)
-# into the prefix.
+# into the prefix. Built for size, as the game is: the page's download is its start-up.
+# A function named after_configure_NAME, if there is one, runs between configure and build.
 build_cmake() {
   local name="$1" dir
   dir="$(unpack "$2")"
   shift 2
   echo "building $name"
   local step
-  for step in configure build install; do
+  for step in configure tailor build install; do
     case $step in
       configure)
         emcmake cmake -S "$dir" -B "$build/$name" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG ${extra_cflags:-}" \
+          -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" \
           -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
           -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build/$name.log" 2>&1 ;;
+      tailor)
+        if declare -F "after_configure_$name" >/dev/null; then
+          "after_configure_$name" "$build/$name" >>"$build/$name.log" 2>&1
+        fi ;;
       build) cmake --build "$build/$name" -j "$jobs" >>"$build/$name.log" 2>&1 ;;
       install) cmake --install "$build/$name" >>"$build/$name.log" 2>&1 ;;
     esac || {
@@ -101,8 +108,27 @@ build_cmake() {
   done
 }
 
+# SDL with what the page uses: video (its GL ES 2 renderer), events, audio, timers and the URL
+# opener. No joysticks, haptics, sensors, power or locale; no software renderer, YUV, RLE or
+# palette blitters (the GL ES 2 renderer then also compiles only its RGB shaders at start-up).
+extra_cflags="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0" \
 build_cmake sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYVIDEO=OFF \
+  -DSDL_OFFSCREEN=OFF
+# FreeType with the modules a TrueType font needs (the TrueType driver and its hinting, the
+# SFNT tables, the smooth renderer): no other font formats, variations or compressed fonts.
+after_configure_freetype() {
+  local config="$1/include/freetype/config"
+  printf '%s\n' "FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )" \
+    "FT_USE_MODULE( FT_Module_Class, sfnt_module_class )" \
+    "FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )" >"$config/ftmodule.h"
+  sed -i -e 's|^#define FT_CONFIG_OPTION_USE_LZW|/* & */|' \
+    -e 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* & */|' \
+    -e 's|^#define TT_CONFIG_OPTION_GX_VAR_SUPPORT|/* & */|' \
+    -e 's|^#define TT_CONFIG_OPTION_BDF|/* & */|' \
+    -e 's|^#define FT_CONFIG_OPTION_MAC_FONTS|/* & */|' "$config/ftoption.h"
+}
 build_cmake freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build_cmake sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
@@ -113,7 +139,8 @@ build_cmake sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
   -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
-  -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_INSTALL=ON
+  -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_PNG_SAVE=OFF -DSDL2IMAGE_SAMPLES=OFF \
+  -DSDL2IMAGE_INSTALL=ON
 # Sound: OGG Vorbis through libvorbisfile, under SDL's own audio (WAV is SDL's own).
 # libogg sizes its types by check_type_size, which cannot read emscripten's output: say them.
 ogg_sizes=()

@@ -50,7 +50,8 @@ out="$root/build/web/test"
 mkdir -p "$out"
 {
   total=0
-  for f in truck-workshop.wasm truck-workshop.js truck-workshop.data index.html page.js page.css \
+  for f in truck-workshop.wasm truck-workshop.js truck-workshop.data truck-workshop-later.js \
+    truck-workshop-later.data index.html page.js page.css \
     loading_backdrop.svg wheel.svg sw.js manifest.webmanifest icon-192.png icon-512.png; do
     size=$(stat -c %s "build/web/app/$f")
     gz=$(gzip -9 -c "build/web/app/$f" | wc -c)

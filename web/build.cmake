@@ -23,8 +23,8 @@ add_link_options(-Os)
 
 # Exceptions are part of the engine's failure rule (a missing object ends a hook quietly);
 # emscripten leaves them out unless asked.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # clang 14 finds the coroutine types under std::experimental and says so on every file, and it
 # takes a sequence that starts a new run of itself (how loops are written) for endless recursion.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
@@ -41,26 +41,39 @@ target_link_libraries(tw_web_sdl INTERFACE
   "${TW_WEB_PREFIX}/lib/libSDL2.a")
 
 
-# The page's files: truck-workshop.js, .wasm and .data (scenes and assets under /data), plus
-# the page itself, copied beside them (the target's folder: call this from its CMakeLists).
+# The page's files: truck-workshop.js, .wasm and .data (what the first scenes need, under /data,
+# there before the first frame), truck-workshop-later.js and -later.data (the other scenes'
+# pictures and sounds, fetched by the page after its first frame; web/split_data.py splits them),
+# plus the page itself, copied beside them (the target's folder: call this from its CMakeLists).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(TW_WEB_FIRST_SCENES "0,1" CACHE STRING
+    "The scenes whose data the page's first package holds: the menu and the loading scene")
 function(tw_web_app target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set(first "${CMAKE_CURRENT_BINARY_DIR}/data-first")
+  set(later "${CMAKE_CURRENT_BINARY_DIR}/data-later")
+  file(GLOB_RECURSE data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
+       "${CMAKE_SOURCE_DIR}/assets/*")
+  add_custom_command(OUTPUT "${first}/later.txt"
+    COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/web/split_data.py" "${CMAKE_SOURCE_DIR}"
+            "${TW_WEB_FIRST_SCENES}" "${first}" "${later}"
+    DEPENDS ${data} "${CMAKE_SOURCE_DIR}/web/split_data.py"
+    COMMENT "Splitting the page's data in two packages" VERBATIM)
+  add_custom_command(OUTPUT "${target}-later.js" "${target}-later.data"
+    COMMAND Python3::Interpreter "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
+            "${target}-later.data" "--preload" "${later}@/data" "--js-output=${target}-later.js"
+    DEPENDS "${first}/later.txt"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" VERBATIM)
+  add_custom_target(${target}-data DEPENDS "${first}/later.txt" "${target}-later.js")
+  add_dependencies(${target} ${target}-data)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     # What SDL2's own browser code calls into; from a file, where no make or shell
     # rewrites the dollar signs.
     "@${CMAKE_SOURCE_DIR}/web/sdl2-js.rsp"
-    "SHELL:--exclude-file *.md"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/data/scenes"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/data/assets/art"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/data/assets/sounds"
-    # The font cut down to the characters the game shows (tools/subset_font.sh), under the
-    # whole one's name.
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold-web.ttf@/data/assets/fonts/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${first}@/data")
   # Relinking when the data changes: the packed file is made by the link.
-  file(GLOB_RECURSE data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
-       "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data})
   set(page_files)
   foreach(file web/index.html web/page.js web/page.css web/manifest.webmanifest
@@ -79,7 +92,8 @@ function(tw_web_app target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_files}
                "${CMAKE_SOURCE_DIR}/web/sw.js.in")
   set(offline index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png
-      loading_backdrop.svg wheel.svg ${target}.js ${target}.wasm ${target}.data)
+      loading_backdrop.svg wheel.svg ${target}.js ${target}.wasm ${target}.data
+      ${target}-later.js ${target}-later.data)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DAPP=${CMAKE_CURRENT_BINARY_DIR} -DIN=${CMAKE_SOURCE_DIR}/web/sw.js.in
             "-DFILES=${offline}" -P ${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake

@@ -1,7 +1,9 @@
 // The page around the game: hands emscripten its canvas and arguments, shows the loading
-// picture until the game's first frame, starts the sound on the first touch (browsers keep it
-// suspended until then) and asks for full screen held sideways, holds the game while the tab is
-// hidden, tells the game the screen's safe area, and keeps the page for offline play (sw.js).
+// picture until the game's first frame, then fetches the other scenes' data (truck-workshop-
+// later.js; a scene that needs it waits until it is in), starts the sound on the first touch
+// (browsers keep it suspended until then) and asks for full screen held sideways, holds the game
+// while the tab is hidden, tells the game the screen's safe area, and keeps the page for offline
+// play (sw.js).
 //   ?autoplay   the built-in player plays (the demo mode)
 //   ?trace      the game's trace lines go to the console, one console line each
 //   ?scene=N    starts in scene N, as a cold start does (for trying one stage)
@@ -32,6 +34,17 @@
     loading.classList.remove('done');
   }
 
+  // The later scenes' pictures and sounds, once: after the first frame, or at once when the
+  // game starts in one of those scenes. The script puts them into the game's /data.
+  let laterAsked = false;
+  function fetchLaterData() {
+    if (laterAsked) return;
+    laterAsked = true;
+    const script = document.createElement('script');
+    script.src = 'truck-workshop-later.js';
+    document.body.appendChild(script);
+  }
+
   window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
@@ -52,14 +65,17 @@
       const ms = Math.round(performance.now());
       console.log('page first-frame ' + ms + ' ms');
       loading.classList.add('done');
+      fetchLaterData();
     },
+    fetchLaterData,
     onAbort: () => fail('The game stopped: ' + (lastError || 'an error')),
     postRun: [
       () => {
         // main() returns once the frames are handed to the browser; an error returns earlier.
+        // (A start in a later scene waits for its data first.)
         requestAnimationFrame(() =>
           requestAnimationFrame(() => {
-            if (!started) fail(lastError || 'The game could not start.');
+            if (!started && !laterAsked) fail(lastError || 'The game could not start.');
           }),
         );
       },
@@ -113,16 +129,22 @@
   window.addEventListener('resize', measureSafeArea);
   if (screen.orientation) screen.orientation.addEventListener('change', measureSafeArea);
 
-  // Offline: the service worker keeps this build's files. A page still loading when a new
-  // build's worker takes over starts again, so that it never runs on files of two builds.
+  // Offline: the service worker keeps this build's files. It is registered once the later data
+  // is in (emscripten reports no run dependencies left), so that on a first visit its copy of
+  // the files neither competes with the first frame nor fetches anything twice. A page still
+  // loading when a new build's worker takes over starts again, so that it never runs on files
+  // of two builds.
+  let workerAsked = false;
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     const hadWorker = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (hadWorker && !started) location.reload();
     });
-    window.addEventListener('load', () => {
+    window.Module.monitorRunDependencies = (left) => {
+      if (!laterAsked || left > 0 || workerAsked) return;
+      workerAsked = true;
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
-    });
+    };
   }
 
   // A hidden tab holds everything where it is: no frames, no sound.

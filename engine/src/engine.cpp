@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace tw {
 
@@ -46,6 +47,10 @@ void Engine::shutdown() {
 }
 
 void Engine::frame(float dt) {
+    if (waitingFor_ >= 0) {
+        if (!sceneReady(waitingFor_)) return;
+        loadNow(std::exchange(waitingFor_, -1));
+    }
     if (paused()) return;
     time_ += dt;
     ++frame_;
@@ -65,9 +70,11 @@ void Engine::frame(float dt) {
     }
     cleanup();
     if (pendingLoad_ >= 0) {
-        const int index = pendingLoad_;
-        pendingLoad_ = -1;
-        loadNow(index);
+        const int index = std::exchange(pendingLoad_, -1);
+        if (sceneReady(index))
+            loadNow(index);
+        else
+            waitingFor_ = index;
     }
 }
 

@@ -79,7 +79,7 @@ class FolderSource final : public AssetSource {
             in.seekg(0);
             if (size > 0) {
                 bytes.resize(static_cast<std::size_t>(size));
-                in.read(bytes.data(), size);
+                in.read(bytes.data(), static_cast<std::streamsize>(size));
             }
         }
         if (!in || in.bad()) throw AssetError(name(path) + ": cannot be read");

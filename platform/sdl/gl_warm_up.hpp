@@ -21,7 +21,7 @@ class GlWarmUp {
 
   private:
     std::thread thread_;
-    void* display_ = nullptr;  // the side connection, once open
+    [[maybe_unused]] void* display_ = nullptr;  // the side connection, once open (not in a browser)
 };
 
 }  // namespace tw::sdl

@@ -173,7 +173,13 @@ void SceneArt::warmNext(const Engine& engine, double uploadBudgetMs) {
                 coming.push_back(key);
         rasters_.warmInBackground(coming);
     }
-    if (kept_ != decided_) decideWarmUp(engine);
+    if (kept_ == decided_) return;
+    // Not before the next scenes' data is here (the browser's later package): asked again
+    // next frame.
+    const SceneEntry* entry = GameInfo::instance().scene(kept_);
+    for (int index : entry ? entry->next : std::vector<int>{kept_ + 1})
+        if (!engine.sceneReady(index)) return;
+    decideWarmUp(engine);
 }
 
 void SceneArt::swapOutStandIns() {

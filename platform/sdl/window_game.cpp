@@ -27,6 +27,7 @@
 #include <tw/game_info.hpp>
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
+#include "platform/archive/later_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/headless/stop_signals.hpp"
 #include "platform/sdl/audio.hpp"
@@ -78,6 +79,9 @@ class WindowGame {
           turnPhone_(data.source),
           stats_(o.started) {
         renderer_.useStandIns(true);
+        // In the browser, a scene whose pictures and sounds are still on their way waits.
+        if (auto later = std::dynamic_pointer_cast<const LaterData>(data.source))
+            engine_.setSceneGate([later](int index) { return later->sceneReady(index); });
         engine_.settings() = data.settings;
         audio_.setMasterVolume(data.settings.volume);
         engine_.setPlatform(&platform_);
@@ -496,11 +500,23 @@ struct BrowserRun {
     SdlContext sdl{SdlContext::Mode::Window};
     Window window;
     std::optional<WindowGame> game;
-    bool firstFrameTold = false;
+    bool begun = false, firstFrameTold = false;
 };
 
 void browserFrame(void* arg) {
     auto* run = static_cast<BrowserRun*>(arg);
+    if (!run->begun) {
+        // A start in a scene whose data is still on its way waits for it, the page's loading
+        // picture up.
+        if (!run->game->engine().sceneReady(run->options.scene)) {
+            EM_ASM({
+                if (Module.fetchLaterData) Module.fetchLaterData();
+            });
+            return;
+        }
+        run->game->begin();
+        run->begun = true;
+    }
     run->game->step();
     reportToPage(run->game->engine(), run->game->cardLayout());
     if (!run->firstFrameTold) {  // the page takes its loading picture away
@@ -575,7 +591,10 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         if (!run->window.renderer) throw SdlError("cannot draw into the canvas");
         run->game.emplace(run->options, run->window, run->data,
                           std::make_unique<RasterCache>(nullptr, run->data.source));
-        run->game->begin();
+        if (run->game->engine().sceneReady(o.scene)) {
+            run->game->begin();
+            run->begun = true;
+        }
         emscripten_set_main_loop_arg(browserFrame, run, 0, 0);
     } catch (const std::runtime_error& e) {
         err << e.what() << "\n";

@@ -132,6 +132,41 @@ TEST_F(BehaviourTest, ASceneLoadTakesEffectAtTheEndOfTheFrameAndKeepsPersistentO
     EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "3"}));
 }
 
+// The browser fetches the later scenes' data after the first frame: a load of a scene whose data
+// is not in yet holds the game (no updates, game time standing still) and happens, at the game
+// time it was asked for, on the first frame after the data is in.
+TEST_F(BehaviourTest, ASceneLoadWaitsForItsDataWithGameTimeStandingStill) {
+    bool dataIn = false;
+    engine.setSceneGate([&](int index) { return index != 3 || dataIn; });
+    engine.setSceneBuilder([](Engine& e, int index) {
+        e.scene().create("from-" + std::to_string(index)).add<Recorder>();
+        return true;
+    });
+    engine.loadNow(0);
+    frames(1);
+    engine.loadScene(3);
+    frames(1);
+    const double askedAt = engine.time();
+    const std::size_t mark = logLines().size();
+    frames(10);
+    EXPECT_EQ(engine.sceneIndex(), 0);
+    EXPECT_TRUE(engine.paused());
+    EXPECT_EQ(engine.time(), askedAt);
+    EXPECT_EQ(linesSince(mark), std::vector<std::string>{});  // not even an update
+    dataIn = true;
+    frames(1);
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(engine.sceneIndex(), 3);
+    EXPECT_NEAR(tracedAt("scene 3"), askedAt, 1e-3);  // traced to the millisecond
+    EXPECT_GT(engine.time(), askedAt);                // the frame that loaded it went on as usual
+    EXPECT_EQ(linesSince(mark), (std::vector<std::string>{"from-0 destroyed", "from-3 awake",
+                                                          "from-3 start", "from-3 update"}));
+    // A scene whose data is there loads at the end of its frame as ever.
+    engine.loadScene(4);
+    frames(1);
+    EXPECT_EQ(engine.sceneIndex(), 4);
+}
+
 TEST_F(BehaviourTest, DestroyingAnObjectEndsItAndItsChildrenAtTheEndOfTheFrame) {
     GameObject& parent = make("parent");
     GameObject& child = make("child");

@@ -109,6 +109,21 @@ class GamePage {
     }
   }
 
+  // The game's complaints about a picture or a sound it could not read ("assets/art/x.svg: ...").
+  assetComplaints() {
+    return this.console.filter((l) => /^assets\/(art|sounds)\//.test(l));
+  }
+
+  // When each file of the page was fetched (ms after navigation) and how many bytes came.
+  async fetches() {
+    return this.page.evaluate(() =>
+      performance.getEntriesByType('resource').map((e) => ({
+        file: e.name.split('/').pop().split('?')[0], start: e.startTime, end: e.responseEnd,
+        bytes: e.transferSize,
+      })),
+    );
+  }
+
   async waitForFirstFrame(timeoutMs) {
     const until = Date.now() + timeoutMs;
     while (this.firstFrameMs === null && Date.now() < until && !this.errors.length) await sleep(50);
@@ -282,12 +297,14 @@ async function phoneChecks(browser, measured) {
     for (let i = 0; i < 100 && !(reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller); i++)
       await new Promise((r) => setTimeout(r, 100));
     const keys = (await caches.keys()).filter((k) => k.startsWith('truck-workshop-'));
-    const files = keys.length ? (await (await caches.open(keys[0])).keys()).length : 0;
-    return { state: reg.active && reg.active.state, controlled: !!navigator.serviceWorker.controller, keys, files };
+    const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => r.url.split('/').pop()) : [];
+    return { state: reg.active && reg.active.state, controlled: !!navigator.serviceWorker.controller, keys,
+      files: kept.length, later: kept.filter((f) => /^truck-workshop-later\./.test(f)) };
   });
   measured.serviceWorker = worker;
-  check('the service worker is active and keeps one cache of this build', worker.state === 'activated' &&
-    worker.controlled && worker.keys.length === 1 && worker.files >= 12, JSON.stringify(worker));
+  check('the service worker is active and keeps one cache of this build, the later data too',
+    worker.state === 'activated' && worker.controlled && worker.keys.length === 1 && worker.files >= 14 &&
+    worker.later.length === 2, JSON.stringify(worker));
 
   // With the network gone, a reload still reaches the menu's first frame.
   await phone.page.setOfflineMode(true);
@@ -298,6 +315,21 @@ async function phoneChecks(browser, measured) {
   check('a reload with the network off reaches the menu\'s first frame', offline !== null && phone.errors.length === 0,
     phone.errors.join('; '));
   if (offline !== null) measured.offlineFirstFrameMs = offline;
+  {
+    // And a later scene, whose data comes from the second package, from the cache too.
+    const page = await browser.newPage();
+    await page.setOfflineMode(true);
+    await page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const later = new GamePage(page);
+    await page.goto(url + '?scene=13&trace', { waitUntil: 'load' });
+    const shown = await later.waitFor(/ scene 13$/, 60000);
+    const buttons = await later.waitFor(/ button homebtn enabled$/, 30000, shown);
+    await later.shot('end-offline-844x390.png');
+    check('offline, a start in a later scene plays it with all its art and sound', shown >= 0 && buttons > shown &&
+      later.assetComplaints().length === 0 && later.errors.length === 0,
+      later.assetComplaints().concat(later.errors).join('; '));
+    await page.close();
+  }
 
   // Upright: the turn picture over the whole screen, and the game holds still; turned back, it
   // goes on from where it stopped.
@@ -377,6 +409,15 @@ async function main() {
     const first = await game.waitForFirstFrame(60000);
     check('the page loads and the game draws its first frame', first !== null, game.errors.join('; '));
     if (first !== null) measured.firstFrameMs.push(first);
+    // Before the first frame, only what the menu and the loading scene need: the other scenes'
+    // data is fetched after it, in the background.
+    await game.waitFor(/ scene 0$/, 5000);
+    await sleep(1000);
+    const fetched = await game.fetches();
+    const later = fetched.filter((f) => /^truck-workshop-later\./.test(f.file));
+    measured.bytesBeforeFirstFrame = fetched.filter((f) => f.end <= first).reduce((n, f) => n + f.bytes, 0);
+    check('the other scenes\' data is fetched after the first frame', first !== null &&
+      later.length >= 1 && later.every((f) => f.start >= first), JSON.stringify(later));
     const scale = await game.canvasScale();
     check('the canvas is drawn at the device pixel ratio', scale.width === scale.css * scale.ratio,
       JSON.stringify(scale));
@@ -488,6 +529,8 @@ async function main() {
       console.log(`note: scene ${missing} has no file yet; the end scene is visited by itself`);
     }
     check('no errors on the demo page', demo.errors.length === 0, demo.errors.join('; '));
+    check('every picture and sound of the chain was there when its scene came (no complaints)',
+      demo.assetComplaints().length === 0, demo.assetComplaints().join('; '));
     await demo.page.close();
     if (missing !== undefined) {
       // A cold start in the end scene: its ad is not loaded yet, so no card; then home with the
@@ -505,7 +548,34 @@ async function main() {
       await endPage.page.close();
     }
 
-    // 3. Navigation to the first frame, a few more times, for a median.
+    // 3. A start in a later scene while its data is held back (a slow network): the game waits
+    //    for it, loading picture up, and then shows the scene with all its art and sound.
+    {
+      const holdMs = 2500;
+      const page = await browser.newPage();
+      await page.setBypassServiceWorker(true);  // the worker's cache would answer at once
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        if (/truck-workshop-later\.data/.test(r.url())) setTimeout(() => r.continue(), holdMs);
+        else r.continue();
+      });
+      await page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      const slow = new GamePage(page);
+      const opened = Date.now();
+      await page.goto(url + '?scene=2&trace', { waitUntil: 'load' });
+      const at = await slow.waitForFirstFrame(60000);
+      const shown = await slow.waitFor(/ scene 2$/, 30000);
+      const item = await slow.waitFor(/ audio itemcome play$/, 30000, shown);
+      await slow.shot('dust-held-data-844x390.png');
+      measured.heldDataFirstFrameMs = at;
+      check('a start in a later scene waits for its held-back data, then plays it with all its art',
+        at !== null && Date.now() - opened >= holdMs && shown >= 0 && item > shown &&
+        slow.assetComplaints().length === 0 && slow.errors.length === 0,
+        `first frame ${at} ms; ${slow.assetComplaints().concat(slow.errors).join('; ')}`);
+      await page.close();
+    }
+
+    // 4. Navigation to the first frame, a few more times, for a median.
     for (let i = 0; i < 3; i++) {
       const again = await GamePage.open(browser, '', landscape, 2);
       const ms = await again.waitForFirstFrame(60000);
@@ -514,7 +584,7 @@ async function main() {
     }
     measured.firstFrameMedianMs = median(measured.firstFrameMs);
 
-    // 4. The phone in a child's hands: installable, offline, upright and back, the safe area,
+    // 5. The phone in a child's hands: installable, offline, upright and back, the safe area,
     //    and the card's texts on the narrowest screen.
     await phoneChecks(browser, measured);
   } finally {

@@ -58,15 +58,22 @@ class Engine {
     // Ends every object, kept ones too, running their destroyed hooks; the destructor does it
     // if nobody did before.
     void shutdown();
-    // Game time stands still (an ad card covers the screen): frames do nothing.
+    // Game time stands still (an ad card covers the screen, or a scene waits for its data):
+    // frames do nothing.
     void setPaused(bool paused) { paused_ = paused; }
-    bool paused() const { return paused_ || overlay_.up(); }
+    bool paused() const { return paused_ || overlay_.up() || waitingFor_ >= 0; }
     // A card over the game stops game time while it is up.
     Overlay& overlay() { return overlay_; }
     Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }
 
     void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+    // Whether a scene's data is here (the browser fetches the later scenes' after the first
+    // frame). A load of a scene that is not ready waits: frames hold, game time standing still,
+    // until it is, and then it loads at the game time it was asked for. None: always ready.
+    using SceneGate = std::function<bool(int index)>;
+    void setSceneGate(SceneGate gate) { gate_ = std::move(gate); }
+    bool sceneReady(int index) const { return !gate_ || gate_(index); }
     // Takes effect at the end of the current frame (or now, between frames, via loadNow).
     void loadScene(int index) { pendingLoad_ = index; }
     // Loads at once; for boot and tests, never from inside a frame.
@@ -133,11 +140,13 @@ class Engine {
     PlatformServices headless_;
     PlatformServices* platform_ = &headless_;
     SceneBuilder builder_;
+    SceneGate gate_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::string> failures_;
     double time_ = 0;
     std::uint64_t frame_ = 0;
     int pendingLoad_ = -1;
+    int waitingFor_ = -1;  // a scene load held until its data is here
     bool paused_ = false;
     bool multiTouch_ = true;
     bool needsCleanup_ = false;
