@@ -1,6 +1,6 @@
 // The page around the game: hands emscripten its canvas and arguments, shows the loading
 // picture until the game's first frame, then fetches the other scenes' data (truck-workshop-
-// later.js; a scene that needs it waits until it is in), starts the sound on the first touch
+// later.js, tried again until it is in; a scene that needs it waits for it), starts the sound on the first touch
 // (browsers keep it suspended until then) and asks for full screen held sideways, holds the game
 // while the tab is hidden, tells the game the screen's safe area, and keeps the page for offline
 // play (sw.js).
@@ -34,16 +34,76 @@
     loading.classList.remove('done');
   }
 
-  // The later scenes' pictures and sounds, once: after the first frame, or at once when the
-  // game starts in one of those scenes. The script puts them into the game's /data.
+  // The later scenes' pictures and sounds: after the first frame, or at once when the game starts
+  // in one of those scenes. The page fetches truck-workshop-later.data itself and hands it to the
+  // package script (truck-workshop-later.js, which puts it into the game's /data) through
+  // getPreloadedPackage, so the script runs once, with the data in hand: a run of it that failed
+  // on the network would leave its files' run dependencies waiting for ever, and a second run
+  // would add the files again. Until both are in, each failure is tried again after a pause that
+  // grows to a few seconds, or at once when the browser is back online: a scene that needs them
+  // waits for them, and must not wait for ever on a flaky network.
+  const laterData = 'truck-workshop-later.data';
+  const laterScript = 'truck-workshop-later.js';
   let laterAsked = false;
+  let laterBytes = null;     // the package, fetched, until its script takes it
+  let laterRunning = false;  // the script is in the page: its run dependencies are the data's
+  let laterBusy = false;     // a request is out
+  let retryTimer = null;
+  let retryMs = 500;
+  let firstPackage = { done: 0, total: 0 };
+
+  function laterFailed(what) {
+    laterBusy = false;
+    console.warn('page later-data failed: ' + what + '; again in ' + retryMs + ' ms');
+    retryTimer = setTimeout(laterStep, retryMs);
+    retryMs = Math.min(2 * retryMs, 4000);
+  }
+
+  function laterStep() {
+    clearTimeout(retryTimer);
+    retryTimer = null;
+    if (laterBusy || laterRunning) return;
+    laterBusy = true;
+    if (!laterBytes) {
+      const xhr = new XMLHttpRequest();
+      xhr.open('GET', laterData, true);
+      xhr.responseType = 'arraybuffer';
+      xhr.onprogress = (e) => {
+        // A start in a later scene still shows the bar: both packages together.
+        if (!started && e.total) progress(firstPackage.done + e.loaded, firstPackage.total + e.total);
+      };
+      xhr.onerror = () => laterFailed('no answer for ' + laterData);
+      xhr.onload = () => {
+        if (xhr.status !== 200 && xhr.status !== 304) return laterFailed(laterData + ' answered ' + xhr.status);
+        laterBytes = xhr.response;
+        laterBusy = false;
+        laterStep();
+      };
+      xhr.send();
+      return;
+    }
+    const script = document.createElement('script');
+    script.src = laterScript;
+    script.onload = () => {
+      laterBusy = false;
+    };
+    script.onerror = () => {
+      script.remove();  // it did not load, so it did not run: the bytes are still ours
+      laterRunning = false;
+      laterFailed('no answer for ' + laterScript);
+    };
+    laterRunning = true;  // it runs as it loads, and its run dependencies go with it
+    document.body.appendChild(script);
+  }
+
   function fetchLaterData() {
     if (laterAsked) return;
     laterAsked = true;
-    const script = document.createElement('script');
-    script.src = 'truck-workshop-later.js';
-    document.body.appendChild(script);
+    laterStep();
   }
+  window.addEventListener('online', () => {
+    if (retryTimer !== null) laterStep();
+  });
 
   window.Module = {
     canvas: document.getElementById('canvas'),
@@ -56,7 +116,9 @@
     // The data package reports "Downloading data... (loaded/total)".
     setStatus: (text) => {
       const m = /\((\d+)\/(\d+)\)/.exec(text || '');
-      if (m) progress(Number(m[1]), Number(m[2]));
+      if (!m) return;
+      firstPackage = { done: Number(m[1]), total: Number(m[2]) };
+      progress(firstPackage.done, firstPackage.total);
     },
     // Called by the game after its first frame is drawn.
     onFirstFrame: () => {
@@ -68,6 +130,13 @@
       fetchLaterData();
     },
     fetchLaterData,
+    // The later package's script asks here before it fetches anything itself.
+    getPreloadedPackage: (name) => {
+      if (name !== laterData || !laterBytes) return null;
+      const bytes = laterBytes;
+      laterBytes = null;
+      return bytes;
+    },
     onAbort: () => fail('The game stopped: ' + (lastError || 'an error')),
     postRun: [
       () => {
@@ -141,7 +210,7 @@
       if (hadWorker && !started) location.reload();
     });
     window.Module.monitorRunDependencies = (left) => {
-      if (!laterAsked || left > 0 || workerAsked) return;
+      if (!laterRunning || left > 0 || workerAsked) return;
       workerAsked = true;
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
     };

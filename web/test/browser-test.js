@@ -575,6 +575,57 @@ async function main() {
       await page.close();
     }
 
+    // 3b. A flaky network: the first two requests for the later data fail (no answer, then an
+    //     error status) and so does the first for its script. The page asks again until both
+    //     are in; a start in a later scene then plays it with all its art and sound, shows no
+    //     failure, and the offline copy is asked for once the data is in.
+    {
+      const page = await browser.newPage();
+      await page.setBypassServiceWorker(true);
+      await page.setRequestInterception(true);
+      const asked = { data: 0, script: 0 };
+      page.on('request', (r) => {
+        if (/truck-workshop-later\.data/.test(r.url())) {
+          asked.data++;
+          if (asked.data === 1) return r.abort('failed');
+          if (asked.data === 2) return r.respond({ status: 503, body: 'busy' });
+        } else if (/truck-workshop-later\.js/.test(r.url()) && ++asked.script === 1) {
+          return r.abort('failed');
+        }
+        r.continue();
+      });
+      await page.evaluateOnNewDocument(() => {
+        window.workerRegistrations = 0;
+        if (navigator.serviceWorker) {
+          const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+          navigator.serviceWorker.register = (...a) => {
+            window.workerRegistrations++;
+            return register(...a);
+          };
+        }
+      });
+      await page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      const flaky = new GamePage(page);
+      await page.goto(url + '?scene=2&trace', { waitUntil: 'load' });
+      const at = await flaky.waitForFirstFrame(60000);
+      const shown = await flaky.waitFor(/ scene 2$/, 30000);
+      const item = await flaky.waitFor(/ audio itemcome play$/, 30000, shown);
+      await sleep(500);
+      await flaky.shot('dust-flaky-network-844x390.png');
+      const state = await page.evaluate(() => ({
+        problemShown: !document.querySelector('#loading .problem').hidden,
+        workerRegistrations: window.workerRegistrations,
+      }));
+      const retries = flaky.console.filter((l) => /^page later-data failed: /.test(l));
+      measured.flakyNetwork = { firstFrameMs: at, requests: asked, retries: retries.length, ...state };
+      check('on a flaky network the page asks for the later data again until it is in, and a later scene plays',
+        at !== null && shown >= 0 && item > shown && retries.length === 3 && asked.data === 3 &&
+        asked.script === 2 && !state.problemShown && state.workerRegistrations === 1 &&
+        flaky.assetComplaints().length === 0 && flaky.errors.length === 0,
+        `${JSON.stringify(measured.flakyNetwork)}; ${retries.concat(flaky.assetComplaints(), flaky.errors).join('; ')}`);
+      await page.close();
+    }
+
     // 4. Navigation to the first frame, a few more times, for a median.
     for (let i = 0; i < 3; i++) {
       const again = await GamePage.open(browser, '', landscape, 2);
