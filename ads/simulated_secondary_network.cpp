@@ -3,10 +3,10 @@
 // loads again, and so does a failed one when the game asks to show it.
 #include <algorithm>
 
+#include <tw/engine.hpp>
 #include "ads/ad_settings.hpp"
 #include "ads/simulated_networks.hpp"
 #include "ads/simulation_support.hpp"
-#include <tw/engine.hpp>
 
 namespace ads {
 

@@ -1,7 +1,7 @@
 #include "flow/Mainmenu.hpp"
 
-#include "behaviours/button_effects.hpp"
 #include <tw/autoplay.hpp>
+#include "behaviours/button_effects.hpp"
 #include "chain/scene_table.hpp"
 #include "flow/store_link.hpp"
 

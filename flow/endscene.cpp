@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include <tw/autoplay.hpp>
 #include "ads/GoogleAdMobController.hpp"
 #include "behaviours/button_effects.hpp"
-#include <tw/autoplay.hpp>
-#include "flow/gamamanger.hpp"
 #include "chain/scene_table.hpp"
+#include "flow/gamamanger.hpp"
 #include "flow/store_link.hpp"
 #include "flow/visibility.hpp"
 

@@ -1,7 +1,7 @@
 #include "flow/loading.hpp"
 
-#include "ads/GoogleAdMobController.hpp"
 #include <tw/autoplay.hpp>
+#include "ads/GoogleAdMobController.hpp"
 #include "chain/scene_table.hpp"
 
 namespace {

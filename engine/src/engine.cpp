@@ -60,7 +60,7 @@ void Engine::frame(float dt) {
     pointer_.process();
     updateAll();
     sequences_.resumeDue(time_, frame_,
-                         [this](Behaviour* b, std::exception_ptr e) { reportBug(b, e); });
+                         [this](Behaviour* b, const std::exception_ptr& e) { reportBug(b, e); });
     tweens_.step(dt);
     for (const auto& obj : scene_.objects_) {
         if (auto* animator = obj->findComponent<SpriteAnimator>(); animator && animator->playing)
@@ -209,7 +209,7 @@ void Engine::reportFailure(const std::string& line) {
     writeLog(line);
 }
 
-void Engine::reportBug(const Behaviour* where, std::exception_ptr error) {
+void Engine::reportBug(const Behaviour* where, const std::exception_ptr& error) {
     std::string what = "unknown error";
     try {
         std::rethrow_exception(error);

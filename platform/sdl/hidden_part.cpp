@@ -42,8 +42,8 @@ Span spanOf(const PixelSize& s) {
 
 }  // namespace
 
-PixelSize partShownUnder(const PlacedRaster& below, const PlacedRaster& above,
-                         const Opacity& mask, Vec2 screen) {
+PixelSize partShownUnder(const PlacedRaster& below, const PlacedRaster& above, const Opacity& mask,
+                         Vec2 screen) {
     const Span up = spanOf(above.size);
     if (mask.w != up.w || mask.h != up.h) return below.size;
     // Screen pixels that the solid tiles, less the margin, do not cover: those outside the

@@ -21,7 +21,7 @@ struct PlacedRaster {
 // A margin is kept around the holes: filtering at a fractional place reads a texel beyond a
 // tile, and the renderer covers the screen in tiles of its own. `below` itself when that would
 // not make it smaller.
-PixelSize partShownUnder(const PlacedRaster& below, const PlacedRaster& above,
-                         const Opacity& mask, Vec2 screen);
+PixelSize partShownUnder(const PlacedRaster& below, const PlacedRaster& above, const Opacity& mask,
+                         Vec2 screen);
 
 }  // namespace tw::sdl

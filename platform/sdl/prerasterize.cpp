@@ -142,8 +142,12 @@ void eachPicture(const SceneData& scene, const Camera& camera, RasterCache& cach
         const PixelSize px = pixels(o.sprite->image, o.sprite->size, scale);
         const PixelSize part = visiblePart(px, *at, camera.screen);
         if (!part.cropped()) continue;
-        const Vec2 topLeft{at->x - static_cast<float>(px.w) / 2, at->y - static_cast<float>(px.h) / 2};
-        still.push_back({i, o.sprite->order, {part, topLeft}, o.sprite->image,
+        const Vec2 topLeft{at->x - static_cast<float>(px.w) / 2,
+                           at->y - static_cast<float>(px.h) / 2};
+        still.push_back({i,
+                         o.sprite->order,
+                         {part, topLeft},
+                         o.sprite->image,
                          o.sprite->rendererOn && o.sprite->color.a >= 1});
     }
     // A still background's part, cut further to what the still ones drawn over it leave.
@@ -241,13 +245,13 @@ PictureList quarterSize(const PictureList& pictures) {
 
 PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
                                 PictureList* undecided) {
-    return listPictures(scene, camera, cache, undecided, [&](const std::string& image, PixelSize px) {
-        return !cache.has(image, px);
-    });
+    return listPictures(
+        scene, camera, cache, undecided,
+        [&](const std::string& image, PixelSize px) { return !cache.has(image, px); });
 }
 
-int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache,
-                 TextCache* text, bool pictures) {
+int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache, TextCache* text,
+                 bool pictures) {
     if (text)
         eachPicture(
             scene, camera, cache, [](const std::string&, PixelSize, bool) {},

@@ -58,10 +58,10 @@ SDL_Surface* rasterize(const std::string& whole, PixelSize size) {
         if (within) {
             SDL_Surface* all = rasterize(part, made);
             if (!all) return nullptr;
-            SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(
-                0, std::max(1, std::min(all->w - skipX, size.w)),
-                std::max(1, std::min(all->h - skipY, size.h)), all->format->BitsPerPixel,
-                all->format->format);
+            SDL_Surface* cut =
+                SDL_CreateRGBSurfaceWithFormat(0, std::max(1, std::min(all->w - skipX, size.w)),
+                                               std::max(1, std::min(all->h - skipY, size.h)),
+                                               all->format->BitsPerPixel, all->format->format);
             if (cut) {
                 SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
                 SDL_Rect from{skipX, skipY, cut->w, cut->h};
@@ -367,7 +367,8 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
                 }
                 continue;
             }
-            fresh.push_back({Job{image, size, nullptr, nullptr, nullptr, 0, workers_->generation}, urgent});
+            fresh.push_back(
+                {Job{image, size, nullptr, nullptr, nullptr, 0, workers_->generation}, urgent});
             keys.push_back(key);
         }
     }
@@ -405,7 +406,8 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
 SDL_Texture* RasterCache::upload(Job& job) {
     SDL_Texture* texture = nullptr;
     if (job.surface && renderer_ && grow_)
-        grow_(static_cast<std::size_t>(job.surface->w) * static_cast<std::size_t>(job.surface->h) * 4);
+        grow_(static_cast<std::size_t>(job.surface->w) * static_cast<std::size_t>(job.surface->h) *
+              4);
     if (job.surface && renderer_) texture = SDL_CreateTextureFromSurface(renderer_, job.surface);
     int w = 0, h = 0;
     if (job.surface) {

@@ -44,6 +44,7 @@ struct PixelSize {
     static PixelSize of(Vec2 px);
     bool cropped() const { return cropW > 0; }
     PixelSize whole() const { return {w, h}; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): the literal 0 is inside the defaulted comparison
     friend auto operator<=>(const PixelSize&, const PixelSize&) = default;
 };
 

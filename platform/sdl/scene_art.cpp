@@ -257,8 +257,8 @@ void SceneArt::resized(const Engine& engine) {
     // A background under another follows once the upper one is in (see listKept).
     PictureList undecided;
     if (const SceneData* data = catalog_.find(engine.sceneIndex()))
-        rasters_.warmInBackground(
-            picturesToRasterize(*data, engine.camera(), rasters_, &undecided), /*urgent=*/true);
+        rasters_.warmInBackground(picturesToRasterize(*data, engine.camera(), rasters_, &undecided),
+                                  /*urgent=*/true);
 }
 
 }  // namespace tw::sdl

@@ -24,7 +24,7 @@ bool onScreen(const Placement& p, const Camera& camera) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::shared_ptr<const AssetSource>& data)
     : SceneRenderer(renderer, data, std::make_unique<RasterCache>(renderer, data)) {}
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
@@ -110,8 +110,8 @@ SceneRenderer::SpriteLook SceneRenderer::look(const GameObject& obj, const Camer
     // A picture bigger than the screen that stays put, unturned and at its own size, is
     // rasterized only as far as the screen shows it.
     // One that moves is drawn whole, but meanwhile its part stands in where it is.
-    l.level = p.angle == 0 && !p.flipX && !p.flipY &&
-              std::fabs(p.size.x - p.unshrunk.x) < 0.5f && std::fabs(p.size.y - p.unshrunk.y) < 0.5f;
+    l.level = p.angle == 0 && !p.flipX && !p.flipY && std::fabs(p.size.x - p.unshrunk.x) < 0.5f &&
+              std::fabs(p.size.y - p.unshrunk.y) < 0.5f;
     if (!(l.level && still)) return l;
     l.size = visiblePart(l.size, p.center, camera.screen);
     // A still background of one picture: one drawn over it at full alpha hides what its
@@ -128,8 +128,9 @@ PixelSize SceneRenderer::partUnderCovers(const SpriteLook& below, std::size_t at
     auto placed = [](const SpriteLook& l) {
         const Placement& p = l.placement;
         // As picturesOf places it: the whole picture's pixels centred where it is.
-        return PlacedRaster{l.size, {p.center.x - static_cast<float>(l.size.w) / 2,
-                                     p.center.y - static_cast<float>(l.size.h) / 2}};
+        return PlacedRaster{l.size,
+                            {p.center.x - static_cast<float>(l.size.w) / 2,
+                             p.center.y - static_cast<float>(l.size.h) / 2}};
     };
     PlacedRaster part = placed(below);
     for (std::size_t k = at + 1; k < looks.size(); ++k) {

@@ -30,7 +30,7 @@ class ParticleWorld;
 class SceneRenderer {
   public:
     // The data holds assets/art and assets/fonts.
-    SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data);
+    SceneRenderer(SDL_Renderer* renderer, const std::shared_ptr<const AssetSource>& data);
     // With a raster cache that may already be at work (see WindowGame).
     SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const AssetSource> data,
                   std::unique_ptr<RasterCache> rasters);

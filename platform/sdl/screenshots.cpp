@@ -8,9 +8,9 @@
 
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
-#include "platform/sdl/draw_counts.hpp"
 #include "platform/archive/game_data.hpp"
 #include "platform/sdl/banner_view.hpp"
+#include "platform/sdl/draw_counts.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/scene_art.hpp"

@@ -477,8 +477,9 @@ TEST(SceneLimits, AHugeSceneFileIsRefusedBeforeItIsRead) {
         SceneCatalog::load(HugeFile{}, AssetIndex{}, "scenes");
         ADD_FAILURE() << "accepted";
     } catch (const SceneFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "scenes/05_x.json: 8589934592 bytes, more than the 1048576 a scene file may hold");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "scenes/05_x.json: 8589934592 bytes, more than the 1048576 a scene file may hold");
     }
 }
 

@@ -99,8 +99,7 @@ TEST_F(MenuFrames, TheInteriorIsHeldOnlyThroughTheDoorwayAndTheFrameStaysTheSame
             const auto bytes = static_cast<std::size_t>(cut.surface->pitch) * cut.surface->h;
             EXPECT_EQ(std::memcmp(cut.surface->pixels, whole.surface->pixels, bytes), 0)
                 << "frame " << frame;
-            EXPECT_LT(cutView.heldBytes() + static_cast<std::size_t>(w * h),
-                      wholeView.heldBytes());
+            EXPECT_LT(cutView.heldBytes() + static_cast<std::size_t>(w * h), wholeView.heldBytes());
         }
         // The warm-up lists the part the renderer drew, once the facade is made.
         const sdl::PictureList listed =
@@ -116,9 +115,9 @@ TEST_F(MenuFrames, TheInteriorIsHeldOnlyThroughTheDoorwayAndTheFrameStaysTheSame
 // The most art the headless run held, in screens, from its --stats lines.
 double heldScreens(const std::string& args) {
     int code = 0;
-    const std::string out = shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA " " +
-                                      args + " --autoplay --stats",
-                                  code);
+    const std::string out = shell(
+        std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA " " + args + " --autoplay --stats",
+        code);
     EXPECT_EQ(code, 0) << out;
     std::smatch m;
     const std::regex held("art held at most: [0-9.]+ MiB \\(([0-9.]+) screens, scene");

@@ -87,7 +87,7 @@ class Engine {
 
     // A mistake in the game's code: logged with the behaviour's name; ends the program when
     // abortOnBug is set (debug builds).
-    void reportBug(const Behaviour* where, std::exception_ptr error);
+    void reportBug(const Behaviour* where, const std::exception_ptr& error);
     bool abortOnBug;
     // What went wrong in this run that a player would not see but a test or tool must: each
     // bug reported and each load of a scene index that has no scene, as its log line.
