@@ -29,7 +29,7 @@ class chargebattery : public tw::Behaviour {
         find("takkan").button().setEnabled(false);
         find("takkanind").sprite().rendererOn = false;
         removetakkan();
-        find("lidsound").audio().play();  // each tap is answered at once
+        playExtraSound(scene(), "lidsound");  // each tap is answered at once
     }
 
     void smallbattery() {
@@ -38,7 +38,7 @@ class chargebattery : public tw::Behaviour {
         find("batterybig").sprite().rendererOn = true;
         find("batterysmall").sprite().rendererOn = false;
         batterymoves();
-        find("batterysound").audio().play();
+        playExtraSound(scene(), "batterysound");
     }
 
     void charger() {

@@ -33,7 +33,7 @@ class chargerbattery2 : public tw::Behaviour {
         find("takkanind").sprite().rendererOn = false;
         find("takkan").button().setEnabled(false);
         takkanmoves();
-        find("lidsound").audio().play();  // the tap is answered at once, the cue a second later
+        playExtraSound(scene(), "lidsound");  // the tap is answered at once, the cue a second later
     }
 
     tw::Sequence takkanmoves() {

@@ -34,7 +34,7 @@ class breakmirror : public tw::Behaviour {
         find("drillsound").audio().stop();
         tweens().moveTo(find("mirror"), {{"y", -3.71f}, {"time", 1}, {"easetype", Ease::linear}});
         sendAway(find("drill"), 4.92f, 1);
-        find("mirrorsound").audio().play();  // the broken glass tinkles as it drops away
+        playExtraSound(scene(), "mirrorsound");  // the broken glass tinkles as it drops away
         co_await wait(1);
         loadScene(scenes::mirrorFitting);
     }

@@ -116,7 +116,7 @@ class Paint : public tw::Behaviour {
         object().add<ScaleBtnEffect>();
         // The pick is answered by a sound of its own, ahead of the prompt's removal: from the
         // second pick on there is no prompt left, and that lookup ends the handler.
-        find("colorsound").audio().play();
+        playExtraSound(scene(), "colorsound");
         scene().destroy(find("colortext"));  // from the second pick on, there is none left
     }
 

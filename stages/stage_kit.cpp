@@ -36,6 +36,11 @@ void completionCue(tw::Scene& scene) {
     scene.find("taskparticles").particles().play();
 }
 
+void playExtraSound(tw::Scene& scene, std::string_view name) {
+    if (tw::GameObject* obj = scene.tryFind(name))
+        if (auto* sound = obj->findComponent<tw::AudioSource>()) sound->play();
+}
+
 void setAlpha(tw::GameObject& obj, float a) {
     obj.sprite().color = {1, 1, 1, a};
 }

@@ -8,6 +8,7 @@
 // calling step quietly, as everywhere else.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tw/autoplay.hpp>
 #include <tw/engine.hpp>
 
@@ -47,6 +48,10 @@ void takeFromHand(tw::GameObject& tool);
 void sendAway(tw::GameObject& tool, float x, float time = 0.5f);
 // The completion cue: the audio of "excellent" and the particles of "taskparticles".
 void completionCue(tw::Scene& scene);
+// A sound the game adds to a stage's script (a tap answered at once, glass that tinkles): it
+// plays when the scene has it, and a scene without it loses only the sound, never the step it
+// sits in. The stage's TW_NEEDS still name it, so the game's own scenes are held to carry it.
+void playExtraSound(tw::Scene& scene, std::string_view name);
 // The tint colour r 1, g 1, b 1 with alpha `a` (kept as written, unclamped).
 void setAlpha(tw::GameObject& obj, float a);
 // One fading step: while the sprite's alpha stands above `floor`, writes it `step` lower (r, g,

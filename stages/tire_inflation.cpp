@@ -127,7 +127,7 @@ class filltire1 : public tw::Behaviour {
         nextbtn.sprite().rendererOn = true;
         nextbtn.button().setEnabled(true);
         nextbtn.add<ButtonEffect>();
-        find("btnappear").audio().play();
+        playExtraSound(scene(), "btnappear");
     }
 };
 

@@ -179,7 +179,7 @@ class buswash : public tw::Behaviour {
         nextbtn.button().setEnabled(true);
         show(nextbtn, true);
         nextbtn.add<ButtonEffect>();
-        find("btnappear").audio().play();
+        playExtraSound(scene(), "btnappear");
     }
 };
 

@@ -1,6 +1,7 @@
 #include <tw/pointer.hpp>
 
 #include <climits>
+#include <cmath>
 
 #include <tw/engine.hpp>
 
@@ -8,8 +9,18 @@ namespace tw {
 
 namespace {
 
+// A collider with no area catches nothing: neither one of size 0 nor one whose object (or a
+// parent) is scaled to 0 on an axis, as a button growing in from nothing starts. Going back
+// through a zero scale puts every point on that axis' origin, so such a box would otherwise
+// take every press on the screen.
+bool hasArea(const GameObject& obj, const BoxCollider& c) {
+    const Vec2 scale = obj.transform().worldScale2D();
+    return c.size.x > 0 && c.size.y > 0 && std::fabs(scale.x) > 1e-6f && std::fabs(scale.y) > 1e-6f;
+}
+
 bool contains(const GameObject& obj, Vec3 world) {
     const BoxCollider& c = *obj.findComponent<BoxCollider>();
+    if (!hasArea(obj, c)) return false;
     const Vec3 local = obj.transform().toLocal({world.x, world.y, obj.transform().position().z});
     return std::fabs(local.x - c.offset.x) <= c.size.x / 2 &&
            std::fabs(local.y - c.offset.y) <= c.size.y / 2;

@@ -76,6 +76,43 @@ TEST_F(PointerTest, HitTestingFollowsRotationScaleAndDisabledColliders) {
     EXPECT_EQ(engine.pointer().hitTest({0, 1.8f, 0}), nullptr);
 }
 
+// A box with no area catches nothing, wherever the press lands, and what lies under it still
+// gets the press: a button that grows in from scale 0, or a box of size 0, is not there yet.
+TEST_F(PointerTest, ABoxWithNoAreaCatchesNoPress) {
+    struct Case {
+        const char* what;
+        Vec3 scale;
+        Vec2 size;
+        bool parentFlat;
+    };
+    const Case cases[] = {
+        {"scale 0 on x and y", {0, 0, 1}, {1, 1}, false},
+        {"scale 0 on x", {0, 1, 1}, {1, 1}, false},
+        {"scale 0 on y", {1, 0, 1}, {1, 1}, false},
+        {"its parent at scale 0", {1, 1, 1}, {1, 1}, true},
+        {"size 0", {1, 1, 1}, {0, 0}, false},
+        {"size 0 on y", {1, 1, 1}, {1, 0}, false},
+    };
+    GameObject& under = tool("under", {3, 0, 0}, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& flat = makeCollider("flat", {0, 0, 0}, c.size, false);
+        flat.addComponent<Sprite>().order = 9;
+        flat.transform().setLocalScale(c.scale);
+        if (c.parentFlat) {
+            GameObject& parent = make("parent");
+            parent.transform().setLocalScale({0, 0, 1});
+            flat.transform().setParent(&parent.transform());
+        }
+        frames(1);
+        for (Vec3 at : {Vec3{0, 0, 0}, Vec3{-4, 2, 0}, Vec3{3, 0, 0}})
+            EXPECT_NE(engine.pointer().hitTest(at), &flat) << at.x << "," << at.y;
+        EXPECT_EQ(engine.pointer().hitTest({3, 0, 0}), &under);
+        engine.scene().destroy(flat);
+        frames(1);
+    }
+}
+
 TEST_F(PointerTest, AToolkitButtonFiresOnlyWhileEnabled) {
     GameObject& btn = makeCollider("playbtn", {0, 0, 0}, {1, 1}, false);
     btn.add<Clicker>();
