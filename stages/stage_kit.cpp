@@ -9,6 +9,7 @@ tw::Sequence toolArrives(tw::Behaviour& stage, std::string tool, float x, Arriva
     scene.find("itemcome").audio().play();
     co_await tw::Wait{how.readyAfter};
     if (how.draggable) makeDraggable(scene.find(tool));
+    if (how.worksHeldStill) scene.find(tool).body().awakeWhileHeld = true;
 }
 
 void slideIn(tw::GameObject& tool, float x, float time) {

@@ -29,10 +29,15 @@ struct Arrival {
     float soundAfter = 0.5f;  // from the start of the slide to "itemcome"
     float readyAfter = 0.5f;  // from "itemcome" to the end of the arrival
     bool draggable = true;    // the tool can be dragged once it has arrived
+    // The tool works by resting on its target, not by rubbing it (the spray bottle's water runs
+    // for as long as it is held on the dirt): its body stays awake while it is held
+    // (Body::awakeWhileHeld), so held still it goes on working. A rubbing tool (a cloth) leaves
+    // it off: held still, it falls asleep with the dirt and the rubbing pauses, sound and all.
+    bool worksHeldStill = false;
 };
 // The tool arrival, one sequence of the stage's behaviour `stage` to await:
 //   slideIn(tool, x, slideTime); wait soundAfter; "itemcome" plays; wait readyAfter;
-//   makeDraggable(tool) if draggable.
+//   makeDraggable(tool) if draggable; its body kept awake while held if worksHeldStill.
 // The tool is looked up by name in each step, so one gone meanwhile ends the arrival (and the
 // sequence awaiting it) as a missing object ends any step. The stage's TW_NEEDS name the tool and
 // "itemcome", and its TW_ADDS "Drag" and "ScaleBtnEffect".

@@ -16,7 +16,8 @@ class spraywater : public tw::Behaviour {
     TW_NEEDS("botel", "itemcome")
     TW_ADDS("Drag", "ScaleBtnEffect")
 
-    void start() override { toolArrives(*this, "botel", -2.81f); }
+    // The water runs for as long as the bottle is held on the dirt, moved or not.
+    void start() override { toolArrives(*this, "botel", -2.81f, {.worksHeldStill = true}); }
 };
 
 // On the dirt of tire 2.

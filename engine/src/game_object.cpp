@@ -62,6 +62,7 @@ void GameObject::copyInto(GameObject& into) const {
         Body& copy = into.addComponent<Body>();
         copy.type = body->type;
         copy.startAsleep = body->isSleeping();
+        copy.awakeWhileHeld = body->awakeWhileHeld;
     }
     if (into.findComponent<AudioSource>()) into.audio().playing = false;
     if (into.findComponent<ParticleEmitter>()) into.particles().playing = false;

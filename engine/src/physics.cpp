@@ -187,7 +187,9 @@ void Physics::syncBodies() {
             body.syncedPosition = {p.x, p.y};
             body.syncedAngle = angle;
         }
-        if (moved) {
+        // A held tool that works by resting on its target counts as moved on every step.
+        const bool heldAwake = body.awakeWhileHeld && engine_.pointer().pressedObject() == obj;
+        if (moved || heldAwake) {
             body.handle->SetAwake(true);
             body.restTime = 0;
         }

@@ -5,6 +5,8 @@
 // - after each step a touching trigger contact with one awake body wakes the other;
 // - bodies joined by touching trigger contacts rest together: they sleep when every one of them
 //   has rested for 0.5 s;
+// - a body marked awakeWhileHeld counts as moved on every step while the pointer holds its
+//   object (a tool that works by resting on its target);
 // - enter/stay/exit are queued during the step and delivered after it, to both objects;
 //   disabling a collider ends its contacts without exit.
 // Box2D only makes contacts when one body is dynamic and pushes non-sensor shapes apart, so every

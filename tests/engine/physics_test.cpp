@@ -1,4 +1,4 @@
-// The physics adapter's rules, seen from a tool rubbing a sleeping target.
+// The physics adapter's rules, seen from a tool rubbing (or resting on) a sleeping target.
 #include "engine_fixture.hpp"
 
 namespace tw::test {
@@ -82,6 +82,43 @@ TEST_F(PhysicsTest, AToolHeldStillLetsBothFallAsleepAndTheStaysPause) {
     rub(10);
     EXPECT_FALSE(dust.body().isSleeping());
     EXPECT_GT(dustLog->stays, stays);
+}
+
+// A body kept awake while held rests on its target as if moved on every step, only while the
+// pointer holds it: the flag alone, or a hold without it, lets both fall asleep as above.
+TEST_F(PhysicsTest, ABodyKeptAwakeWhileHeldGoesOnRaisingStayOnlyWhileThePointerHoldsIt) {
+    struct Case {
+        bool awakeWhileHeld, held, staysAwake;
+    };
+    int n = 0;
+    for (const Case c :
+         {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE("awakeWhileHeld " + std::to_string(c.awakeWhileHeld) + ", held " +
+                     std::to_string(c.held));
+        cloth.body().awakeWhileHeld = c.awakeWhileHeld;
+        // On the dust's edge, where a press finds the cloth and not the dust.
+        cloth.transform().setPosition({0.9f + 0.01f * static_cast<float>(n++), 0, 0});
+        if (c.held) pressAt({1.1f, 0, 0});
+        frames(1);
+        ASSERT_EQ(engine.pointer().pressedObject(), c.held ? &cloth : nullptr);
+        const int stays = dustLog->stays;
+        frames(120);  // 2 s held still: 100 physics steps
+        if (c.staysAwake) {
+            EXPECT_GE(dustLog->stays - stays, 99);
+            EXPECT_FALSE(cloth.body().isSleeping());
+            EXPECT_FALSE(dust.body().isSleeping());
+        } else {
+            EXPECT_LE(dustLog->stays - stays, 26);  // the half second before they rest
+            EXPECT_TRUE(cloth.body().isSleeping());
+            EXPECT_TRUE(dust.body().isSleeping());
+        }
+        release();
+        frames(1);
+        // Let go, it rests like any other body: both asleep half a second later.
+        frames(31);
+        EXPECT_TRUE(cloth.body().isSleeping());
+        EXPECT_TRUE(dust.body().isSleeping());
+    }
 }
 
 TEST_F(PhysicsTest, AColliderOffsetScalesWithItsObjectForTriggersAsForThePointer) {

@@ -46,6 +46,11 @@ enum class BodyType { Kinematic, Dynamic };
 struct Body : Component {
     BodyType type = BodyType::Kinematic;
     bool startAsleep = false;
+    // While the pointer holds its object (the object pressed, until the release), the body rests
+    // as if moved on every step: it stays awake and so do the bodies it touches, and their trigger
+    // contacts go on raising stay. For a tool that works by resting on its target; a tool that
+    // works by being rubbed leaves it off, so that held still it falls asleep with its target.
+    bool awakeWhileHeld = false;
     b2Body* handle = nullptr;  // owned by the physics world
     // Kept by the physics adapter: what the body was last synced to, and how long it has rested.
     Vec2 syncedPosition{};
