@@ -63,7 +63,7 @@ TEST_F(TextFit, EveryCardTextStaysInsideItsPanelAtEverySize) {
                          std::to_string(static_cast<int>(screen.x)) + "x" +
                          std::to_string(static_cast<int>(screen.y)));
             const OverlayCard card = ads::sim::testCard(network, kind);
-            const sdl::OverlayLayout l = sdl::layoutOverlay(*text, card, screen);
+            const sdl::OverlayLayout l = sdl::layoutOverlay(*text, card, screen, 1);
             EXPECT_TRUE(inside(l.title, l.panel)) << "title";
             EXPECT_TRUE(inside(l.body, l.panel)) << "body";
             EXPECT_TRUE(inside(l.closeLabel, l.closeButton)) << "close label";
@@ -72,6 +72,31 @@ TEST_F(TextFit, EveryCardTextStaysInsideItsPanelAtEverySize) {
             // Still readable: fitted, not shrunk to nothing.
             EXPECT_GE(l.bodyText.lineHeight, 0.04f * screen.y) << "body set too small";
         }
+}
+
+// A finger's width at the least, on every phone: the page's shapes in CSS pixels (a dp each,
+// the smallest phones 360 dp high), and the window's at a 6.4-inch phone's density.
+TEST_F(TextFit, TheCardsCloseBoxIsAtLeast48DpOnEachSide) {
+    const OverlayCard card = ads::sim::testCard("primary", "interstitial");
+    std::vector<std::pair<Vec2, float>> screens;  // pixels, pixels per dp
+    for (Vec2 page : {Vec2{640, 360}, Vec2{740, 360}, Vec2{800, 360}, Vec2{873, 393},
+                      Vec2{915, 412}, Vec2{1024, 768}})
+        for (float perCss : {1.0f, 2.75f})
+            screens.push_back({{page.x * perCss, page.y * perCss}, perCss});
+    for (Vec2 window : {Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{2520, 1080}, Vec2{2048, 1536}})
+        screens.push_back({window, phonePixelsPerDp(window)});
+    for (auto [screen, perDp] : screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y) + " at " +
+                     std::to_string(perDp) + " px/dp");
+        const SDL_FRect b = sdl::closeButtonArea(screen, perDp);
+        EXPECT_GE(b.w / perDp, 48.0f);
+        EXPECT_GE(b.h / perDp, 48.0f);
+        const sdl::OverlayLayout l = sdl::layoutOverlay(*text, card, screen, perDp);
+        EXPECT_TRUE(inside(l.closeButton, l.panel)) << "the close box within the card";
+        EXPECT_TRUE(inside(l.closeLabel, l.closeButton));
+        EXPECT_LE(l.title.x + l.title.w, l.closeButton.x + 0.5f) << "title beside the X";
+        EXPECT_TRUE(sdl::onCloseButton({b.x + b.w / 2, b.y + b.h / 2}, screen, perDp));
+    }
 }
 
 TEST_F(TextFit, AWordTooLongForItsPanelIsSetSmallerNotCut) {
