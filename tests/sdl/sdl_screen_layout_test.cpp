@@ -172,7 +172,7 @@ struct Screen {
     std::string what;
     Vec2 size;
     float pixelsPerDp;
-    // The banner's lowest edge and the margin below it, in world units.
+    // The banner's lowest edge in the world, and how many dp a world unit is on this screen.
     float bannerBottom() const {
         Camera camera;
         camera.screen = size;
