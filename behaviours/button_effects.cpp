@@ -11,17 +11,17 @@ const bool buttonEffectsRegistered =
 // Swells by 0.1 with an elastic overshoot and shrinks back, for ever.
 void ScaleBtnEffect::start() {
     const tw::Vec3 s = object().transform().localScale();
-    tweens().scaleTo(object(), {{"x", s.x + 0.1f},
-                                {"y", s.y + 0.1f},
+    tweens().scaleTo(object(), {{"x", s.x + kSwell},
+                                {"y", s.y + kSwell},
                                 {"time", 0.5f},
-                                {"easetype", Ease::easeOutElastic},
+                                {"easetype", kCurve},
                                 {"loopType", LoopType::pingPong}});
 }
 
 // Tilts by 5 degrees, then swings to -5 and back at 45 degrees a second.
 void ButtonEffect::start() {
-    object().transform().rotateZ(5);
-    tweens().rotateTo(object(), {{"z", -5.0f},
+    object().transform().rotateZ(kTiltDegrees);
+    tweens().rotateTo(object(), {{"z", -kTiltDegrees},
                                  {"loopType", LoopType::pingPong},
                                  {"speed", 45.0f},
                                  {"easeType", Ease::linear}});

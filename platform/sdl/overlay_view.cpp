@@ -9,6 +9,8 @@ namespace tw::sdl {
 
 namespace {
 
+constexpr float kCloseSideDp = 48;  // a child's fingertip, at the least
+
 // The panel: most of the screen, centred.
 SDL_FRect panel(Vec2 screen) {
     const float w = screen.x * 0.8f, h = screen.y * 0.8f;
@@ -40,21 +42,24 @@ void drawText(SDL_Renderer* r, const FittedText& text, SDL_FRect at) {
 
 }  // namespace
 
-SDL_FRect closeButtonArea(Vec2 screen) {
+SDL_FRect closeButtonArea(Vec2 screen, float pixelsPerDp) {
     const SDL_FRect p = panel(screen);
-    const float side = std::min(screen.x, screen.y) * 0.12f;
+    // A share of the screen, but never smaller than a fingertip, nor more than the panel holds.
+    const float side = std::min(
+        std::max(std::min(screen.x, screen.y) * 0.12f, kCloseSideDp * pixelsPerDp), p.h * 0.4f);
     return {p.x + p.w - side * 1.2f, p.y + side * 0.2f, side, side};
 }
 
-bool onCloseButton(Vec2 point, Vec2 screen) {
-    const SDL_FRect b = closeButtonArea(screen);
+bool onCloseButton(Vec2 point, Vec2 screen, float pixelsPerDp) {
+    const SDL_FRect b = closeButtonArea(screen, pixelsPerDp);
     return point.x >= b.x && point.x <= b.x + b.w && point.y >= b.y && point.y <= b.y + b.h;
 }
 
-OverlayLayout layoutOverlay(TextCache& text, const OverlayCard& card, Vec2 screen) {
+OverlayLayout layoutOverlay(TextCache& text, const OverlayCard& card, Vec2 screen,
+                            float pixelsPerDp) {
     OverlayLayout l;
     l.panel = panel(screen);
-    l.closeButton = closeButtonArea(screen);
+    l.closeButton = closeButtonArea(screen, pixelsPerDp);
     const SDL_FRect& p = l.panel;
     const float line = std::min(screen.x, screen.y) * 0.1f;
     // The title between the close button's column and its mirror on the left; the body below.
@@ -70,11 +75,11 @@ OverlayLayout layoutOverlay(TextCache& text, const OverlayCard& card, Vec2 scree
 }
 
 void drawOverlay(SDL_Renderer* r, TextCache& text, const OverlayCard& card, Vec2 screen,
-                 bool closeShown) {
+                 float pixelsPerDp, bool closeShown) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
     SDL_RenderFillRectF(r, nullptr);
-    const OverlayLayout l = layoutOverlay(text, card, screen);
+    const OverlayLayout l = layoutOverlay(text, card, screen, pixelsPerDp);
     SDL_SetRenderDrawColor(r, 0xFF, 0xF4, 0xDE, 255);
     SDL_RenderFillRectF(r, &l.panel);
     const float line = std::min(screen.x, screen.y) * 0.1f;

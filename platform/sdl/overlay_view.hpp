@@ -16,9 +16,10 @@ namespace tw::sdl {
 
 class TextCache;
 
-// The close button's square on a screen of that size, in pixels.
-SDL_FRect closeButtonArea(Vec2 screen);
-bool onCloseButton(Vec2 point, Vec2 screen);
+// The close button's square on a screen of that size and density, in pixels: at least 48 dp on
+// each side.
+SDL_FRect closeButtonArea(Vec2 screen, float pixelsPerDp);
+bool onCloseButton(Vec2 point, Vec2 screen, float pixelsPerDp);
 
 // Where everything of the card lands, in pixels: each text's area is where it is drawn.
 struct OverlayLayout {
@@ -26,9 +27,10 @@ struct OverlayLayout {
     SDL_FRect title{}, body{}, closeLabel{};
     FittedText titleText, bodyText, closeText;
 };
-OverlayLayout layoutOverlay(TextCache& text, const OverlayCard& card, Vec2 screen);
+OverlayLayout layoutOverlay(TextCache& text, const OverlayCard& card, Vec2 screen,
+                            float pixelsPerDp);
 
 void drawOverlay(SDL_Renderer* renderer, TextCache& text, const OverlayCard& card, Vec2 screen,
-                 bool closeShown);
+                 float pixelsPerDp, bool closeShown);
 
 }  // namespace tw::sdl

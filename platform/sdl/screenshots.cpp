@@ -119,7 +119,7 @@ void ScreenshotTaker::frameDone(Engine& engine) {
             const bool closeShown = static_cast<float>(cardFrames_) / static_cast<float>(fps_) >=
                                     card->closeButtonAfter;
             drawOverlay(session_->target.renderer, session_->renderer.text(), *card,
-                        engine.camera().screen, closeShown);
+                        engine.camera().screen, pixelsPerDp(), closeShown);
         }
         SDL_RenderPresent(session_->target.renderer);
         if (IMG_SavePNG(session_->target.surface, shot.file.c_str()) != 0)

@@ -197,7 +197,7 @@ class WindowGame {
     std::optional<OverlayLayout> cardLayout() {
         const OverlayCard* card = engine_.overlay().card();
         if (!card || upright(engine_.camera().screen)) return std::nullopt;
-        return layoutOverlay(renderer_.text(), *card, engine_.camera().screen);
+        return layoutOverlay(renderer_.text(), *card, engine_.camera().screen, pixelsPerDp_);
     }
     // A scene that could not be loaded: the window showed the error picture until closed.
     bool failed() const { return sceneMissing_; }
@@ -395,7 +395,7 @@ class WindowGame {
         }
         if (demoClosing_) return;
         demoClosing_ = true;
-        const SDL_FRect b = closeButtonArea(engine_.camera().screen);
+        const SDL_FRect b = closeButtonArea(engine_.camera().screen, pixelsPerDp_);
         const Vec2 centre{b.x + b.w / 2, b.y + b.h / 2};
         if (options_.demoHand == DemoHand::Direct) {
             deliver({PointerAction::Kind::Down, centre}, 0);
@@ -417,13 +417,13 @@ class WindowGame {
         closeShown_ =
             std::chrono::duration<float>(now - *cardSince_).count() >= card->closeButtonAfter;
         drawOverlay(window_.renderer, renderer_.text(), *card, engine_.camera().screen,
-                    closeShown_);
+                    pixelsPerDp_, closeShown_);
     }
 
     void deliver(const PointerAction& a, float dt) {
         if (engine_.overlay().up()) {
             if (a.kind == PointerAction::Kind::Down && closeShown_ &&
-                onCloseButton(a.screen, engine_.camera().screen))
+                onCloseButton(a.screen, engine_.camera().screen, pixelsPerDp_))
                 engine_.overlay().close();
             return;
         }

@@ -2,104 +2,22 @@
 // sight at every shape of screen (the widest phones, 21:9, show 7 world units either side of
 // the centre where the design area has 5.33, and a tool parked just past the design area's edge
 // peeks in there before it arrives), and the end scene's ad card covers none of them.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include <tw/camera.hpp>
 #include <tw/engine.hpp>
+#include "drawn_boxes.hpp"
 #include "platform/headless/headless_runner.hpp"
-#include "platform/sdl/svg_size.hpp"
 
 namespace tw::test {
 namespace {
 
-constexpr float kUnitsPerWorldUnit = 100;  // SVG user units in one world unit, as drawn
 constexpr float kWidestHalfWidth = Camera::kDesignHalfHeight * 21 / 9;
-
-struct Rect {
-    float left, right, bottom, top;  // world units
-    bool outsideView(float halfWidth) const { return right <= -halfWidth || left >= halfWidth; }
-    bool overlaps(const Rect& o) const {
-        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
-    }
-    Rect joined(const Rect& o) const {
-        return {std::min(left, o.left), std::max(right, o.right), std::min(bottom, o.bottom),
-                std::max(top, o.top)};
-    }
-};
-
-// Where an object's picture is drawn: the box around its drawn (not transparent) pixels, in the
-// world. A hose drawn in the left half of its picture shows nothing on the right.
-class DrawnBoxes {
-  public:
-    std::optional<Rect> box(const GameObject& obj) {
-        const Sprite* sprite = obj.findComponent<Sprite>();
-        if (!sprite) return std::nullopt;
-        const auto part = drawnPart(*sprite);
-        if (!part) return std::nullopt;
-        const Vec3 p = obj.transform().position();
-        const Vec2 k = obj.transform().worldScale2D();  // a negative scale mirrors
-        const float ax = p.x + part->left * k.x, bx = p.x + part->right * k.x;
-        const float ay = p.y + part->bottom * k.y, by = p.y + part->top * k.y;
-        return Rect{std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by)};
-    }
-    static bool drawn(const GameObject& obj) {
-        const Sprite* sprite = obj.findComponent<Sprite>();
-        return !obj.destroyed() && sprite && sprite->rendererOn && sprite->color.a > 0 &&
-               obj.activeInHierarchy();
-    }
-
-  private:
-    // The drawn part around the picture's centre, in world units at scale 1.
-    std::optional<Rect> drawnPart(const Sprite& sprite) {
-        if (sprite.size.x != 0 || sprite.size.y != 0)
-            return Rect{-sprite.size.x / 2, sprite.size.x / 2, -sprite.size.y / 2,
-                        sprite.size.y / 2};
-        auto [it, fresh] = parts_.try_emplace(sprite.image);
-        if (fresh) it->second = measure(sprite.image);
-        return it->second;
-    }
-    static std::optional<Rect> measure(const std::string& image) {
-        const auto file = std::filesystem::path(TW_GAME_DATA) / "assets/art" / image;
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto declared = sdl::svgDeclaredSize(text.str());
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (!declared || !loaded) {
-            if (loaded) SDL_FreeSurface(loaded);
-            ADD_FAILURE() << image << " cannot be read";
-            return std::nullopt;
-        }
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        int x0 = rgba->w, x1 = -1, y0 = rgba->h, y1 = -1;
-        for (int y = 0; y < rgba->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-            for (int x = 0; x < rgba->w; ++x) {
-                if (row[x * 4 + 3] == 0) continue;
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
-        }
-        const float w = static_cast<float>(rgba->w), h = static_cast<float>(rgba->h);
-        SDL_FreeSurface(rgba);
-        if (x1 < 0) return Rect{0, 0, 0, 0};
-        // Pixels to world units: the picture's own size is its declared size in SVG units.
-        const float ux = declared->x / kUnitsPerWorldUnit / w;
-        const float uy = declared->y / kUnitsPerWorldUnit / h;
-        return Rect{
-            (static_cast<float>(x0) - w / 2) * ux, (static_cast<float>(x1 + 1) - w / 2) * ux,
-            (h / 2 - static_cast<float>(y1 + 1)) * uy, (h / 2 - static_cast<float>(y0)) * uy};
-    }
-    std::map<std::string, std::optional<Rect>> parts_;
-};
 
 int play(int scene, double seconds, RunObserver& observer, std::string& err) {
     RunOptions options;

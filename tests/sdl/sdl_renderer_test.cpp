@@ -185,19 +185,19 @@ TEST_F(Renderer, ACardCoversTheGameAndItsCloseButtonShowsWhenAsked) {
     bootScene(engine, catalog, 1);
     const OverlayCard card{"Test ad", "A test card", 3, {}};
     const Vec2 screen = engine.camera().screen;
-    const SDL_FRect close = sdl::closeButtonArea(screen);
+    const SDL_FRect close = sdl::closeButtonArea(screen, 1);
     const int cx = static_cast<int>(close.x + close.w / 2),
               cy = static_cast<int>(close.y + close.h / 4);
     for (bool shown : {false, true}) {
         renderer.draw(engine, nullptr);
-        sdl::drawOverlay(target.renderer, renderer.text(), card, screen, shown);
+        sdl::drawOverlay(target.renderer, renderer.text(), card, screen, 1, shown);
         EXPECT_TRUE(near(rgbAt(target.surface, 100, 100), {0xFF, 0xF4, 0xDE})) << "the panel";
         EXPECT_TRUE(near(rgbAt(target.surface, 2, 2), {0, 0, 0})) << "the dimmed game";
         EXPECT_TRUE(
             near(rgbAt(target.surface, cx, cy), shown ? std::array<int, 3>{0xFF, 0xA2, 0x4C}
                                                       : std::array<int, 3>{0xFF, 0xF4, 0xDE}));
-        EXPECT_EQ(sdl::onCloseButton({close.x + 1, close.y + 1}, screen), true);
-        EXPECT_EQ(sdl::onCloseButton({screen.x / 2, screen.y / 2}, screen), false);
+        EXPECT_EQ(sdl::onCloseButton({close.x + 1, close.y + 1}, screen, 1), true);
+        EXPECT_EQ(sdl::onCloseButton({screen.x / 2, screen.y / 2}, screen, 1), false);
     }
 }
 

@@ -3,8 +3,12 @@
 // the narrowest screen up.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <tw/asset_source.hpp>
+#include <tw/banner.hpp>
+#include <tw/camera.hpp>
 #include <tw/overlay.hpp>
 
 #include "ads/simulation_support.hpp"
@@ -59,7 +63,7 @@ TEST_F(TextFit, EveryCardTextStaysInsideItsPanelAtEverySize) {
                          std::to_string(static_cast<int>(screen.x)) + "x" +
                          std::to_string(static_cast<int>(screen.y)));
             const OverlayCard card = ads::sim::testCard(network, kind);
-            const sdl::OverlayLayout l = sdl::layoutOverlay(*text, card, screen);
+            const sdl::OverlayLayout l = sdl::layoutOverlay(*text, card, screen, 1);
             EXPECT_TRUE(inside(l.title, l.panel)) << "title";
             EXPECT_TRUE(inside(l.body, l.panel)) << "body";
             EXPECT_TRUE(inside(l.closeLabel, l.closeButton)) << "close label";
@@ -68,6 +72,31 @@ TEST_F(TextFit, EveryCardTextStaysInsideItsPanelAtEverySize) {
             // Still readable: fitted, not shrunk to nothing.
             EXPECT_GE(l.bodyText.lineHeight, 0.04f * screen.y) << "body set too small";
         }
+}
+
+// A finger's width at the least, on every phone: the page's shapes in CSS pixels (a dp each,
+// the smallest phones 360 dp high), and the window's at a 6.4-inch phone's density.
+TEST_F(TextFit, TheCardsCloseBoxIsAtLeast48DpOnEachSide) {
+    const OverlayCard card = ads::sim::testCard("primary", "interstitial");
+    std::vector<std::pair<Vec2, float>> screens;  // pixels, pixels per dp
+    for (Vec2 page : {Vec2{640, 360}, Vec2{740, 360}, Vec2{800, 360}, Vec2{873, 393},
+                      Vec2{915, 412}, Vec2{1024, 768}})
+        for (float perCss : {1.0f, 2.75f})
+            screens.push_back({{page.x * perCss, page.y * perCss}, perCss});
+    for (Vec2 window : {Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{2520, 1080}, Vec2{2048, 1536}})
+        screens.push_back({window, phonePixelsPerDp(window)});
+    for (auto [screen, perDp] : screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y) + " at " +
+                     std::to_string(perDp) + " px/dp");
+        const SDL_FRect b = sdl::closeButtonArea(screen, perDp);
+        EXPECT_GE(b.w / perDp, 48.0f);
+        EXPECT_GE(b.h / perDp, 48.0f);
+        const sdl::OverlayLayout l = sdl::layoutOverlay(*text, card, screen, perDp);
+        EXPECT_TRUE(inside(l.closeButton, l.panel)) << "the close box within the card";
+        EXPECT_TRUE(inside(l.closeLabel, l.closeButton));
+        EXPECT_LE(l.title.x + l.title.w, l.closeButton.x + 0.5f) << "title beside the X";
+        EXPECT_TRUE(sdl::onCloseButton({b.x + b.w / 2, b.y + b.h / 2}, screen, perDp));
+    }
 }
 
 TEST_F(TextFit, AWordTooLongForItsPanelIsSetSmallerNotCut) {
@@ -83,40 +112,90 @@ TEST_F(TextFit, AWordTooLongForItsPanelIsSetSmallerNotCut) {
 
 // The native panel on the real end scene, with the ad it is served (and the failure message
 // the headline takes when none comes), measured at each size as the renderer sets it.
-class NativePanelText : public StageFixture {};
+class NativePanelText : public StageFixture {
+  protected:
+    NativePanelText() {
+        target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(target);
+        cache = std::make_unique<sdl::TextCache>(renderer, openFolder(TW_GAME_DATA), kFont);
+    }
+    ~NativePanelText() override {
+        engine.shutdown();
+        cache.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    // The widget's text as the renderer sets it on the current screen, with `line` for its text.
+    sdl::FittedText fitted(const std::string& name, const std::string& line) {
+        TextWidget w = obj(name).component<TextWidget>();
+        w.text = line;
+        const float scale = std::fabs(obj(name).transform().worldScale2D().y);
+        return sdl::fitWidgetText(*cache, w, w.size * scale * engine.camera().pixelsPerUnit());
+    }
+    static constexpr const char* kTexts[] = {"adbadge", "adheadline", "adadvertiser",
+                                             "adcalltoaction"};
+    sdl::SdlContext sdl{sdl::SdlContext::Mode::Offscreen};
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<sdl::TextCache> cache;
+};
 
 TEST_F(NativePanelText, EveryTextStaysInsideItsBoxAtEverySize) {
-    sdl::SdlContext sdl{sdl::SdlContext::Mode::Offscreen};
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    {
-        sdl::TextCache cache(renderer, openFolder(TW_GAME_DATA), kFont);
-        boot(13);
-        runUntil(3);
-        ASSERT_TRUE(obj("adcard").active()) << "a native ad is on show";
-        std::vector<std::pair<std::string, std::string>> texts;  // object, text
-        for (const char* name : {"adbadge", "adheadline", "adadvertiser", "adcalltoaction"})
-            texts.emplace_back(name, obj(name).component<TextWidget>().text);
-        texts.emplace_back("adheadline", "Native ad failed to load: No fill.");
-        for (Vec2 screen : kSizes) {
-            engine.camera().screen = screen;
-            const float ppu = engine.camera().pixelsPerUnit();
-            for (const auto& [name, line] : texts) {
-                SCOPED_TRACE(name + " \"" + line + "\" at " + std::to_string(screen.x));
-                TextWidget w = obj(name).component<TextWidget>();
-                ASSERT_GT(w.box.x, 0) << "a native text without a box to fit";
-                w.text = line;
-                const float scale = std::fabs(obj(name).transform().worldScale2D().y);
-                const sdl::FittedText t = sdl::fitWidgetText(cache, w, w.size * scale * ppu);
-                ASSERT_NE(t.texture, nullptr);
-                EXPECT_LE(t.w, w.box.x * scale * ppu + 0.5f);
-                EXPECT_LE(t.h, w.box.y * scale * ppu + 0.5f);
-            }
+    boot(13);
+    runUntil(3);
+    ASSERT_TRUE(obj("adcard").active()) << "a native ad is on show";
+    std::vector<std::pair<std::string, std::string>> texts;  // object, text
+    for (const char* name : kTexts)
+        texts.emplace_back(name, obj(name).component<TextWidget>().text);
+    texts.emplace_back("adheadline", "Native ad failed to load: No fill.");
+    for (Vec2 screen : kSizes) {
+        engine.camera().screen = screen;
+        const float ppu = engine.camera().pixelsPerUnit();
+        for (const auto& [name, line] : texts) {
+            SCOPED_TRACE(name + " \"" + line + "\" at " + std::to_string(screen.x));
+            const TextWidget& w = obj(name).component<TextWidget>();
+            ASSERT_GT(w.box.x, 0) << "a native text without a box to fit";
+            const float scale = std::fabs(obj(name).transform().worldScale2D().y);
+            const sdl::FittedText t = fitted(name, line);
+            ASSERT_NE(t.texture, nullptr);
+            EXPECT_LE(t.w, w.box.x * scale * ppu + 0.5f);
+            EXPECT_LE(t.h, w.box.y * scale * ppu + 0.5f);
         }
-        engine.shutdown();
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
+}
+
+// On a 6.4-inch 20:9 phone held sideways the ad served reads and takes a finger: each of its
+// texts set at least 11 dp tall, its call to action (plate and hit area) at least 48 dp on
+// each side; and the whole card lies inside the design area, so it shows whole at every shape.
+TEST_F(NativePanelText, OnAPhoneItsTextsAreAtLeast11DpAndItsCallToAction48Dp) {
+    boot(13);
+    runUntil(3);
+    ASSERT_TRUE(obj("adcard").active()) << "a native ad is on show";
+    engine.camera().screen = {2400, 1080};
+    const float perDp = phonePixelsPerDp(engine.camera().screen);
+    const float dpPerUnit = engine.camera().pixelsPerUnit() / perDp;
+    for (const char* name : kTexts) {
+        const sdl::FittedText t = fitted(name, obj(name).component<TextWidget>().text);
+        ASSERT_NE(t.texture, nullptr) << name;
+        EXPECT_GE(t.lineHeight / perDp, 11.0f) << name << " is set smaller than 11 dp";
+    }
+    auto dp = [&](const char* name, Vec2 size) {
+        const Vec2 k = obj(name).transform().worldScale2D();
+        return Vec2{std::fabs(size.x * k.x) * dpPerUnit, std::fabs(size.y * k.y) * dpPerUnit};
+    };
+    for (auto [what, side] :
+         {std::pair{"hit area", dp("adcalltoaction", obj("adcalltoaction").collider().size)},
+          std::pair{"plate", dp("adctaplate", obj("adctaplate").sprite().size)}}) {
+        EXPECT_GE(side.x, 48.0f) << "the call to action's " << what << " is too narrow";
+        EXPECT_GE(side.y, 48.0f) << "the call to action's " << what << " is too low";
+    }
+    const Vec3 c = obj("adcard").transform().position();
+    const Vec2 card = dp("adcard", obj("adcard").sprite().size);
+    const Vec2 half{card.x / dpPerUnit / 2, card.y / dpPerUnit / 2};
+    EXPECT_GE(c.x - half.x, -Camera::kDesignHalfWidth);
+    EXPECT_LE(c.x + half.x, Camera::kDesignHalfWidth);
+    EXPECT_GE(c.y - half.y, -Camera::kDesignHalfHeight);
+    EXPECT_LE(c.y + half.y, Camera::kDesignHalfHeight);
 }
 
 }  // namespace

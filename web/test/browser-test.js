@@ -66,9 +66,10 @@ function objectPosition(sceneFile, name) {
   if (o.parent) throw new Error(`"${name}" has a parent; the test expects a top-level object`);
   return o.position || [0, 0, 0];
 }
-// The test card's close box: in the top right corner of a panel 80% of the screen.
+// The test card's close box: in the top right corner of a panel 80% of the screen, at least
+// 48 CSS pixels (48 dp) on each side.
 function closeBox({ width, height }) {
-  const side = Math.min(width, height) * 0.12;
+  const side = Math.min(Math.max(Math.min(width, height) * 0.12, 48), height * 0.8 * 0.4);
   return { x: width * 0.9 - side * 0.7, y: height * 0.1 + side * 0.7 };
 }
 

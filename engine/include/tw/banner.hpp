@@ -2,7 +2,7 @@
 // Where a banner ad goes: a smart banner, the full width of the screen along its top, as tall as
 // the screen's height in density-independent pixels (dp, 160 to the inch) asks: 32 dp up to
 // 400 dp, 50 dp up to 720 dp, 90 dp above. The game lays nothing that must be touched there
-// (tests/game/screen_layout_test.cpp holds every scene to it).
+// (tests/sdl/sdl_screen_layout_test.cpp holds every scene to it).
 #include <algorithm>
 #include <cmath>
 #include <tw/math.hpp>
