@@ -27,8 +27,8 @@ std::shared_ptr<const Sound> tone(float hz) {
 
 void startFour(Mix& mix) {
     const float notes[] = {220, 330, 440, 550};
-    for (int i = 0; i < 4; ++i) {
-        Voice& v = mix.voices[static_cast<std::size_t>(i + 1)];
+    for (std::size_t i = 0; i < 4; ++i) {
+        Voice& v = mix.voices[i + 1];
         v.sound = tone(notes[i]);
         v.loop = true;
         v.active = true;

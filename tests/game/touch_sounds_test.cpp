@@ -47,7 +47,7 @@ std::vector<std::string> traceOf(int scene, double seconds) {
 std::string timeOf(const std::vector<std::string>& lines, const std::string& event,
                    double from = 0) {
     for (const std::string& line : lines) {
-        const std::string time = line.substr(0, line.find(' '));
+        std::string time = line.substr(0, line.find(' '));
         if (line.substr(line.find(' ') + 1) == event && std::stod(time) >= from) return time;
     }
     return "";
