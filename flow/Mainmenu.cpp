@@ -3,6 +3,7 @@
 #include <tw/autoplay.hpp>
 #include "behaviours/button_effects.hpp"
 #include "chain/scene_table.hpp"
+#include "flow/press_sound.hpp"
 #include "flow/store_link.hpp"
 
 using tw::Ease;
@@ -18,10 +19,12 @@ const bool mainmenuPlayed = tw::registerAutoplay(
 
 void Mainmenu::play() {
     loadScene(scenes::loading);
+    playPressSound(*this);
 }
 
 void Mainmenu::ratebtnaction() {
     openStoreLink(*this);
+    playPressSound(*this);
 }
 
 tw::Sequence Mainmenu::truckcomes() {

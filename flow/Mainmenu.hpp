@@ -6,7 +6,7 @@
 class Mainmenu : public tw::Behaviour {
     TW_BEHAVIOUR(Mainmenu)
     TW_NEEDS("door1", "door2", "dooropen", "trucksound", "truck", "menu", "playbtn", "ratebtn",
-             "btnappear", "parentalgate")
+             "btnappear", "clicksound", "parentalgate")
     TW_ADDS("ButtonEffect")
     void start() override { truckcomes(); }
     void play();

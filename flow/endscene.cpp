@@ -7,6 +7,7 @@
 #include "behaviours/button_effects.hpp"
 #include "chain/scene_table.hpp"
 #include "flow/gamamanger.hpp"
+#include "flow/press_sound.hpp"
 #include "flow/store_link.hpp"
 #include "flow/visibility.hpp"
 
@@ -61,12 +62,15 @@ void endscene::update() {
 
 void endscene::home() {
     loadScene(scenes::menu);
+    playPressSound(*this);
 }
 void endscene::replay() {
     loadScene(scenes::loading);
+    playPressSound(*this);
 }
 void endscene::ratebtnaction() {
     openStoreLink(*this);
+    playPressSound(*this);
 }
 
 tw::Sequence endscene::buscomes(std::string busname) {

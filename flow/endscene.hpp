@@ -8,8 +8,8 @@
 
 class endscene : public tw::Behaviour {
     TW_BEHAVIOUR(endscene)
-    TW_NEEDS("cloudsone", "clouds", "bussound", "btnappear", "homebtn", "replaybtn", "ratebtn",
-             "pinktruck", "redtruck", "greentruck", "plaintruck", "parentalgate")
+    TW_NEEDS("cloudsone", "clouds", "bussound", "btnappear", "clicksound", "homebtn", "replaybtn",
+             "ratebtn", "pinktruck", "redtruck", "greentruck", "plaintruck", "parentalgate")
     TW_ADDS("ButtonEffect")
     TW_COPIES("clouds")
     float starttime = 0;

@@ -354,7 +354,14 @@ snd_paint_pick() {        # a colour picked: a wet blob of paint and a small bri
   mix pp pp_blob 0.55 pp_bell 0.45
   fx paint_pick pp
 }
-TAP_SOUNDS='lid_slide battery_lift paint_pick'
+snd_button_press() {      # a button pressed (play, home, replay, rate): a soft rubbery press and a
+                          # short bright pip, the same for every button
+  click bp_press 1200 700 0.06
+  bell bp_pip A6 0.20 0.03 0.2
+  mix bp bp_press 0.5 bp_pip 0.5
+  fx button_press bp
+}
+TAP_SOUNDS='lid_slide battery_lift paint_pick button_press'
 
 # ------------------------------------------------------------------ check ---
 LOOP_NAMES='truck_engine rubbing water_spray shower mover spray_paint music_loop'
@@ -466,7 +473,7 @@ build() {
   snd_screw_drill; snd_mirror_seat
   snd_pump_strokes
   snd_charge_blip
-  snd_lid_slide; snd_battery_lift; snd_paint_pick
+  snd_lid_slide; snd_battery_lift; snd_paint_pick; snd_button_press
 }
 
 case ${1:-} in

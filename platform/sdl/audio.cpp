@@ -27,9 +27,6 @@ class DeviceLock {
     SDL_AudioDeviceID device_;
 };
 
-// A little under a second of frames: more than any device asks for in one call.
-constexpr std::size_t kScratchFrames = 1 << 15;
-
 }  // namespace
 
 Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder, Start start)
@@ -73,59 +70,8 @@ Audio::~Audio() {
 }
 
 void Audio::mixInto(void* self, Uint8* out, int bytes) {
-    Mix& m = *static_cast<Mix*>(self);
-    auto* o = reinterpret_cast<float*>(out);
-    const std::size_t frames =
-        std::min(static_cast<std::size_t>(bytes) / (sizeof(float) * kMixChannels), kScratchFrames);
-    std::fill(o, o + static_cast<std::size_t>(bytes) / sizeof(float), 0.0f);
-    static thread_local std::vector<float> scratch(kScratchFrames * kMixChannels);
-    const float master = m.muted ? 0.0f : m.master;
-    for (Voice& v : m.voices) {
-        if (!v.active) continue;
-        std::size_t done = 0;
-        if (v.stream) {
-            bool rewound = false;
-            while (done < frames) {
-                std::size_t got = 0;
-                try {
-                    got = v.stream->read(scratch.data() + done * kMixChannels, frames - done);
-                } catch (const std::exception& e) {
-                    m.streamFailure = e.what();
-                    v.active = false;
-                    break;
-                }
-                done += got;
-                if (done == frames) break;
-                // The end of the stream: once more from the top, or it has ended.
-                if (!v.loop || (rewound && got == 0)) {
-                    v.active = false;
-                    break;
-                }
-                v.stream->rewind();
-                rewound = true;
-            }
-            const float gain = v.volume * master;
-            for (std::size_t i = 0; i < done * kMixChannels; ++i) o[i] += scratch[i] * gain;
-            continue;
-        }
-        const std::vector<float>& s = v.sound->samples;
-        const float gain = v.volume * master;
-        while (done < frames) {
-            const std::size_t n = std::min(frames - done, v.sound->frames() - v.at);
-            const float* from = s.data() + v.at * kMixChannels;
-            float* to = o + done * kMixChannels;
-            for (std::size_t i = 0; i < n * kMixChannels; ++i) to[i] += from[i] * gain;
-            done += n;
-            v.at += n;
-            if (v.at < v.sound->frames()) continue;
-            v.at = 0;
-            if (!v.loop) {
-                v.active = false;
-                break;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < frames * kMixChannels; ++i) o[i] = std::clamp(o[i], -1.0f, 1.0f);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / (sizeof(float) * kMixChannels);
+    static_cast<Mix*>(self)->render(reinterpret_cast<float*>(out), frames);
 }
 
 std::shared_ptr<const std::string> Audio::bytes(const std::string& clip) {
@@ -318,9 +264,16 @@ void Audio::sweep(const Engine& engine) {
             ++it;
             continue;
         }
-        halt(it->second.channel);
+        if (!playsOut(it->second.channel)) halt(it->second.channel);
         it = channels_.erase(it);
     }
+}
+
+bool Audio::playsOut(int channel) const {
+    // Before the device runs nothing has been heard yet: a sound of a scene that is already
+    // gone would start late. `loop` is written on this thread only.
+    return device_ && channel != kMusicChannel &&
+           !mix_.voices[static_cast<std::size_t>(channel)].loop;
 }
 
 int Audio::channelOf(const AudioSource& source) const {

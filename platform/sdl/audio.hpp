@@ -2,17 +2,18 @@
 // Sound through SDL's own audio device and a small mixer of ours: each audio source plays on a
 // channel of its own, from the start, looping when the source loops. Short sounds are decoded
 // whole once; a music source is streamed (decoded as it plays, a few KiB at a time) on the
-// reserved music channel, one at a time. A source whose object has left the scene is silenced.
+// reserved music channel, one at a time. A loop whose object has left the scene is silenced;
+// a sound played once plays to its end.
 // With no sound device (or no driver at all) the game runs silent, saying so in one line. A
 // sound that cannot be loaded is one line naming its file, and counted (failedSounds()).
 #include <SDL.h>
 
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
 
 #include <tw/asset_source.hpp>
+#include "platform/sdl/mixer.hpp"
 #include "platform/sdl/sound_decoder.hpp"
 
 namespace tw {
@@ -24,7 +25,7 @@ namespace tw::sdl {
 
 class Audio {
   public:
-    static constexpr int kChannels = 32;
+    static constexpr int kChannels = Mix::kChannels;
     static constexpr int kMusicChannel = 0;
 
     // When the sound device is opened: at once, or by start(). Opening it can take a sound
@@ -45,7 +46,8 @@ class Audio {
 
     void play(const AudioSource& source);
     void stop(const AudioSource& source);
-    // Stops the sounds of sources that are no longer in the engine's scene.
+    // Stops the loops of sources that are no longer in the engine's scene; a sound played once
+    // plays to its end (a button's answer outlives the scene change it asks for).
     void sweep(const Engine& engine);
 
     // The channel the source's sound is playing on, or -1.
@@ -64,22 +66,6 @@ class Audio {
     int failedSounds() const { return failed_; }
 
   private:
-    struct Voice {
-        std::shared_ptr<const Sound> sound;   // a short sound
-        std::unique_ptr<SoundStream> stream;  // the music
-        // Set playing before start(): neither is decoded yet (start() does it).
-        std::string clip;
-        std::size_t at = 0;
-        float volume = 1;
-        bool loop = false;
-        bool active = false;
-    };
-    struct Mix {
-        std::array<Voice, kChannels> voices;
-        float master = 1;
-        bool muted = false;
-        std::string streamFailure;  // set on the audio thread, reported on the game's
-    };
     static void mixInto(void* self, Uint8* out, int bytes);
     std::shared_ptr<const Sound> sound(const std::string& clip);
     std::shared_ptr<const std::string> bytes(const std::string& clip);
@@ -90,6 +76,8 @@ class Audio {
     void reportStreamFailure();
     int freeChannel() const;
     void halt(int channel);
+    // Whether the sound on the channel may play to its end once its source has gone.
+    bool playsOut(int channel) const;
     void applyMaster();
     // Started with no device: nothing plays from then on.
     bool silent() const { return started_ && !device_; }

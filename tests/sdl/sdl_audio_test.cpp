@@ -114,6 +114,32 @@ TEST_F(Audio, ALoopEndsWhenItsObjectLeavesTheScene) {
     EXPECT_NE(audio->channelOf(music), -1);
 }
 
+// A button's answer is played on the frame that asks for the next scene: a sound played once
+// plays to its end after its scene, while a loop of that scene ends with it.
+TEST_F(Audio, ASoundPlayedOnceOutlivesItsSceneAndALoopDoesNot) {
+    AudioSource& press = source("clicksound", false);  // the one-second beep
+    AudioSource& hum = source("hum", true);
+    press.play();
+    hum.play();
+    const int pressChannel = audio->channelOf(press);
+    const int humChannel = audio->channelOf(hum);
+    ASSERT_NE(pressChannel, -1);
+    ASSERT_NE(humChannel, -1);
+    // The scene ends: both objects leave it.
+    engine.scene().destroy(engine.scene().find("clicksound"));
+    engine.scene().destroy(engine.scene().find("hum"));
+    engine.frame(0.1f);
+    audio->sweep(engine);
+    EXPECT_FALSE(audio->playing(humChannel));
+    EXPECT_TRUE(audio->playing(pressChannel));
+    // The next scene's sounds find other channels meanwhile, and the answer ends by itself.
+    AudioSource& next = source("next", false);
+    next.play();
+    EXPECT_NE(audio->channelOf(next), pressChannel);
+    for (int i = 0; i < 200 && audio->playing(pressChannel); ++i) SDL_Delay(10);
+    EXPECT_FALSE(audio->playing(pressChannel));
+}
+
 TEST_F(Audio, MusicIsStreamedOneSourceAtATimeAndHoldsWithTheRest) {
     AudioSource& menu = source("music", true, true, "beep.ogg");
     AudioSource& other = source("other", true, true, "beep.ogg");
