@@ -112,7 +112,9 @@ void ParentalGate::showPanel(bool shown) {
 
 void ParentalGate::key(const std::string& digit) {
     if (!open_) return;
-    find("gatekeysound").audio().play();
+    // The key's sound is a cue of its own: a scene without it still has a gate that works.
+    if (tw::GameObject* sound = scene().tryFind("gatekeysound"))
+        if (auto* audio = sound->findComponent<tw::AudioSource>()) audio->play();
     quietSince_ = time();
     if (digit != std::to_string(asked_[entered_])) {
         close();

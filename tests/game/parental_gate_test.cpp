@@ -81,6 +81,14 @@ TEST_F(ParentalGateTest, TheAskedDigitsInWordsAndInOrderOpenTheStoreEachKeyWithI
     EXPECT_EQ(engine.sceneIndex(), 0);
 }
 
+TEST_F(ParentalGateTest, WithoutItsKeySoundTheGateStillLetsAGrownUpThrough) {
+    openFromMenu();
+    engine.scene().destroy(obj("gatekeysound"));
+    frames(1);
+    answer();
+    EXPECT_EQ(traced("url"), std::vector<std::string>{kStore});
+}
+
 TEST_F(ParentalGateTest, AWrongKeyAtAnyStepClosesThePanelAndNothingOpens) {
     openFromMenu();
     for (int step = 0; step < ParentalGate::kAsked; ++step) {
