@@ -2,6 +2,7 @@
 
 #include "ads/ad_networks.hpp"
 #include "ads/ad_settings.hpp"
+#include "ads/way_out.hpp"
 
 namespace {
 
@@ -111,4 +112,8 @@ void AdmobNative::DisplayAd(const std::shared_ptr<ads::NativeAd>&) {
     adNative->registerHeadline(find(adHeadline));
     adNative->registerCallToAction(find(adCallToAction));
     adNative->registerAdvertiser(find(adAdvertiser));
+    // A click leaves the game: the way out asks the game's grown-up's gate first.
+    adNative->guardClicks([this, alive = alive_](std::function<void()> click) {
+        if (*alive) ads::leaveGame(*this, std::move(click));
+    });
 }

@@ -123,6 +123,13 @@ class NativeAd {
     virtual bool registerAdvertiser(tw::GameObject& object) = 0;
     // The objects that show the ad's images; the number the network took.
     virtual std::size_t registerImages(const std::vector<tw::GameObject*>& objects) = 0;
+    // A click leaves the game for the ad's page, so the network hands each press on a
+    // registered object to `guard` with the click itself, which counts the click and follows
+    // it; the guard runs it now, later or never. None set: every press is a click at once. (A
+    // binding to a real network takes the presses as custom click gestures and records one
+    // when the guard runs the click.)
+    using ClickGuard = std::function<void(std::function<void()> click)>;
+    virtual void guardClicks(ClickGuard guard) = 0;
 };
 
 // Loads native ads for one ad unit id; one load, one answer.

@@ -203,6 +203,7 @@ class SimRewardedInterstitial : public RewardedInterstitialAd, public SimAd {
 struct NativeAdSeen {
     std::shared_ptr<sim::Core> core;
     bool viewed = false;
+    NativeAd::ClickGuard guard;  // what a press goes through before it is a click
 };
 
 class NativeAdAsset : public tw::Behaviour {
@@ -215,14 +216,19 @@ class NativeAdAsset : public tw::Behaviour {
         ad->core->trace("view-native");
     }
     void press() override {
-        if (ad) ad->core->trace("click-native");
+        if (!ad) return;
+        auto click = [core = ad->core] { core->trace("click-native"); };
+        if (ad->guard)
+            ad->guard(click);
+        else
+            click();
     }
 };
 
 class SimNativeAd : public NativeAd {
   public:
     SimNativeAd(std::shared_ptr<sim::Core> core, bool withImage)
-        : seen_(std::make_shared<NativeAdSeen>(NativeAdSeen{std::move(core)})),
+        : seen_(std::make_shared<NativeAdSeen>(NativeAdSeen{std::move(core), false, nullptr})),
           withImage_(withImage) {}
     std::string iconTexture() const override { return "ad_test_icon.svg"; }
     std::string adChoicesLogoTexture() const override { return "ad_choices.svg"; }
@@ -243,6 +249,7 @@ class SimNativeAd : public NativeAd {
         for (tw::GameObject* o : objects) taken += o && track(*o);
         return taken;
     }
+    void guardClicks(ClickGuard guard) override { seen_->guard = std::move(guard); }
 
   private:
     // An object shows one ad at a time: registering it again hands it to the newer ad.

@@ -138,9 +138,10 @@ std::vector<Option> optionTable() {
                      const std::string& v) { return wholeNumber(v, 1, 1000, line.window.fps); }},
         {.name = "--input",
          .value = "FILE",
-         .help = "scripted input, one event a line in game seconds: \"0.5 press X Y\", \"move X "
-                 "Y\", \"release\", \"press-on NAME\", \"move-on NAME DX DY\", \"tap NAME\"; "
-                 "# comments",
+         .help =
+             "scripted input, one event a line in game seconds: \"0.5 press X Y\", \"move X "
+             "Y\", \"release\", \"press-on NAME [DX DY]\", \"move-on NAME DX DY\", \"tap NAME\"; "
+             "# comments",
          .runs = H,
          .apply = text(&sdl::WindowOptions::inputFile)},
         {.name = "--trace",

@@ -1,44 +1,53 @@
 #pragma once
-// A grown-up's gate before any link out of the game: a small panel over the scene whose control
-// ("parentalgate") must be held for `holdtime` seconds while the ring of dots around it fills.
-// A tap or a shorter hold does nothing (the ring empties again); a tap beside the panel, or
-// `closetime` seconds without a hold, closes it. Only a completed hold opens the address it
-// was opened for. The panel's objects are scenes/common/parental_gate.json; the behaviour sits
-// on the control.
+// A grown-up's gate before every way out of the game: a panel over the dimmed scene that asks,
+// in words, for four digits ("seven, two, nine, four") on a keypad of 0 to 9. Only someone who
+// reads gets through: the digits are new and the keys change places at every opening, and a
+// wrong key closes the panel. A tap beside the panel, or `closetime` seconds without a key,
+// closes it too. The four right keys in order run the way out it was opened for (the store's
+// page, an ad's click). The panel's objects are scenes/common/parental_gate.json, the words
+// included; the behaviour sits on the card, "parentalgate".
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <tw/engine.hpp>
 
 class ParentalGate : public tw::Behaviour {
     TW_BEHAVIOUR(ParentalGate)
-    TW_NEEDS("gatepanel", "gatebackdrop", "gatedot1", "gatedot2", "gatedot3", "gatedot4",
-             "gatedot5", "gatedot6", "gatedot7", "gatedot8", "gatedot9", "gatedot10", "gatedot11",
-             "gatedot12")
+    TW_NEEDS("gatepanel", "gatebackdrop", "gatetask", "gatekeysound", "gatekey0", "gatekey1",
+             "gatekey2", "gatekey3", "gatekey4", "gatekey5", "gatekey6", "gatekey7", "gatekey8",
+             "gatekey9")
   public:
-    static constexpr int kDots = 12;
-    float holdtime = 3;
+    static constexpr int kKeys = 10;  // the digits 0 to 9, each a key "gatekeyN"
+    static constexpr int kAsked = 4;  // digits asked at each opening, all different
+    // The digits' names, 0 to 9 in order, separated by spaces: the scene file gives them.
+    std::string words;
     float closetime = 10;
-    std::vector<tw::Field> fields() override {
-        return {{"holdtime", &holdtime, 0.5, 30}, {"closetime", &closetime, 1, 600}};
-    }
+    std::vector<tw::Field> fields() override;
 
-    // Shows the panel; a completed hold then opens `address`. Opening it again while it is up
-    // only renews its time.
-    void open(std::string address);
+    // Shows the panel with new digits and the keys in a new order; the right keys then run
+    // `leave`. Opening it while it is up only renews its time and what it lets out to.
+    void open(std::function<void()> leave);
     // Hides the panel (the backdrop's button calls it: a tap beside the panel).
     void close();
+    // A key's button, with its digit ("0" to "9"): answers with a sound, then counts or closes.
+    void key(const std::string& digit);
     bool isOpen() const { return open_; }
+    // The digits asked now, in order.
+    const std::array<int, kAsked>& asked() const { return asked_; }
 
     void update() override;
-    void press() override;
-    void release() override;
 
   private:
-    void fill(int dots);
+    void deal();
     void showPanel(bool shown);
 
-    std::string address_;
+    std::function<void()> leave_;
     bool open_ = false;
-    double heldSince_ = -1;  // game time the hold began; -1 when not held
-    double quietSince_ = 0;  // game time of the opening or of the last hold's end
-    int filled_ = -1;        // dots shown full
+    std::array<int, kAsked> asked_{};
+    int entered_ = 0;                      // right keys pressed so far
+    double quietSince_ = 0;                // game time of the opening or of the last key
+    std::uint32_t openings_ = 0;           // each opening draws anew
+    std::array<tw::Vec3, kKeys> slots_{};  // the keys' places as the file lays them out
+    bool slotsRead_ = false;
 };

@@ -10,7 +10,7 @@ struct GameSettings {
     // The store page opened by the rate buttons: https://<storeHost>/store/apps/details?id=<id>
     std::string storeHost = "play.google.com";
     std::string applicationId = "com.truckworkshop.game";
-    // The rate buttons open a grown-up's gate (a 3 s hold) before the store; off, they open it
-    // on a tap.
+    // Every way out (the rate buttons, a click on the native ad) opens a grown-up's gate first,
+    // which asks for four digits written as words; off, each goes out on a tap.
     bool parentalGate = true;
 };

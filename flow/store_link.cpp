@@ -2,7 +2,12 @@
 
 #include <cctype>
 
+#include "ads/way_out.hpp"
 #include "flow/ParentalGate.hpp"
+
+namespace {
+const bool waysOutGuarded = (ads::guardWaysOut(&leaveThroughGate), true);
+}  // namespace
 
 std::string percentEncode(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
@@ -27,12 +32,17 @@ std::string storeAddress(const GameSettings& settings) {
     return "https://" + host + "/store/apps/details?id=" + percentEncode(settings.applicationId);
 }
 
-void openStoreLink(tw::Behaviour& from) {
-    const GameSettings& settings = from.engine().settings().section<GameSettings>();
-    if (!settings.parentalGate) {
-        from.engine().openUrl(storeAddress(settings));
+void leaveThroughGate(tw::Behaviour& from, std::function<void()> leave) {
+    if (!from.engine().settings().section<GameSettings>().parentalGate) {
+        leave();
         return;
     }
     if (auto* gate = from.scene().find("parentalgate").get<ParentalGate>())
-        gate->open(storeAddress(settings));
+        gate->open(std::move(leave));
+}
+
+void openStoreLink(tw::Behaviour& from) {
+    tw::Engine& engine = from.engine();
+    const std::string address = storeAddress(engine.settings().section<GameSettings>());
+    leaveThroughGate(from, [&engine, address] { engine.openUrl(address); });
 }

@@ -379,6 +379,11 @@ void applyFields(Behaviour& b, const BehaviourData& data, const std::string& con
         if (!ok)
             throw SceneFileError(context + ": field \"" + name + "\": wrong type for " + data.type);
     }
+    for (const Field& f : fields)
+        if (auto* const* text = std::get_if<std::string*>(&f.target); text && f.check)
+            if (const std::string wrong = f.check(**text); !wrong.empty())
+                throw SceneFileError(context + ": field \"" + f.name + "\": " + wrong + " for " +
+                                     data.type);
 }
 
 ObjectData readObject(const Reader& r, const AssetIndex& assets) {
@@ -740,8 +745,7 @@ std::string readSceneText(const AssetSource& source, const std::string& path) {
         const AssetEntry entry = source.stat(path);
         if (entry.kind == EntryKind::file && entry.size > format::kMaxFileBytes)
             throw SceneFileError(source.name(path) + ": " + std::to_string(entry.size) +
-                                 " bytes, more than the " +
-                                 std::to_string(format::kMaxFileBytes) +
+                                 " bytes, more than the " + std::to_string(format::kMaxFileBytes) +
                                  " a scene file may hold");
         return source.read(path);
     } catch (const AssetError& e) {

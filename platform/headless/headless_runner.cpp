@@ -105,7 +105,7 @@ class ScriptPlayer {
                     pointer.up();
                     break;
                 case InputEvent::Kind::PressOn:
-                    pointer.down(screen(at(e)));
+                    pointer.down(screen(at(e) + Vec3{e.point.x, e.point.y, 0}));
                     break;
                 case InputEvent::Kind::MoveOn:
                     pointer.move(screen(at(e) + Vec3{e.point.x, e.point.y, 0}));

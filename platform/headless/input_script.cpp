@@ -14,13 +14,14 @@ struct Grammar {
     InputEvent::Kind kind;
     bool target;
     int numbers;
+    bool numbersOptional = false;  // all of them or none
 };
 
 constexpr Grammar kGrammar[] = {
     {"press", InputEvent::Kind::Press, false, 2},
     {"move", InputEvent::Kind::Move, false, 2},
     {"release", InputEvent::Kind::Release, false, 0},
-    {"press-on", InputEvent::Kind::PressOn, true, 0},
+    {"press-on", InputEvent::Kind::PressOn, true, 2, true},
     {"move-on", InputEvent::Kind::MoveOn, true, 2},
     {"tap", InputEvent::Kind::Tap, true, 0},
 };
@@ -71,9 +72,11 @@ std::vector<InputEvent> parseInputScript(const std::string& text, const std::str
         e.kind = g->kind;
         if (g->target && !(in >> e.target)) throw fail(word + " needs an object name");
         double values[2] = {0, 0};
-        for (int i = 0; i < g->numbers; ++i)
+        const bool none = g->numbersOptional && (in >> std::ws).eof();
+        for (int i = 0; i < g->numbers && !none; ++i)
             if (!readNumber(in, values[i]))
-                throw fail(word + " needs " + std::to_string(g->numbers) + " numbers");
+                throw fail(word + " needs " + std::to_string(g->numbers) + " numbers" +
+                           (g->numbersOptional ? " or none" : ""));
         e.point = {static_cast<float>(values[0]), static_cast<float>(values[1])};
         std::string extra;
         if (in >> extra) throw fail("unexpected \"" + extra + "\" after the event");

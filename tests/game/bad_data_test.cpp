@@ -110,6 +110,47 @@ TEST(BadSceneData, TheEndScenesBehaviourKeepsItsRangeAndIsNotOnTheCloudItCopies)
         "it is on");
 }
 
+// The gate's words are the one text the game shows grown-ups: each digit needs its own name.
+TEST(BadSceneData, TheGatesWordsNameEachDigitOnce) {
+    const AssetIndex assets = AssetIndex::scan(kGame / "assets");
+    const std::string gate = readWhole(kGame / "scenes/common/parental_gate.json");
+    const std::string words = "zero one two three four five six seven eight nine";
+    ASSERT_NE(gate.find(words), std::string::npos);
+    auto parse = [&](const std::string& to) {
+        std::string edited = gate;
+        edited.replace(edited.find("\"" + words + "\""), words.size() + 2, to);
+        const auto reader = [&](const std::string& path) {
+            return path == "common/parental_gate.json" ? edited
+                                                       : includesFrom(kGame / "scenes")(path);
+        };
+        return parseScene(readWhole(kGame / "scenes/00_menu.json"), "scenes/00_menu.json", assets,
+                          reader);
+    };
+    EXPECT_NO_THROW(parse("\"" + words + "\""));
+    const std::string message =
+        "object \"parentalgate\" (from scenes/common/parental_gate.json): field \"words\": must "
+        "be ten different words separated by spaces, the names of the digits 0 to 9 in order (";
+    for (auto [to, given] :
+         {std::pair{"\"zero one two three four five six seven eight\"", "9 words given"},
+          std::pair{"\"zero one two three four five six six eight nine\"", "\"six\" twice"},
+          std::pair{"\"\"", "0 words given"}}) {
+        SCOPED_TRACE(to);
+        expectRefused<SceneFileError>(
+            [&, &text = to] { parse(text); },
+            "scenes/00_menu.json: " + message + given + ") for ParentalGate");
+    }
+    // Without the field at all: the gate would ask nothing a grown-up can read.
+    std::string none = gate;
+    const auto at = none.find("\"fields\"");
+    none.replace(at, none.find('}', at) + 1 - at, "\"fields\": {}");
+    expectRefused<SceneFileError>(
+        [&] {
+            parseScene(R"({"include": ["common/parental_gate.json"], "objects": []})",
+                       "scenes/05_x.json", assets, [&](const std::string&) { return none; });
+        },
+        "scenes/05_x.json: " + message + "0 words given) for ParentalGate");
+}
+
 TEST(BadSettings, NumbersBeyondRangeAreRefusedByName) {
     expectRefused<SettingsError>(
         [] { Settings::parse(R"({"volume": 1e999})", "settings.json"); },

@@ -99,9 +99,9 @@ TEST(HeadlessRunner, AScriptNamingAMissingObjectStopsWithItsLine) {
 TEST(InputScript, AcceptsEveryEventKind) {
     const auto events = parseInputScript(
         "0.50 press 1.25 -0.40\n0.60 move 2.00 -0.40\n0.90 release\n1.00 press-on cloth  # note\n"
-        "1.10 move-on dust 0.2 0\n1.00 tap pinkbtn\n",
+        "1.10 move-on dust 0.2 0\n1.00 tap pinkbtn\n1.20 press-on card 0.5 -1\n",
         "in.txt");
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::Press);
     EXPECT_EQ(events[0].point, (Vec2{1.25f, -0.40f}));
     EXPECT_EQ(events[3].kind, InputEvent::Kind::PressOn);  // 1.00 events keep their order
@@ -109,6 +109,9 @@ TEST(InputScript, AcceptsEveryEventKind) {
     EXPECT_EQ(events[4].target, "pinkbtn");
     EXPECT_EQ(events[5].kind, InputEvent::Kind::MoveOn);
     EXPECT_EQ(events[5].point, (Vec2{0.2f, 0}));
+    EXPECT_EQ(events[3].point, (Vec2{0, 0})) << "press-on without an offset presses the object";
+    EXPECT_EQ(events[6].kind, InputEvent::Kind::PressOn);
+    EXPECT_EQ(events[6].point, (Vec2{0.5f, -1}));
 }
 
 TEST(InputScript, RejectsABadLineWithItsNumber) {
@@ -118,6 +121,7 @@ TEST(InputScript, RejectsABadLineWithItsNumber) {
         {"0.1 press 1\n", "in.txt:1: press needs 2 numbers"},
         {"0.1 press 1 nan\n", "in.txt:1: press needs 2 numbers"},
         {"0.1 tap\n", "in.txt:1: tap needs an object name"},
+        {"0.1 press-on card 1\n", "in.txt:1: press-on needs 2 numbers or none"},
         {"# c\n\n0.1 release now\n", "in.txt:3: unexpected \"now\""},
         {"-1 release\n", "in.txt:1: expected a time"},
         {"0.5\n", "in.txt:1: expected an event"},

@@ -2,11 +2,12 @@
 // fake one): when it asks, what it shows and registers, and how it fails.
 #include <gtest/gtest.h>
 
+#include <tw/scene_loader.hpp>
 #include "ads/AdmobNative.hpp"
 #include "ads/ad_networks.hpp"
 #include "ads/ad_settings.hpp"
-#include <tw/scene_loader.hpp>
 #include "engine_fixture.hpp"
+#include "flow/game_settings.hpp"
 #include "platform/headless/headless_runner.hpp"
 
 namespace tw::test {
@@ -82,14 +83,22 @@ TEST_F(NativePanel, WithFillOneRequestShowsTheAdAndTheRepeatingCallThenDoesNothi
     EXPECT_EQ(text("adheadline"), native.adNative->headlineText());
     EXPECT_EQ(text("adadvertiser"), native.adNative->advertiserText());
     EXPECT_EQ(text("adcalltoaction"), native.adNative->callToActionText());
-    // A press on a registered part is a click.
+    // A press on a registered part is a click, but a click leads out of the game: it goes
+    // through the game's grown-up's gate, and a scene without one lets nothing out. With the
+    // gate turned off, each press is a click.
     GameObject& cta = engine.scene().find("adcalltoaction");
     cta.addComponent<BoxCollider>().size = {2, 1};
     engine.activate({});
-    pressAt(cta.transform().position());
-    frames(1);
-    release();
-    frames(1);
+    auto press = [&] {
+        pressAt(cta.transform().position());
+        frames(1);
+        release();
+        frames(1);
+    };
+    press();
+    EXPECT_EQ(count("primary click-native"), 0u);
+    engine.settings().section<GameSettings>().parentalGate = false;
+    press();
     EXPECT_EQ(count("primary click-native"), 1u);
 }
 
@@ -118,6 +127,7 @@ struct NoImageAd : ads::NativeAd {
         note("images");
         return objects.size();
     }
+    void guardClicks(ClickGuard) override { note("guard"); }
     bool note(const std::string& what) {
         registered.push_back(what);
         return true;
@@ -169,7 +179,7 @@ TEST_F(NativePanel, AnAdWithoutImagesLeavesTheBodyImageAndRegistersTheRestInOrde
     EXPECT_EQ(text("adcalltoaction"), "Go");
     EXPECT_EQ(network->ad->registered,
               (std::vector<std::string>{"icon adicon", "logo adchoices", "headline adheadline",
-                                        "cta adcalltoaction", "advertiser adadvertiser"}));
+                                        "cta adcalltoaction", "advertiser adadvertiser", "guard"}));
 }
 
 // A network whose loads wait until the test answers them, in any order.

@@ -30,6 +30,10 @@ struct Field {
     std::string name;
     std::variant<float*, int*, bool*, std::string*> target;
     double min = -1e9, max = 1e9;
+    // A text field's rule: says what is wrong with the value, or nothing when it is good. It
+    // is held to the value the behaviour ends up with, whether the file sets it or not, so a
+    // field with a rule and an empty default must be set by every file that uses the behaviour.
+    std::string (*check)(const std::string& value) = nullptr;
 };
 
 class Behaviour {
