@@ -2,6 +2,8 @@
 // fake one): when it asks, what it shows and registers, and how it fails.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <tw/scene_loader.hpp>
 #include "ads/AdmobNative.hpp"
 #include "ads/ad_networks.hpp"
@@ -9,6 +11,7 @@
 #include "engine_fixture.hpp"
 #include "flow/game_settings.hpp"
 #include "platform/headless/headless_runner.hpp"
+#include "temp_dir.hpp"
 
 namespace tw::test {
 namespace {
@@ -248,6 +251,25 @@ TEST(NativePanelInTheEndScene, NoPartOfTheAdOverlapsAButton) {
         }
     }
     engine.shutdown();
+}
+
+// The end scene's buttons grow in from nothing after 3 s; until then they must not take the
+// presses meant for the ad shown beside them (a box scaled to 0 once caught every press on the
+// screen). With the gate off, a tap on the call to action is a click the moment the ad shows.
+TEST(NativePanelInTheEndScene, ATapOnTheShownAdIsAClickWhileTheButtonsAreStillHidden) {
+    TempDir dir{"native_tap"};
+    RunOptions o;
+    o.scene = 13;
+    o.seconds = 2.5;
+    o.dataDir = TW_GAME_DATA;
+    o.settingsFile = dir.write("settings.json", R"({"parentalGate": false})");
+    o.inputText = "2.0 tap adcalltoaction\n";
+    o.traceFile = "-";
+    std::ostringstream out, err;
+    ASSERT_EQ(runHeadless(o, out, err), 0) << err.str();
+    const std::string trace = out.str();
+    ASSERT_NE(trace.find("ad primary view-native"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("2.000 ad primary click-native"), std::string::npos) << trace;
 }
 
 }  // namespace
