@@ -1,9 +1,10 @@
 // The page around the game: hands emscripten its canvas and arguments, shows the loading
 // picture until the game's first frame, then fetches the other scenes' data (truck-workshop-
-// later.js, tried again until it is in; a scene that needs it waits for it), starts the sound on the first touch
-// (browsers keep it suspended until then) and asks for full screen held sideways, holds the game
-// while the tab is hidden, tells the game the screen's safe area, and keeps the page for offline
-// play (sw.js).
+// later-HASH.js and .data, checked against what the game's script says of them and tried again
+// until they are in; a scene that needs them waits for them under a wordless sign), starts the
+// sound on the first touch (browsers keep it suspended until then) and asks for full screen held
+// sideways, holds the game while the tab is hidden, tells the game the screen's safe area, and
+// keeps the page for offline play (sw.js).
 //   ?autoplay   the built-in player plays (the demo mode)
 //   ?trace      the game's trace lines go to the console, one console line each
 //   ?scene=N    starts in scene N, as a cold start does (for trying one stage)

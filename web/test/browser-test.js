@@ -444,9 +444,9 @@ async function waitForWorker(page, timeoutMs) {
 async function waitingSign(page) {
   return page.evaluate(() => {
     const sign = document.getElementById('waiting');
-    const css = getComputedStyle(sign);
-    return { waitingForData: !!window.Module.waitingForData, seen: sign.classList.contains('up') &&
-      css.visibility === 'visible' && Number(css.opacity) === 1, words: sign.innerText.trim(),
+    const css = sign && getComputedStyle(sign);
+    return { waitingForData: !!window.Module.waitingForData, seen: !!sign && sign.classList.contains('up') &&
+      css.visibility === 'visible' && Number(css.opacity) === 1, words: sign ? sign.innerText.trim() : '',
       problemShown: !document.querySelector('#loading .problem').hidden };
   });
 }
@@ -563,7 +563,8 @@ async function otherBuildChecks(browser, measured) {
   const item = await game.waitFor(/ audio itemcome play$/, 30000, shown);
   const failed = game.console.filter((l) => /^page later-data failed: /.test(l));
   const pkg = await page.evaluate(() => window.Module.laterPackage);
-  const hash = /-([0-9a-f]{16})\.data$/.exec(pkg.data)[1];
+  const named = pkg && /-([0-9a-f]{16})\.data$/.exec(pkg.data);
+  const hash = named ? named[1] : 'the build\'s hash, which the game\'s script does not name';
   const unnamed = (await game.fetches()).map((f) => f.file).filter((f) => !startFiles.has(f) && !f.includes(hash));
   measured.otherBuild = { navigations, failed, unnamed, unhashedRequests: server.requests(/^truck-workshop-later\./) };
   check('later files of another build are refused (the package by its hash, the script by its integrity), a ' +
