@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The browser test: builds the web page (tools/web.sh --build), serves it on loopback, and
-# plays it in Debian's headless Chromium driven by puppeteer-core (from npm, into the cache
-# folder; it drives that Chromium and downloads no browser of its own). Screenshots and the
-# measurements land in build/web/test/. Not part of tools/test.sh: it takes a few minutes.
+# The browser test: builds the web page (tools/web.sh --build) and plays it in Debian's headless
+# Chromium driven by puppeteer-core (from npm, into the cache folder; it drives that Chromium and
+# downloads no browser of its own), served on loopback by the test's own server (web/test/
+# server.js, which can answer with faults). Screenshots and the measurements land in
+# build/web/test/. Not part of tools/test.sh: it takes a few minutes. puppeteer-core stays on a
+# version whose node is Debian 12's (18) or newer: 26 asks for node 22.
 #
 #   bash tools/web-test.sh
 #
@@ -12,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 cache="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}"
-puppeteer_version=26.3.0
+puppeteer_version=24.43.1
 
 source tools/common.sh
 tw_help "$@"
@@ -35,30 +37,21 @@ fi
 
 bash tools/web.sh --build
 
-# A free port on loopback, and the page served there for as long as the test runs.
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/app >build/web/server.log 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
-  sleep 0.1
-done
-
 # What a phone downloads, gzipped as a server would send it.
 out="$root/build/web/test"
 mkdir -p "$out"
 {
   total=0
-  for f in truck-workshop.wasm truck-workshop.js truck-workshop.data truck-workshop-later.js \
-    truck-workshop-later.data index.html page.js page.css \
+  # The later package under its hashed names, the ones web/seal_later.py wrote last.
+  for f in truck-workshop.wasm truck-workshop.js truck-workshop.data \
+    $(cat build/web/app/later-packed/names.txt) index.html page.js page.css \
     loading_backdrop.svg wheel.svg sw.js manifest.webmanifest icon-192.png icon-512.png; do
     size=$(stat -c %s "build/web/app/$f")
     gz=$(gzip -9 -c "build/web/app/$f" | wc -c)
     total=$((total + gz))
-    printf '%-22s %9d bytes, %9d gzipped\n' "$f" "$size" "$gz"
+    printf '%-40s %9d bytes, %9d gzipped\n' "$f" "$size" "$gz"
   done
-  printf '%-22s %9s        %9d gzipped\n' "together" "" "$total"
+  printf '%-40s %9s        %9d gzipped\n' "together" "" "$total"
 } | tee "$out/sizes.txt"
 
 # The scene table, from the native headless runner: the test follows its chain.
@@ -66,5 +59,5 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target truck-workshop-headless >/dev/null
 build/release/app/truck-workshop-headless --list-scenes >"$out/scenes.tsv"
 
-NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "http://127.0.0.1:$port/" "$root" "$out" \
+NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "$root/build/web/app" "$root" "$out" \
   "$out/scenes.tsv"

@@ -42,9 +42,11 @@ target_link_libraries(tw_web_sdl INTERFACE
 
 
 # The page's files: truck-workshop.js, .wasm and .data (what the first scenes need, under /data,
-# there before the first frame), truck-workshop-later.js and -later.data (the other scenes'
-# pictures and sounds, fetched by the page after its first frame; web/split_data.py splits them),
-# plus the page itself, copied beside them (the target's folder: call this from its CMakeLists).
+# there before the first frame), truck-workshop-later-HASH.js and .data (the other scenes'
+# pictures and sounds, fetched by the page after its first frame; web/split_data.py splits them,
+# web/seal_later.py names them after their contents and writes what the page checks them by into
+# the game's script), plus the page itself, copied beside them (the target's folder: call this
+# from its CMakeLists).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TW_WEB_FIRST_SCENES "0,1" CACHE STRING
     "The scenes whose data the page's first package holds: the menu and the loading scene")
@@ -52,6 +54,9 @@ function(tw_web_app target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set(first "${CMAKE_CURRENT_BINARY_DIR}/data-first")
   set(later "${CMAKE_CURRENT_BINARY_DIR}/data-later")
+  set(packed "${CMAKE_CURRENT_BINARY_DIR}/later-packed")
+  set(sealed "${packed}/later-package.pre.js")
+  file(MAKE_DIRECTORY "${packed}")
   file(GLOB_RECURSE data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
        "${CMAKE_SOURCE_DIR}/assets/*")
   add_custom_command(OUTPUT "${first}/later.txt"
@@ -59,12 +64,20 @@ function(tw_web_app target)
             "${TW_WEB_FIRST_SCENES}" "${first}" "${later}"
     DEPENDS ${data} "${CMAKE_SOURCE_DIR}/web/split_data.py"
     COMMENT "Splitting the page's data in two packages" VERBATIM)
-  add_custom_command(OUTPUT "${target}-later.js" "${target}-later.data"
+  add_custom_command(OUTPUT "${packed}/${target}-later.js" "${packed}/${target}-later.data"
     COMMAND Python3::Interpreter "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
             "${target}-later.data" "--preload" "${later}@/data" "--js-output=${target}-later.js"
     DEPENDS "${first}/later.txt"
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" VERBATIM)
-  add_custom_target(${target}-data DEPENDS "${first}/later.txt" "${target}-later.js")
+    WORKING_DIRECTORY "${packed}" VERBATIM)
+  # The hashed names are the step's own business (they change with the data); what it declares
+  # is the script the link includes and the list the service worker is stamped from.
+  add_custom_command(OUTPUT "${sealed}" "${packed}/names.txt"
+    COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/web/seal_later.py" "${packed}"
+            "${CMAKE_CURRENT_BINARY_DIR}" "${target}" "${sealed}" "${packed}/names.txt"
+    DEPENDS "${packed}/${target}-later.js" "${packed}/${target}-later.data"
+            "${CMAKE_SOURCE_DIR}/web/seal_later.py"
+    COMMENT "Naming the later package after its contents" VERBATIM)
+  add_custom_target(${target}-data DEPENDS "${first}/later.txt" "${sealed}")
   add_dependencies(${target} ${target}-data)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
@@ -72,9 +85,9 @@ function(tw_web_app target)
     # What SDL2's own browser code calls into; from a file, where no make or shell
     # rewrites the dollar signs.
     "@${CMAKE_SOURCE_DIR}/web/sdl2-js.rsp"
-    "SHELL:--preload-file ${first}@/data")
+    "SHELL:--preload-file ${first}@/data" "SHELL:--pre-js ${sealed}")
   # Relinking when the data changes: the packed file is made by the link.
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data} "${sealed}")
   set(page_files)
   foreach(file web/index.html web/page.js web/page.css web/manifest.webmanifest
                web/icons/icon-192.png web/icons/icon-512.png
@@ -87,15 +100,16 @@ function(tw_web_app target)
   endforeach()
   add_custom_target(${target}-page ALL DEPENDS ${page_files})
   add_dependencies(${target} ${target}-page)
-  # The service worker, stamped with a hash of every file it keeps, once they are all built
-  # (a change of the page relinks, so that it is stamped again).
+  # The service worker, stamped with the hash of every file it keeps, once they are all built
+  # (a change of the page relinks, so that it is stamped again); the later package's names come
+  # from the step that made them.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_files}
-               "${CMAKE_SOURCE_DIR}/web/sw.js.in")
+               "${CMAKE_SOURCE_DIR}/web/sw.js.in" "${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake")
   set(offline index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png
-      loading_backdrop.svg wheel.svg ${target}.js ${target}.wasm ${target}.data
-      ${target}-later.js ${target}-later.data)
+      loading_backdrop.svg wheel.svg ${target}.js ${target}.wasm ${target}.data)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DAPP=${CMAKE_CURRENT_BINARY_DIR} -DIN=${CMAKE_SOURCE_DIR}/web/sw.js.in
-            "-DFILES=${offline}" -P ${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake
+            "-DFILES=${offline}" "-DMORE_FILES=${packed}/names.txt"
+            -P ${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake
     VERBATIM)
 endfunction()

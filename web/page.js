@@ -1,9 +1,10 @@
 // The page around the game: hands emscripten its canvas and arguments, shows the loading
 // picture until the game's first frame, then fetches the other scenes' data (truck-workshop-
-// later.js, tried again until it is in; a scene that needs it waits for it), starts the sound on the first touch
-// (browsers keep it suspended until then) and asks for full screen held sideways, holds the game
-// while the tab is hidden, tells the game the screen's safe area, and keeps the page for offline
-// play (sw.js).
+// later-HASH.js and .data, checked against what the game's script says of them and tried again
+// until they are in; a scene that needs them waits for them under a wordless sign), starts the
+// sound on the first touch (browsers keep it suspended until then) and asks for full screen held
+// sideways, holds the game while the tab is hidden, tells the game the screen's safe area, and
+// keeps the page for offline play (sw.js).
 //   ?autoplay   the built-in player plays (the demo mode)
 //   ?trace      the game's trace lines go to the console, one console line each
 //   ?scene=N    starts in scene N, as a cold start does (for trying one stage)
@@ -17,6 +18,7 @@
   if (scene !== null && /^\d{1,2}$/.test(scene)) args.push('--scene', scene);
 
   const loading = document.getElementById('loading');
+  const waiting = document.getElementById('waiting');
   const fill = loading.querySelector('.fill');
   const problem = loading.querySelector('.problem');
   let started = false;
@@ -35,62 +37,123 @@
   }
 
   // The later scenes' pictures and sounds: after the first frame, or at once when the game starts
-  // in one of those scenes. The page fetches truck-workshop-later.data itself and hands it to the
-  // package script (truck-workshop-later.js, which puts it into the game's /data) through
-  // getPreloadedPackage, so the script runs once, with the data in hand: a run of it that failed
-  // on the network would leave its files' run dependencies waiting for ever, and a second run
-  // would add the files again. Until both are in, each failure is tried again after a pause that
-  // grows to a few seconds, or at once when the browser is back online: a scene that needs them
-  // waits for them, and must not wait for ever on a flaky network.
-  const laterData = 'truck-workshop-later.data';
-  const laterScript = 'truck-workshop-later.js';
+  // in one of those scenes. Both files are named after their build, and the game's own script
+  // (truck-workshop.js) says what they must be (Module.laterPackage, web/seal_later.py), so that a
+  // page never runs on the later files of another build. The page fetches the .data itself,
+  // checks its size and SHA-256 (the hash where the browser offers one: https or this machine),
+  // and hands it to the package script through getPreloadedPackage, so the script runs once,
+  // with the data in hand (a run of it that failed on the network would leave its files' run
+  // dependencies waiting for ever, and a second run would add the files again); the browser runs
+  // the script only if it matches its integrity. Until both are in, each failure (no answer, an
+  // error status, a package cut short, empty or of another build) is tried again, past the
+  // browser's HTTP cache, which may hold the bad copy, after a pause that grows to a few
+  // seconds, or at once when the browser is back online: a scene that needs them waits for them,
+  // with the waiting sign up, and must not wait for ever on a flaky network. A package that is
+  // no longer there (404) means a new build has taken this one's place on the server: a page that
+  // is waiting for it starts again, once, in the new build.
   let laterAsked = false;
-  let laterBytes = null;     // the package, fetched, until its script takes it
+  let laterBytes = null;     // the package, fetched and checked, until its script takes it
   let laterRunning = false;  // the script is in the page: its run dependencies are the data's
   let laterBusy = false;     // a request is out
   let retryTimer = null;
   let retryMs = 500;
+  let dataTries = 0;
+  let scriptTries = 0;
   let firstPackage = { done: 0, total: 0 };
 
-  function laterFailed(what) {
+  function laterFailed(what, status) {
     laterBusy = false;
+    if ((status === 404 || status === 410) && (!started || window.Module.waitingForData) && startAgainOnce()) {
+      console.warn('page later-data failed: ' + what + '; this build has left the server: starting again');
+      location.reload();
+      return;
+    }
     console.warn('page later-data failed: ' + what + '; again in ' + retryMs + ' ms');
     retryTimer = setTimeout(laterStep, retryMs);
     retryMs = Math.min(2 * retryMs, 4000);
+  }
+
+  // Whether this page may start again for its build's files having gone: once a visit and build.
+  function startAgainOnce() {
+    const key = 'truck-workshop-started-again-for';
+    const build = window.Module.laterPackage.data;
+    try {
+      if (sessionStorage.getItem(key) === build) return false;
+      sessionStorage.setItem(key, build);
+      return true;
+    } catch (e) {
+      return false;  // no storage here: a reload might never end
+    }
+  }
+
+  class PackageError extends Error {
+    constructor(message, status) {
+      super(message);
+      this.status = status;
+    }
+  }
+
+  const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+
+  // The later package's bytes, exactly this build's, or a PackageError saying what came instead.
+  async function fetchPackage(pkg, fresh) {
+    const response = await fetch(pkg.data, { cache: fresh ? 'reload' : 'default' });
+    if (!response.ok) throw new PackageError(pkg.data + ' answered ' + response.status, response.status);
+    const bytes = new Uint8Array(pkg.bytes);
+    let loaded = 0;
+    const reader = response.body && response.body.getReader();
+    for (;;) {
+      const chunk = reader ? await reader.read() : { done: true };
+      if (chunk.done) break;
+      if (loaded + chunk.value.length > bytes.length) {
+        reader.cancel();
+        throw new PackageError(pkg.data + ': more than its ' + pkg.bytes + ' bytes');
+      }
+      bytes.set(chunk.value, loaded);
+      loaded += chunk.value.length;
+      // A start in a later scene still shows the bar: both packages together.
+      if (!started) progress(firstPackage.done + loaded, firstPackage.total + pkg.bytes);
+    }
+    if (loaded !== pkg.bytes) throw new PackageError(pkg.data + ': ' + loaded + ' bytes of its ' + pkg.bytes);
+    if (window.crypto && crypto.subtle) {
+      const got = hex(await crypto.subtle.digest('SHA-256', bytes));
+      if (got !== pkg.sha256) throw new PackageError(pkg.data + ': not this build\'s (its SHA-256 is ' + got + ')');
+    }
+    return bytes.buffer;
   }
 
   function laterStep() {
     clearTimeout(retryTimer);
     retryTimer = null;
     if (laterBusy || laterRunning) return;
+    const pkg = window.Module.laterPackage;
+    if (!pkg) {
+      console.warn('page later-data: the game\'s script names no later package');
+      return;
+    }
     laterBusy = true;
     if (!laterBytes) {
-      const xhr = new XMLHttpRequest();
-      xhr.open('GET', laterData, true);
-      xhr.responseType = 'arraybuffer';
-      xhr.onprogress = (e) => {
-        // A start in a later scene still shows the bar: both packages together.
-        if (!started && e.total) progress(firstPackage.done + e.loaded, firstPackage.total + e.total);
-      };
-      xhr.onerror = () => laterFailed('no answer for ' + laterData);
-      xhr.onload = () => {
-        if (xhr.status !== 200 && xhr.status !== 304) return laterFailed(laterData + ' answered ' + xhr.status);
-        laterBytes = xhr.response;
-        laterBusy = false;
-        laterStep();
-      };
-      xhr.send();
+      fetchPackage(pkg, dataTries++ > 0).then(
+        (bytes) => {
+          laterBytes = bytes;
+          laterBusy = false;
+          laterStep();
+        },
+        (e) => laterFailed(e instanceof PackageError ? e.message : 'no answer for ' + pkg.data, e.status),
+      );
       return;
     }
     const script = document.createElement('script');
-    script.src = laterScript;
+    // Tried again under a query of its own, which no cache answers with the copy that failed.
+    script.src = pkg.script + (scriptTries++ > 0 ? '?try=' + scriptTries : '');
+    script.integrity = pkg.integrity;
     script.onload = () => {
       laterBusy = false;
     };
     script.onerror = () => {
-      script.remove();  // it did not load, so it did not run: the bytes are still ours
+      script.remove();  // it did not load, or was not this build's, so it did not run: the bytes are still ours
       laterRunning = false;
-      laterFailed('no answer for ' + laterScript);
+      laterFailed('no answer for ' + pkg.script + ', or not this build\'s');
     };
     laterRunning = true;  // it runs as it loads, and its run dependencies go with it
     document.body.appendChild(script);
@@ -130,9 +193,13 @@
       fetchLaterData();
     },
     fetchLaterData,
+    // Called by the game when a scene load starts or stops waiting for the later data: the sign
+    // turns over the held scene meanwhile (the loading picture's wheel; after a moment, so that
+    // a short wait shows nothing).
+    onWaitingForData: (on) => waiting.classList.toggle('up', on),
     // The later package's script asks here before it fetches anything itself.
     getPreloadedPackage: (name) => {
-      if (name !== laterData || !laterBytes) return null;
+      if (!laterBytes || name !== window.Module.laterPackage.data) return null;
       const bytes = laterBytes;
       laterBytes = null;
       return bytes;

@@ -15,6 +15,11 @@ EM_JS(void, pageGameState,
           Module.camera = {screenWidth, screenHeight, halfWidth, halfHeight,
                            shiftX,      shiftY,       insetTop,  insetLeft};
       });
+EM_JS(void, pageWaiting, (int waiting), {
+    const on = !!waiting;
+    if (on != !!Module.waitingForData && Module.onWaitingForData) Module.onWaitingForData(on);
+    Module.waitingForData = on;
+});
 EM_JS(void, pageCard, (int up), { Module.card = up ? (Module.card || {}) : null; });
 EM_JS(void, pageCardRect, (int which, double x, double y, double w, double h), {
     const names = [ "panel", "closeButton", "title", "body", "closeLabel" ];
@@ -31,6 +36,7 @@ void reportToPage(const Engine& engine, const std::optional<OverlayLayout>& card
     const Vec2 d = c.shift();
     pageGameState(engine.time(), c.screen.x, c.screen.y, c.halfWidth(), c.halfHeight(), d.x, d.y,
                   c.insets.top, c.insets.left);
+    pageWaiting(engine.waitingForData());
     pageCard(card.has_value());
     if (!card) return;
     const SDL_FRect* rects[] = {&card->panel, &card->closeButton, &card->title, &card->body,

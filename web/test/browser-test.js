@@ -1,8 +1,8 @@
 // The browser test: the web build in headless Chromium, driven over the DevTools protocol with
-// touch events, as a phone would send them. Run by tools/web-test.sh, which builds the page,
-// serves it on loopback and passes its address, and the scene table as the headless runner lists
-// it (truck-workshop-headless --list-scenes):
-//   node web/test/browser-test.js URL DATA_DIR OUT_DIR SCENE_TABLE
+// touch events, as a phone would send them. Run by tools/web-test.sh, which builds the page and
+// passes its folder (served on loopback by ./server.js, which can answer with faults) and the
+// scene table as the headless runner lists it (truck-workshop-headless --list-scenes):
+//   node web/test/browser-test.js APP_DIR DATA_DIR OUT_DIR SCENE_TABLE
 // It reads the game's trace lines from the console (the page's ?trace option), takes
 // screenshots of a phone held both ways, and writes what it measured to OUT_DIR/measured.json.
 'use strict';
@@ -10,12 +10,20 @@ const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./png.js');
+const { serve } = require('./server.js');
 
-const [url, dataDir, outDir, tableFile] = process.argv.slice(2);
-if (!url || !dataDir || !outDir || !tableFile) {
-  console.error('usage: node browser-test.js URL DATA_DIR OUT_DIR SCENE_TABLE');
+const [appDir, dataDir, outDir, tableFile] = process.argv.slice(2);
+if (!appDir || !dataDir || !outDir || !tableFile) {
+  console.error('usage: node browser-test.js APP_DIR DATA_DIR OUT_DIR SCENE_TABLE');
   process.exit(2);
 }
+let server = null;
+let url = '';
+// The later package's files, named after their build: truck-workshop-later-HASH.data and .js
+// (the faults also find them under the plain names of the builds before they were named so).
+const laterData = /^truck-workshop-later(-[0-9a-f]{16})?\.data$/;
+const laterScript = /^truck-workshop-later(-[0-9a-f]{16})?\.js$/;
+const laterFile = /truck-workshop-later-[0-9a-f]{16}\.(data|js)(\?|$)/;
 
 // The chain of the scene table: from the menu, each scene's first next one, up to the end scene
 // (the one that leads home to the menu).
@@ -91,8 +99,10 @@ class GamePage {
     page.on('pageerror', (e) => this.errors.push(e.message));
   }
 
-  static async open(browser, query, viewport, scale) {
-    const page = await browser.newPage();
+  // `where` is the browser, or a context of its own (no service worker, cache or storage of the
+  // others).
+  static async open(where, query, viewport, scale) {
+    const page = await where.newPage();
     await page.setViewport({ ...viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
     const game = new GamePage(page);
     await page.goto(url + query, { waitUntil: 'load' });
@@ -300,7 +310,7 @@ async function phoneChecks(browser, measured) {
     const keys = (await caches.keys()).filter((k) => k.startsWith('truck-workshop-'));
     const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => r.url.split('/').pop()) : [];
     return { state: reg.active && reg.active.state, controlled: !!navigator.serviceWorker.controller, keys,
-      files: kept.length, later: kept.filter((f) => /^truck-workshop-later\./.test(f)) };
+      files: kept.length, later: kept.filter((f) => /^truck-workshop-later-[0-9a-f]{16}\.(data|js)$/.test(f)) };
   });
   measured.serviceWorker = worker;
   check('the service worker is active and keeps one cache of this build, the later data too',
@@ -389,6 +399,187 @@ async function phoneChecks(browser, measured) {
   await small.page.close();
 }
 
+// --- the later package: what the page expects, what comes, what the worker keeps -------------
+// The page's files before its start: index.html's and what the game's script fetches itself.
+const startFiles = new Set(['', 'index.html', 'page.js', 'page.css', 'manifest.webmanifest', 'icon-192.png',
+  'loading_backdrop.svg', 'wheel.svg', 'truck-workshop.js', 'truck-workshop.wasm', 'truck-workshop.data']);
+
+// The package the game's script names (Module.laterPackage), every later file a cache of the
+// page's workers holds, with its size and hashes, and whether a worker is active.
+async function laterState(page) {
+  return page.evaluate(async () => {
+    const digest = async (bytes) => new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    const hex = (d) => Array.from(d, (x) => x.toString(16).padStart(2, '0')).join('');
+    const kept = [];
+    for (const key of (await caches.keys()).filter((k) => k.startsWith('truck-workshop-'))) {
+      const cache = await caches.open(key);
+      for (const request of await cache.keys()) {
+        if (!/truck-workshop-later/.test(request.url)) continue;
+        const bytes = await (await cache.match(request)).arrayBuffer();
+        const d = await digest(bytes);
+        kept.push({ file: request.url.split('/').pop(), bytes: bytes.byteLength, sha256: hex(d),
+          integrity: 'sha256-' + btoa(String.fromCharCode(...d)) });
+      }
+    }
+    const registrations = await navigator.serviceWorker.getRegistrations();
+    return { pkg: window.Module && window.Module.laterPackage, kept, registrations: registrations.length,
+      active: registrations.some((r) => r.active && r.active.state === 'activated') };
+  });
+}
+// Whether the worker keeps exactly the package the game's script names: its data and its script.
+const keepsThisBuilds = ({ pkg, kept }) => !!pkg && kept.length === 2 &&
+  kept.some((k) => k.file === pkg.data && k.bytes === pkg.bytes && k.sha256 === pkg.sha256) &&
+  kept.some((k) => k.file === pkg.script && k.integrity === pkg.integrity);
+
+async function waitForWorker(page, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  let state = await laterState(page);
+  while (!state.active && Date.now() < until) {
+    await sleep(200);
+    state = await laterState(page);
+  }
+  return state;
+}
+
+// What the waiting sign shows: up and seen (it fades in after a moment), and any words in it.
+async function waitingSign(page) {
+  return page.evaluate(() => {
+    const sign = document.getElementById('waiting');
+    const css = sign && getComputedStyle(sign);
+    return { waitingForData: !!window.Module.waitingForData, seen: !!sign && sign.classList.contains('up') &&
+      css.visibility === 'visible' && Number(css.opacity) === 1, words: sign ? sign.innerText.trim() : '',
+      problemShown: !document.querySelector('#loading .problem').hidden };
+  });
+}
+
+// A later package that comes wrong with status 200, cut short, then empty, for as long as the
+// server is broken: the page refuses each and asks again, the dust stage's load waits under the
+// wordless sign, no worker is asked for meanwhile; once the server is mended the stage plays
+// with all its art, the sign goes, and the worker keeps exactly this build's package.
+async function brokenPackageChecks(browser, measured) {
+  const context = await browser.createBrowserContext();
+  let broken = true;
+  server.fault(laterData, (bytes, n) =>
+    broken ? { status: 200, body: n % 2 ? bytes.subarray(0, bytes.length >> 1) : '' } : null);
+  const game = await GamePage.open(context, '?trace', landscape, 2);
+  await game.waitForFirstFrame(60000);
+  const ready = await game.waitFor(/ button playbtn enabled$/, 90000);
+  await game.tap(await game.toScreen(objectPosition('00_menu.json', 'playbtn')));
+  await game.waitFor(/ ad \S+ show-interstitial$/, 20000, ready);
+  await sleep(3400);
+  const beforeClose = game.lines.length;
+  await game.tap(closeBox(landscape));
+  const closed = await game.waitFor(/ ad \S+ closed-interstitial$/, 5000, beforeClose);
+  // The loading scene asks for the dust stage a few seconds after the card; that load is held,
+  // and the sign comes after a moment.
+  for (let i = 0; i < 150 && !(await waitingSign(game.page)).waitingForData; i++) await sleep(100);
+  await sleep(1000);
+  const held = await waitingSign(game.page);
+  const dustWhileBroken = game.lines.slice(beforeClose).some((l) => / scene 2$/.test(l));
+  const whileBroken = await laterState(game.page);
+  await game.shot('dust-waiting-sign-844x390.png');
+  const refused = game.console.filter((l) => /^page later-data failed: .* bytes of its \d+/.test(l));
+  broken = false;
+  const dust = await game.waitFor(/ scene 2$/, 20000, beforeClose);
+  const item = await game.waitFor(/ audio itemcome play$/, 30000, dust);
+  await sleep(500);
+  const after = await waitingSign(game.page);
+  const kept = await waitForWorker(game.page, 30000);
+  measured.brokenPackage = { held, refused: refused.length, requests: server.requests(laterData), after,
+    kept: kept.kept };
+  check('a later package cut short or empty with status 200 is refused and asked for again; the stage waits ' +
+    'under a sign with no words, then plays with all its art',
+    closed >= 0 && !dustWhileBroken && held.waitingForData && held.seen && held.words === '' &&
+    !held.problemShown && refused.some((l) => / 0 bytes of its/.test(l)) &&
+    refused.some((l) => !/ 0 bytes of its/.test(l)) && dust > closed && item > dust && !after.seen &&
+    !after.waitingForData && game.assetComplaints().length === 0 && game.errors.length === 0,
+    `${JSON.stringify(measured.brokenPackage)}; ${game.assetComplaints().concat(game.errors).join('; ')}`);
+  check('no worker is asked for while the package is bad, and then it keeps exactly this build\'s package',
+    whileBroken.registrations === 0 && whileBroken.kept.length === 0 && keepsThisBuilds(kept),
+    JSON.stringify({ whileBroken, kept }));
+  server.clear();
+  await context.close();
+}
+
+// The worker's own copy comes wrong: the page's package is sound, but each of the worker's tries
+// for it is answered cut short. The worker keeps nothing; a second visit, the server mended,
+// installs it whole, and offline a later scene then plays with all its art.
+async function brokenWorkerCopyChecks(browser, measured) {
+  const context = await browser.createBrowserContext();
+  server.fault(laterData, (bytes, n) =>
+    (n >= 2 && n <= 4 ? { status: 200, body: bytes.subarray(0, bytes.length - 1000) } : null));
+  const game = await GamePage.open(context, '?trace', landscape, 2);
+  await game.waitForFirstFrame(60000);
+  for (let i = 0; i < 300 && server.requests(laterData) < 4; i++) await sleep(100);
+  await sleep(1500);  // the worker gives up after its third try
+  const refused = await laterState(game.page);
+  server.clear();
+  game.firstFrameMs = null;
+  await game.page.reload({ waitUntil: 'load' });
+  await game.waitForFirstFrame(60000);
+  const second = await waitForWorker(game.page, 30000);
+  await game.page.close();
+  const offline = await context.newPage();
+  await offline.setOfflineMode(true);
+  await offline.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const later = new GamePage(offline);
+  await offline.goto(url + '?scene=13&trace', { waitUntil: 'load' }).catch(() => {});
+  const shown = await later.waitFor(/ scene 13$/, 60000);
+  const buttons = await later.waitFor(/ button homebtn enabled$/, 30000, shown);
+  measured.brokenWorkerCopy = { refused, second };
+  check('a worker whose copy of the package comes cut short keeps nothing; the next visit keeps this build\'s, ' +
+    'and offline a later scene plays with all its art',
+    !refused.active && refused.kept.length === 0 && keepsThisBuilds(second) && shown >= 0 && buttons > shown &&
+    later.assetComplaints().length === 0 && later.errors.length === 0,
+    `${JSON.stringify(measured.brokenWorkerCopy)}; ${later.assetComplaints().concat(later.errors).join('; ')}`);
+  await context.close();
+}
+
+// Later files of another build under this build's names (a server in the middle of a deploy): a
+// package of the same size with other bytes, then none at all (404: this build has left the
+// server), and a script that is not this build's. The page refuses the package by its hash,
+// starts again once for the 404, refuses the script by its integrity, and then plays the later
+// scene with all its art; it never asks for a later file without its build's hash.
+async function otherBuildChecks(browser, measured) {
+  const context = await browser.createBrowserContext();
+  server.fault(laterData, (bytes, n) => {
+    if (n === 1) {
+      const other = Buffer.from(bytes);
+      for (let i = other.length >> 1; i < other.length; i += 4096) other[i] ^= 0x5a;
+      return { status: 200, body: other };
+    }
+    return n === 2 ? { status: 404, body: 'not found' } : null;
+  });
+  server.fault(laterScript, (bytes, n) =>
+    (n === 1 ? { status: 200, body: bytes.toString().replace(/"package_uuid": "[^"]*"/, '"package_uuid": "another"') } : null));
+  const page = await context.newPage();
+  await page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  let navigations = 0;
+  page.on('framenavigated', (frame) => {
+    if (frame === page.mainFrame()) navigations++;
+  });
+  const game = new GamePage(page);
+  await page.goto(url + '?scene=2&trace', { waitUntil: 'load' });
+  const shown = await game.waitFor(/ scene 2$/, 60000);
+  const item = await game.waitFor(/ audio itemcome play$/, 30000, shown);
+  const failed = game.console.filter((l) => /^page later-data failed: /.test(l));
+  const pkg = await page.evaluate(() => window.Module.laterPackage);
+  const named = pkg && /-([0-9a-f]{16})\.data$/.exec(pkg.data);
+  const hash = named ? named[1] : 'the build\'s hash, which the game\'s script does not name';
+  const unnamed = (await game.fetches()).map((f) => f.file).filter((f) => !startFiles.has(f) && !f.includes(hash));
+  measured.otherBuild = { navigations, failed, unnamed, unhashedRequests: server.requests(/^truck-workshop-later\./) };
+  check('later files of another build are refused (the package by its hash, the script by its integrity), a ' +
+    'build gone from the server starts the page again once, and the scene then plays with all its art',
+    failed.length === 3 && /not this build's \(its SHA-256/.test(failed[0]) && /answered 404; .*starting again$/.test(failed[1]) &&
+    /\.js, or not this build's; again in/.test(failed[2]) && navigations === 2 && shown >= 0 && item > shown &&
+    game.assetComplaints().length === 0 && game.errors.length === 0,
+    `${JSON.stringify(measured.otherBuild)}; ${game.assetComplaints().concat(game.errors).join('; ')}`);
+  check('every file the page loads after its own is named after its build',
+    unnamed.length === 0 && measured.otherBuild.unhashedRequests === 0, JSON.stringify(measured.otherBuild));
+  server.clear();
+  await context.close();
+}
+
 async function frameRate(game, ms) {
   const intervals = await game.frameIntervals(ms);
   const med = median(intervals);
@@ -397,6 +588,8 @@ async function frameRate(game, ms) {
 
 // --- the test ---------------------------------------------------------------------------------
 async function main() {
+  server = await serve(appDir);
+  url = server.url;
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -415,7 +608,7 @@ async function main() {
     await game.waitFor(/ scene 0$/, 5000);
     await sleep(1000);
     const fetched = await game.fetches();
-    const later = fetched.filter((f) => /^truck-workshop-later\./.test(f.file));
+    const later = fetched.filter((f) => laterFile.test(f.file));
     measured.bytesBeforeFirstFrame = fetched.filter((f) => f.end <= first).reduce((n, f) => n + f.bytes, 0);
     check('the other scenes\' data is fetched after the first frame', first !== null &&
       later.length >= 1 && later.every((f) => f.start >= first), JSON.stringify(later));
@@ -557,7 +750,7 @@ async function main() {
       await page.setBypassServiceWorker(true);  // the worker's cache would answer at once
       await page.setRequestInterception(true);
       page.on('request', (r) => {
-        if (/truck-workshop-later\.data/.test(r.url())) setTimeout(() => r.continue(), holdMs);
+        if (laterFile.test(r.url()) && /\.data/.test(r.url())) setTimeout(() => r.continue(), holdMs);
         else r.continue();
       });
       await page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
@@ -586,11 +779,11 @@ async function main() {
       await page.setRequestInterception(true);
       const asked = { data: 0, script: 0 };
       page.on('request', (r) => {
-        if (/truck-workshop-later\.data/.test(r.url())) {
+        if (laterFile.test(r.url()) && /\.data/.test(r.url())) {
           asked.data++;
           if (asked.data === 1) return r.abort('failed');
           if (asked.data === 2) return r.respond({ status: 503, body: 'busy' });
-        } else if (/truck-workshop-later\.js/.test(r.url()) && ++asked.script === 1) {
+        } else if (laterFile.test(r.url()) && /\.js/.test(r.url()) && ++asked.script === 1) {
           return r.abort('failed');
         }
         r.continue();
@@ -627,6 +820,12 @@ async function main() {
       await page.close();
     }
 
+    // 3c. The later data comes wrong, cut short or from another build, to the page or to its
+    //     worker.
+    await brokenPackageChecks(browser, measured);
+    await brokenWorkerCopyChecks(browser, measured);
+    await otherBuildChecks(browser, measured);
+
     // 4. Navigation to the first frame, a few more times, for a median.
     for (let i = 0; i < 3; i++) {
       const again = await GamePage.open(browser, '', landscape, 2);
@@ -641,6 +840,7 @@ async function main() {
     await phoneChecks(browser, measured);
   } finally {
     await browser.close();
+    await server.close();
   }
   fs.writeFileSync(path.join(outDir, 'measured.json'), JSON.stringify(measured, null, 2) + '\n');
   console.log('measured: ' + JSON.stringify(measured));

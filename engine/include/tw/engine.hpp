@@ -74,6 +74,8 @@ class Engine {
     using SceneGate = std::function<bool(int index)>;
     void setSceneGate(SceneGate gate) { gate_ = std::move(gate); }
     bool sceneReady(int index) const { return !gate_ || gate_(index); }
+    // A load is held until its scene's data is here (the browser shows that it waits).
+    bool waitingForData() const { return waitingFor_ >= 0; }
     // Takes effect at the end of the current frame (or now, between frames, via loadNow).
     void loadScene(int index) { pendingLoad_ = index; }
     // Loads at once; for boot and tests, never from inside a frame.
