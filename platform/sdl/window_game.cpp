@@ -175,13 +175,17 @@ class WindowGame {
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
             return;
         }
+        // Only a frame that draws the scene is counted in screens of what it drew and held.
+        bool sceneDrawn = false;
         if (upright(engine_.camera().screen)) {
             turnPhone_.draw(window_.renderer, engine_.camera().screen);
         } else {
-            if (sceneMissing_)
+            if (sceneMissing_) {
                 drawErrorPicture();
-            else
+            } else {
                 renderer_.draw(engine_, &particles_);
+                sceneDrawn = true;
+            }
             if (const auto& banner = engine_.overlay().banner())
                 drawBanner(window_.renderer, renderer_.text(), *banner, engine_.camera().screen,
                            pixelsPerDp_);
@@ -193,8 +197,9 @@ class WindowGame {
         stats_.windowShown(presented);
         stats_.frame(begin, drawn, presented, loadedScene_);
         if (!shownOnce_) afterFirstFrame();
-        draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
-                     renderer_.screenPixels());
+        if (sceneDrawn)
+            draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
+                         renderer_.screenPixels());
         loadedScene_ = -1;
         pacer_.wait(begin);
         if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;

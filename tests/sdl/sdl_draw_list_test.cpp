@@ -232,5 +232,28 @@ TEST(DrawCounts, TheHeadlessRunnerCountsItsRunAtTheSizeAsked) {
     EXPECT_TRUE(std::regex_search(out, lines)) << out;
 }
 
+// A screen is the area the scene is drawn on: held upright the window draws the turn picture,
+// not the scene, and a frame of it counts nothing (it printed the menu's stand-ins as 5496
+// screens of a screen of no area). Held upright all along, nothing is printed.
+TEST(DrawCounts, TheWindowCountsOnlyTheFramesThatDrawTheScene) {
+    for (const auto& [size, counted] : {std::pair{"180x320", false}, {"320x180", true}}) {
+        SCOPED_TRACE(size);
+        int code = 0;
+        // No leak check: the window's driver libraries leak at exit under the dev build.
+        const std::string out = shell(
+            std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                        "ASAN_OPTIONS=detect_leaks=0 ") +
+                TW_GAME_EXE + " --data " TW_GAME_DATA " --quit-after 0.5 --stats --size " + size,
+            code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("frames: "), std::string::npos) << out;
+        const std::regex lines(
+            "drawn per frame: median [0-9.]+ screens, most [0-9.]+ screens \\(scene 0\\)\n"
+            "art held at most: [0-9.]+ MiB \\([0-3][.][0-9]+ screens, scene 0\\)\n");
+        EXPECT_EQ(std::regex_search(out, lines), counted) << out;
+        EXPECT_EQ(out.find("screens") != std::string::npos, counted) << out;
+    }
+}
+
 }  // namespace
 }  // namespace tw::test
