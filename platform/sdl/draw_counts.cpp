@@ -9,7 +9,8 @@ namespace tw::sdl {
 
 void DrawCounts::frame(int scene, double filled, std::size_t heldBytes, double screenPixels) {
     const double screen = std::max(screenPixels, 1.0);
-    frames_.push_back({scene, filled / screen, heldBytes, static_cast<double>(heldBytes) / (screen * 4)});
+    frames_.push_back(
+        {scene, filled / screen, heldBytes, static_cast<double>(heldBytes) / (screen * 4)});
 }
 
 DrawCounts::Summary DrawCounts::summary() const {
@@ -40,6 +41,7 @@ DrawCounts::Summary DrawCounts::summary(int scene) const {
 }
 
 void DrawCounts::print(std::ostream& out) const {
+    if (frames_.empty()) return;  // nothing drawn (held upright all along): nothing to count
     const Summary s = summary();
     char line[200];
     std::snprintf(line, sizeof line,

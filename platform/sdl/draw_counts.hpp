@@ -28,6 +28,7 @@ class DrawCounts {
     //   art held at most: X MiB (Y screens, scene N)
     // Then one line per scene, in the same terms:
     //   scene N: drawn median X, most Y screens; art held at most Z MiB (W screens)
+    // Nothing when no frame was counted.
     void print(std::ostream& out) const;
     // The frames of one scene alone (all of them for -1).
     Summary summary(int scene) const;

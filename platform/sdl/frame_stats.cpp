@@ -29,15 +29,20 @@ void FrameStats::frame(Clock::time_point begin, Clock::time_point drawn,
                        Clock::time_point presented, int loadedScene) {
     const double took = msBetween(begin, presented);
     const double work = msBetween(begin, drawn);
+    const double interval = lastPresent_ ? msBetween(*lastPresent_, presented) : 0;
+    if (lastPresent_) intervalMs_.push_back(interval);
+    lastPresent_ = presented;
     if (firstShownMs_ < 0) firstShownMs_ = msBetween(started_, presented);
     frameMs_.push_back(took);
     longestWorkMs_ = std::max(longestWorkMs_, work);
     if (loadedScene >= 0) {
         changes_.push_back({loadedScene, static_cast<long>(frameMs_.size()),
-                            msBetween(started_, begin), took, work});
+                            msBetween(started_, begin), took, work, interval});
     } else if (lastLoaded_) {
-        changes_.back().longestMs = std::max(changes_.back().longestMs, took);
-        changes_.back().longestWorkMs = std::max(changes_.back().longestWorkMs, work);
+        SceneChange& c = changes_.back();
+        c.longestMs = std::max(c.longestMs, took);
+        c.longestWorkMs = std::max(c.longestWorkMs, work);
+        c.longestIntervalMs = std::max(c.longestIntervalMs, interval);
     }
     lastLoaded_ = loadedScene >= 0;
 }
@@ -57,6 +62,14 @@ FrameStats::Summary FrameStats::summary() const {
     std::sort(sorted.begin(), sorted.end());
     s.medianMs = percentile(sorted, 50);
     s.p99Ms = percentile(sorted, 99);
+    if (intervalMs_.empty()) return s;
+    const auto gap = std::max_element(intervalMs_.begin(), intervalMs_.end());
+    s.intervalLongestMs = *gap;
+    s.intervalLongestAt = static_cast<long>(gap - intervalMs_.begin()) + 2;
+    sorted = intervalMs_;
+    std::sort(sorted.begin(), sorted.end());
+    s.intervalMedianMs = percentile(sorted, 50);
+    s.intervalP99Ms = percentile(sorted, 99);
     return s;
 }
 
@@ -66,16 +79,21 @@ void FrameStats::print(std::ostream& out) const {
         << " ms after start\nfirst scene frame shown: " << firstShownMs_
         << " ms after start\nframe median: " << s.medianMs << " ms, 99th percentile: " << s.p99Ms
         << " ms, longest: " << s.longestMs << " ms (frame " << s.longestAt << ")\n"
+        << "present to present: median " << s.intervalMedianMs
+        << " ms, 99th percentile: " << s.intervalP99Ms << " ms, longest: " << s.intervalLongestMs
+        << " ms (up to frame " << s.intervalLongestAt << ")\n"
         << "longest work of a frame (before the wait for the display): " << longestWorkMs_
         << " ms\n";
-    double longestChange = 0;
+    double longestChange = 0, longestChangeInterval = 0;
     for (const SceneChange& c : changes_) {
         out << "scene change to " << c.scene << " at " << std::lround(c.atMs) << " ms (frame "
             << c.frame << "): longest frame " << c.longestMs << " ms, work " << c.longestWorkMs
-            << " ms\n";
+            << " ms, present to present " << c.longestIntervalMs << " ms\n";
         longestChange = std::max(longestChange, c.longestMs);
+        longestChangeInterval = std::max(longestChangeInterval, c.longestIntervalMs);
     }
-    out << "longest frame at a scene change: " << longestChange << " ms\n";
+    out << "longest frame at a scene change: " << longestChange << " ms\n"
+        << "longest present to present at a scene change: " << longestChangeInterval << " ms\n";
     const MemoryUse m = memoryUse();
     out << "memory: " << static_cast<double>(m.rssKiB) / 1024 << " MiB resident, peak "
         << static_cast<double>(m.peakKiB) / 1024 << " MiB\n";

@@ -1,9 +1,12 @@
 #pragma once
 // Frame timings of a windowed run, for measuring (--stats): when the window and the first scene
-// frame were shown, the median, 99th percentile and longest frame, the longest frame at each
-// scene change (the frame that loaded the scene and the one after it), and the memory held.
+// frame were shown, the median, 99th percentile and longest frame, the same of the intervals
+// from one present to the next (what the player sees: the wait for the display included), the
+// longest frame and interval at each scene change (the frame that loaded the scene and the one
+// after it), and the memory held.
 #include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <vector>
 
 namespace tw::sdl {
@@ -25,6 +28,9 @@ class FrameStats {
         long frames = 0;
         double medianMs = 0, p99Ms = 0, longestMs = 0;
         long longestAt = 0;  // 1-based frame number
+        // From each frame's present to the next one's (none before the first frame).
+        double intervalMedianMs = 0, intervalP99Ms = 0, intervalLongestMs = 0;
+        long intervalLongestAt = 0;  // the frame whose present ended it
     };
     Summary summary() const;
     struct SceneChange {
@@ -33,6 +39,7 @@ class FrameStats {
         double atMs = 0;       // after start, when that frame began
         double longestMs = 0;  // of that frame and the next
         double longestWorkMs = 0;
+        double longestIntervalMs = 0;  // of the presents of that frame and the next
     };
     const std::vector<SceneChange>& sceneChanges() const { return changes_; }
 
@@ -40,6 +47,8 @@ class FrameStats {
     Clock::time_point started_;
     double windowShownMs_ = -1, firstShownMs_ = -1, longestWorkMs_ = 0;
     std::vector<double> frameMs_;
+    std::vector<double> intervalMs_;  // intervalMs_[i] ends at frame i + 2's present
+    std::optional<Clock::time_point> lastPresent_;
     std::vector<SceneChange> changes_;
     bool lastLoaded_ = false;
 };

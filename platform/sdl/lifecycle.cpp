@@ -26,7 +26,7 @@ bool Lifecycle::handle(const SDL_Event& e, Engine& engine, Audio* audio) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                set(kUnfocused, true, engine, audio, changed);
+                if (followFocus_) set(kUnfocused, true, engine, audio, changed);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 set(kUnfocused, false, engine, audio, changed);

@@ -15,6 +15,10 @@ class Audio;
 
 class Lifecycle {
   public:
+    // With `followFocus` false the loss of focus is no reason to be away: the demo plays on
+    // for whoever watches while another window has the focus (minimised or in the background,
+    // it still holds).
+    explicit Lifecycle(bool followFocus = true) : followFocus_(followFocus) {}
     // Returns true when the event changed whether the game is away.
     bool handle(const SDL_Event& event, Engine& engine, Audio* audio);
     // Call with every new screen size; returns true when that changed whether the game is away.
@@ -25,6 +29,7 @@ class Lifecycle {
     enum : unsigned { kUnfocused = 1, kMinimised = 2, kBackground = 4, kUpright = 8 };
     void set(unsigned reason, bool on, Engine& engine, Audio* audio, bool& changed);
     unsigned reasons_ = 0;
+    bool followFocus_;
 };
 
 }  // namespace tw::sdl

@@ -77,6 +77,7 @@ class WindowGame {
           platform_(&audio_, particles_),
           renderer_(w.renderer, data.source, std::move(rasters)),
           turnPhone_(data.source),
+          lifecycle_(/*followFocus=*/!o.autoplay),
           stats_(o.started) {
         renderer_.useStandIns(true);
         // In the browser, a scene whose pictures and sounds are still on their way waits.
@@ -145,6 +146,8 @@ class WindowGame {
         const float real = std::chrono::duration<float>(begin - last_).count();
         last_ = begin;
         const float dt = std::clamp(real, 0.0f, kLongestFrame);
+        if (options_.eachFrame && !options_.eachFrame(frames_++, engine_, renderer_.rasters()))
+            running_ = false;
         events(dt);
         if (stopSignal()) running_ = false;  // SIGINT, SIGTERM or SIGHUP: this frame is the last
         if (!lifecycle_.away()) {
@@ -154,6 +157,12 @@ class WindowGame {
             noticeMissingScene();
             particles_.advance(engine_);
             audio_.sweep(engine_);
+        }
+        // The scene's pictures come on every frame that shows the scene, the game held still or
+        // not: a window behind another one still draws it, and what the workers have made waits
+        // for this thread to become textures (unfocused beside two other windows, the menu
+        // showed its stand-ins for good). Held upright, the scene is not shown.
+        if (!upright(engine_.camera().screen)) {
             if (loadedScene_ < 0)
                 art_.warmNext(engine_, kUploadBudgetMs);
             else
@@ -166,13 +175,17 @@ class WindowGame {
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
             return;
         }
+        // Only a frame that draws the scene is counted in screens of what it drew and held.
+        bool sceneDrawn = false;
         if (upright(engine_.camera().screen)) {
             turnPhone_.draw(window_.renderer, engine_.camera().screen);
         } else {
-            if (sceneMissing_)
+            if (sceneMissing_) {
                 drawErrorPicture();
-            else
+            } else {
                 renderer_.draw(engine_, &particles_);
+                sceneDrawn = true;
+            }
             if (const auto& banner = engine_.overlay().banner())
                 drawBanner(window_.renderer, renderer_.text(), *banner, engine_.camera().screen,
                            pixelsPerDp_);
@@ -184,8 +197,9 @@ class WindowGame {
         stats_.windowShown(presented);
         stats_.frame(begin, drawn, presented, loadedScene_);
         if (!shownOnce_) afterFirstFrame();
-        draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
-                     renderer_.screenPixels());
+        if (sceneDrawn)
+            draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
+                         renderer_.screenPixels());
         loadedScene_ = -1;
         pacer_.wait(begin);
         if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;
@@ -487,6 +501,7 @@ class WindowGame {
     int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
     bool shownOnce_ = false;  // a frame has been presented
+    long frames_ = 0;         // counted for options_.eachFrame
 };
 
 #ifdef __EMSCRIPTEN__

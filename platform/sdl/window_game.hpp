@@ -3,12 +3,19 @@
 // frame time (at most 1/20 s per frame), draws, plays sound, and takes the mouse and touch.
 //   Escape quits, F11 toggles full screen, M mutes.
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "platform/headless/headless_runner.hpp"
 
+namespace tw {
+class Engine;
+}
+
 namespace tw::sdl {
+
+class RasterCache;
 
 // How the demo player's hand reaches the game: straight to the pointer, or as the mouse or
 // touch events a person's hand makes, through the window's input.
@@ -26,6 +33,10 @@ struct WindowOptions : RunOptions {
     bool stats = false;
     double quitAfter = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // For tests: called at the start of every frame with its number (from 0), the engine and
+    // the window's rasters, before the frame's events (it may push some); returning false makes
+    // that frame the last.
+    std::function<bool(long frame, const Engine& engine, RasterCache& rasters)> eachFrame;
 };
 
 // Returns the process exit code; problems go to `err`. In the browser build it returns once the

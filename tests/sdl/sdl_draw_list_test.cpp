@@ -117,18 +117,18 @@ class Layers : public OffscreenSdl {
 };
 
 TEST_F(Layers, WhatSolidPartsHideIsNotDrawnAndThePictureIsTheLayeredOne) {
-    add(picture(kW, kH, 0xFF204060u));                           // 0: a solid background
-    add(picture(kW, kH, 0xFFC08040u, {48, 32, 64, 40}));          // 1: a facade with a hole
-    add(picture(40, 40, 0x80FF0000u));                            // 2: see-through everywhere
-    add(picture(48, 32, 0xFF00FF00u, {0, 0, 8, 32}, 0x40));       // 3: solid, a faint edge
+    add(picture(kW, kH, 0xFF204060u));                       // 0: a solid background
+    add(picture(kW, kH, 0xFFC08040u, {48, 32, 64, 40}));     // 1: a facade with a hole
+    add(picture(40, 40, 0x80FF0000u));                       // 2: see-through everywhere
+    add(picture(48, 32, 0xFF00FF00u, {0, 0, 8, 32}, 0x40));  // 3: solid, a faint edge
     draw(0, {0, 0, kW, kH});
-    draw(2, {60, 20, 40, 40});                // half behind the facade
-    draw(3, {20.5f, 10.25f, 48, 32});         // at a fractional place, behind the facade
-    draw(3, {70, 50, 48, 32}, 30);            // turned, in the hole
-    draw(3, {100, 40, 48, 24}, 0, 128);       // scaled and faded
+    draw(2, {60, 20, 40, 40});           // half behind the facade
+    draw(3, {20.5f, 10.25f, 48, 32});    // at a fractional place, behind the facade
+    draw(3, {70, 50, 48, 32}, 30);       // turned, in the hole
+    draw(3, {100, 40, 48, 24}, 0, 128);  // scaled and faded
     draw(1, {0, 0, kW, kH});
-    draw(2, {-10, 70, 40, 40});               // partly off the screen
-    draw(3, {-6.5f, 60.5f, 48, 32});          // fractional and partly off: drawn whole
+    draw(2, {-10, 70, 40, 40});       // partly off the screen
+    draw(3, {-6.5f, 60.5f, 48, 32});  // fractional and partly off: drawn whole
     const double filled = issue();
     EXPECT_EQ(differing(culled.surface, plain.surface), 0);
     // The background is drawn only around the hole, and the clear not at all.
@@ -222,14 +222,38 @@ TEST(DrawCounts, MedianMostAndHeldComeInScreensWithTheirScenes) {
 
 TEST(DrawCounts, TheHeadlessRunnerCountsItsRunAtTheSizeAsked) {
     int code = 0;
-    const std::string out = shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA
-                                  " --scene 1 --seconds 1 --stats --size 320x180",
-                                  code);
+    const std::string out =
+        shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA
+                                             " --scene 1 --seconds 1 --stats --size 320x180",
+              code);
     EXPECT_EQ(code, 0) << out;
     const std::regex lines(
         "drawn per frame: median [0-9.]+ screens, most [0-9.]+ screens \\(scene 1\\)\n"
         "art held at most: [0-9.]+ MiB \\([0-9.]+ screens, scene 1\\)\n");
     EXPECT_TRUE(std::regex_search(out, lines)) << out;
+}
+
+// A screen is the area the scene is drawn on: held upright the window draws the turn picture,
+// not the scene, and a frame of it counts nothing (it printed the menu's stand-ins as 5496
+// screens of a screen of no area). Held upright all along, nothing is printed.
+TEST(DrawCounts, TheWindowCountsOnlyTheFramesThatDrawTheScene) {
+    for (const auto& [size, counted] : {std::pair{"180x320", false}, {"320x180", true}}) {
+        SCOPED_TRACE(size);
+        int code = 0;
+        // No leak check: the window's driver libraries leak at exit under the dev build.
+        const std::string out = shell(
+            std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                        "ASAN_OPTIONS=detect_leaks=0 ") +
+                TW_GAME_EXE + " --data " TW_GAME_DATA " --quit-after 0.5 --stats --size " + size,
+            code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("frames: "), std::string::npos) << out;
+        const std::regex lines(
+            "drawn per frame: median [0-9.]+ screens, most [0-9.]+ screens \\(scene 0\\)\n"
+            "art held at most: [0-9.]+ MiB \\([0-3][.][0-9]+ screens, scene 0\\)\n");
+        EXPECT_EQ(std::regex_search(out, lines), counted) << out;
+        EXPECT_EQ(out.find("screens") != std::string::npos, counted) << out;
+    }
 }
 
 }  // namespace

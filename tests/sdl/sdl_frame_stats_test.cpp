@@ -13,8 +13,10 @@ namespace {
 using Clock = FrameStats::Clock;
 using std::chrono::microseconds;
 
-// Feeds frames of the given lengths (ms) back to back; `loads[i]` is the scene frame i loaded.
-FrameStats run(const std::vector<double>& ms, const std::map<std::size_t, int>& loads = {}) {
+// Feeds frames of the given lengths (ms) back to back; `loads[i]` is the scene frame i loaded;
+// after frame i's present the loop waits `waits[i]` ms (for the display) before the next.
+FrameStats run(const std::vector<double>& ms, const std::map<std::size_t, int>& loads = {},
+               const std::map<std::size_t, double>& waits = {}) {
     const Clock::time_point t0{};
     FrameStats stats(t0);
     Clock::time_point at = t0 + microseconds(100000);
@@ -22,7 +24,8 @@ FrameStats run(const std::vector<double>& ms, const std::map<std::size_t, int>& 
         const auto end = at + microseconds(static_cast<long>(ms[i] * 1000));
         const auto it = loads.find(i);
         stats.frame(at, at + (end - at) / 2, end, it == loads.end() ? -1 : it->second);
-        at = end;
+        const auto wait = waits.find(i);
+        at = end + microseconds(wait == waits.end() ? 0 : static_cast<long>(wait->second * 1000));
     }
     return stats;
 }
@@ -68,6 +71,38 @@ TEST(FrameStats, EachSceneChangeKeepsTheLongerOfItsFrameAndTheNext) {
         << out.str();
     EXPECT_NE(out.str().find("longest frame at a scene change: 30 ms"), std::string::npos);
     EXPECT_NE(out.str().find("longest: 50 ms (frame 3)"), std::string::npos);
+}
+
+// The frames' own times leave out the wait for the display after each present: presents 16.75
+// ms apart showed as 8.4 ms frames. The intervals between presents are what the player sees.
+TEST(FrameStats, IntervalsRunFromPresentToPresentWaitsIncluded) {
+    std::vector<double> ms(200, 8);
+    std::map<std::size_t, double> waits;
+    for (std::size_t i = 0; i < ms.size(); ++i) waits[i] = 8.75;
+    waits[59] = 42;  // the wait after frame 60: the interval up to frame 61 is 50 ms
+    ms[79] = 30;     // a long frame, and so a long interval up to frame 80
+    const FrameStats stats = run(ms, {{0, 0}, {59, 5}}, waits);
+    const auto s = stats.summary();
+    EXPECT_DOUBLE_EQ(s.medianMs, 8);
+    EXPECT_DOUBLE_EQ(s.longestMs, 30);
+    EXPECT_DOUBLE_EQ(s.intervalMedianMs, 16.75);
+    EXPECT_DOUBLE_EQ(s.intervalP99Ms, 38.75);  // 199 intervals: the second longest
+    EXPECT_DOUBLE_EQ(s.intervalLongestMs, 50);
+    EXPECT_EQ(s.intervalLongestAt, 61);
+    // Scene 5 loaded on frame 60; the frame after it came 50 ms after its present.
+    const auto& change = stats.sceneChanges().at(1);
+    EXPECT_DOUBLE_EQ(change.longestMs, 8);
+    EXPECT_DOUBLE_EQ(change.longestIntervalMs, 50);
+    EXPECT_DOUBLE_EQ(stats.sceneChanges().at(0).longestIntervalMs, 16.75);  // none before frame 1
+
+    std::ostringstream out;
+    stats.print(out);
+    for (const char* line :
+         {"present to present: median 16.75 ms, 99th percentile: 38.75 ms, longest: 50 ms (up to "
+          "frame 61)\n",
+          "(frame 60): longest frame 8 ms, work 4 ms, present to present 50 ms\n",
+          "longest present to present at a scene change: 50 ms\n"})
+        EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
 }
 
 TEST(FrameStats, MemoryIsReadOnLinux) {

@@ -41,6 +41,16 @@ TEST_F(Lifecycle, FocusLossStopsGameTimeUntilFocusComesBack) {
     EXPECT_NEAR(after(window(SDL_WINDOWEVENT_FOCUS_GAINED)), 1.0, 1e-5);
 }
 
+TEST_F(Lifecycle, TheDemoPlaysOnWithoutTheFocusButHoldsWhenMinimised) {
+    life = sdl::Lifecycle(/*followFocus=*/false);
+    EXPECT_NEAR(after(window(SDL_WINDOWEVENT_FOCUS_LOST)), 1.0, 1e-5);
+    EXPECT_FALSE(life.away());
+    EXPECT_EQ(after(window(SDL_WINDOWEVENT_MINIMIZED)), 0.0);
+    EXPECT_EQ(after(app(SDL_APP_WILLENTERBACKGROUND)), 0.0);
+    EXPECT_EQ(after(window(SDL_WINDOWEVENT_RESTORED)), 0.0);  // still in the background
+    EXPECT_NEAR(after(app(SDL_APP_DIDENTERFOREGROUND)), 1.0, 1e-5);
+}
+
 TEST_F(Lifecycle, EveryReasonToBeAwayMustEndBeforeTimeRunsAgain) {
     EXPECT_EQ(after(window(SDL_WINDOWEVENT_MINIMIZED)), 0.0);
     EXPECT_EQ(after(window(SDL_WINDOWEVENT_FOCUS_LOST)), 0.0);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -88,6 +89,54 @@ TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {
               code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+}
+
+// A scene change never waits for a picture no worker will make: with every worker paused, what
+// the render thread waits for it makes itself, however the picture stands: queued for later
+// (which only the patient workers take), queued urgently, let go by the budget after it was
+// made, or dropped from the queue by clear(). Each is asked for and waited for twice, so a
+// `pending` entry left behind by the first time would show as a picture not made the second.
+class PausedWorkers : public OffscreenSdl {
+  protected:
+    PausedWorkers() { cache.pauseWorkers(true); }
+    sdl::OffscreenTarget target{64, 64};
+    sdl::RasterCache cache{target.renderer, shotData()};
+};
+
+TEST_F(PausedWorkers, WhatASceneChangeWaitsForIsMadeByTheThreadThatWaits) {
+    const sdl::PictureList later{{"box.svg", {40, 40}}, {"halves.svg", {48, 48}}};
+    const sdl::PictureList now{{"box.svg", {24, 24}}};
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // how the pictures stand when the scene changes
+    };
+    const Case cases[] = {
+        {"queued for later", [&] { cache.warmInBackground(later); }},
+        {"queued urgently", [&] { cache.warmInBackground(later, /*urgent=*/true); }},
+        {"let go by the budget",
+         [&] {
+             cache.warm(later);
+             for (const auto& picture : later) cache.drop(picture);
+         }},
+        {"dropped by clear",
+         [&] {
+             cache.warmInBackground(later);
+             cache.clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int time = 0; time < 2; ++time) {
+            c.before();
+            EXPECT_TRUE(cache.warmingInBackground() || !cache.rasterized(later));
+            sdl::PictureList all = later;
+            all.insert(all.end(), now.begin(), now.end());
+            cache.warm(all);  // returns: nobody else would make them
+            for (const auto& [image, size] : all) EXPECT_TRUE(cache.has(image, size)) << image;
+            EXPECT_FALSE(cache.warmingInBackground());  // nothing left waiting for a worker
+            for (const auto& picture : all) cache.drop(picture);
+        }
+    }
 }
 
 }  // namespace

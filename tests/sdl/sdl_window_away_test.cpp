@@ -1,0 +1,110 @@
+// A window that has lost the focus to another one still shows its scene: the pictures the
+// workers finish become textures there too, so the scene does not stay drawn from its stand-ins
+// until the focus comes back (beside two other windows it never came back, and the window showed
+// the menu's stand-ins for good). The game itself holds still meanwhile, but for the demo,
+// which plays on for whoever watches.
+// Each case runs the window in a fresh process (SDL once per process, on its offscreen driver).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <tw/engine.hpp>
+#include "platform/headless/headless_runner.hpp"
+#include "platform/sdl/prerasterize.hpp"
+#include "platform/sdl/raster_cache.hpp"
+#include "platform/sdl/window_game.hpp"
+#include "run_command.hpp"
+
+namespace tw::test {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+SDL_Event focusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = 1;
+    return e;
+}
+
+// The menu's window loses the focus after its first frame. Once the workers have finished every
+// picture the menu lists at its full size, each frame makes at least one of them a texture:
+// within as many frames as there are pictures (and two for frames that load a scene) all are in.
+TEST(WindowAwayChild, TheMenuComesWholeWhileTheWindowIsUnfocused) {
+    const char* mode = std::getenv("TW_AWAY_CHILD");
+    if (!mode) GTEST_SKIP() << "run by WindowAway.TheMenuComesWholeWhileTheWindowIsUnfocused";
+    const bool demo = std::string(mode) == "demo";
+    const SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
+    Camera camera;
+    camera.screen = {kW, kH};
+    sdl::WindowOptions o;
+    o.dataDir = TW_GAME_DATA;
+    o.width = kW;
+    o.height = kH;
+    o.autoplay = demo;
+    bool whole = false;
+    double timeAway = -1, timeAtEnd = -1;
+    std::optional<long> finishedAt;  // the frame from which the workers had made all listed
+    o.eachFrame = [&](long frame, const Engine& engine, sdl::RasterCache& rasters) {
+        if (frame == 1) {
+            SDL_Event e = focusLost();
+            SDL_PushEvent(&e);
+        }
+        if (frame < 3) return true;
+        if (timeAway < 0) timeAway = engine.time();
+        timeAtEnd = engine.time();
+        if (engine.sceneIndex() != 0) return false;
+        // The interior behind the facade is listed once the facade's mask says what shows.
+        sdl::PictureList undecided;
+        const sdl::PictureList full =
+            sdl::picturesOf(*catalog.find(0), camera, rasters, &undecided);
+        const bool in = std::all_of(full.begin(), full.end(), [&](const auto& picture) {
+            return rasters.has(picture.first, picture.second);
+        });
+        if (in && undecided.empty()) {
+            whole = true;
+            return frame < 10;  // a few frames more, for the game time
+        }
+        // (Until the facade is in, the interior is undecided and left out of `full`.)
+        if (!rasters.rasterized(full)) {
+            finishedAt.reset();   // the workers are still at it
+            return frame < 1200;  // a bound for workers that never finish, not reached otherwise
+        }
+        if (!finishedAt) finishedAt = frame;
+        return frame - *finishedAt <= static_cast<long>(full.size()) + 2;
+    };
+    std::ostringstream err;
+    EXPECT_EQ(sdl::runWindowed(o, err), 0) << err.str();
+    EXPECT_TRUE(whole) << "the menu was still drawn from stand-ins";
+    if (demo)
+        EXPECT_GT(timeAtEnd, timeAway) << "the demo stopped with the focus";
+    else
+        EXPECT_EQ(timeAtEnd, timeAway) << "the game ran on without the focus";
+}
+
+TEST(WindowAway, TheMenuComesWholeWhileTheWindowIsUnfocused) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    for (const char* mode : {"game", "demo"}) {
+        SCOPED_TRACE(mode);
+        int code = 0;
+        // No leak check: the window's driver libraries leak at exit under the dev build.
+        const std::string out = shell(
+            std::string("TW_AWAY_CHILD=") + mode +
+                " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                self + " --gtest_filter=WindowAwayChild.* --gtest_brief=1",
+            code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+    }
+}
+
+}  // namespace
+}  // namespace tw::test
