@@ -1,6 +1,7 @@
 #pragma once
 // The address of this game's page in the app store, from the settings:
 // https://<storeHost>/store/apps/details?id=<applicationId, percent-encoded>
+// (std::invalid_argument for a host or an id not of its form: isStoreHost, isApplicationId)
 #include <string>
 #include <tw/engine.hpp>
 

@@ -1,6 +1,7 @@
 #include <tw/scene_loader.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -9,6 +10,7 @@
 
 #include <tw/engine.hpp>
 #include <tw/scene_format.hpp>
+#include "json_text.hpp"
 
 namespace tw {
 
@@ -534,9 +536,9 @@ void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneD
         checkSize(by, text);
         json root;
         try {
-            root = json::parse(text);
-        } catch (const json::exception& e) {
-            throw SceneFileError(by + ": not valid JSON: " + e.what());
+            root = parseJsonText(text, by);
+        } catch (const JsonTextError& e) {
+            throw SceneFileError(e.what());
         }
         Reader common(by, "", root);
         if (common.has("include")) common.fail("include", "an included file includes no others");
@@ -640,9 +642,9 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     checkSize(file, text);
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        throw SceneFileError(file + ": not valid JSON: " + e.what());
+        root = parseJsonText(text, file);
+    } catch (const JsonTextError& e) {
+        throw SceneFileError(e.what());
     }
     Reader r(file, "", root);
     r.allow("scene");
@@ -740,8 +742,7 @@ std::string readSceneText(const AssetSource& source, const std::string& path) {
         const AssetEntry entry = source.stat(path);
         if (entry.kind == EntryKind::file && entry.size > format::kMaxFileBytes)
             throw SceneFileError(source.name(path) + ": " + std::to_string(entry.size) +
-                                 " bytes, more than the " +
-                                 std::to_string(format::kMaxFileBytes) +
+                                 " bytes, more than the " + std::to_string(format::kMaxFileBytes) +
                                  " a scene file may hold");
         return source.read(path);
     } catch (const AssetError& e) {
@@ -776,9 +777,15 @@ SceneCatalog SceneCatalog::load(const AssetSource& source, const AssetIndex& ass
     for (const AssetEntry& entry : source.list(folder)) {
         std::smatch m;
         if (!std::regex_match(entry.name, m, pattern)) continue;
-        const int index = std::stoi(m[1]);
         const std::string path = joinPath(folder, entry.name);
         const std::string label = source.name(path);
+        const std::string digits = m[1];
+        int index = 0;
+        if (const auto [end, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            ec != std::errc{} || index > format::kMaxSceneIndex)
+            throw SceneFileError(label + ": scene index " + digits + " is more than the " +
+                                 std::to_string(format::kMaxSceneIndex) + " a scene may have");
         if (catalog.find(index))
             throw SceneFileError(label + ": scene index " + std::to_string(index) +
                                  " is given twice");

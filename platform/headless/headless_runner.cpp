@@ -73,7 +73,7 @@ namespace {
 
 std::string readFile(const std::string& path) {
     try {
-        return readLocalFile(path);
+        return readLocalFile(path, caps::kInputScript);
     } catch (const AssetError& e) {
         throw InputScriptError(e.what());
     }

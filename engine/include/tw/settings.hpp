@@ -36,6 +36,8 @@ class SettingValue {
     // "must be a whole number [of UNIT] from LO to HI"
     virtual std::uint64_t whole(std::uint64_t lo, std::uint64_t hi,
                                 const std::string& unit = "") const = 0;
+    // Refuses the value as these do: "FILE: field "NAME": PROBLEM".
+    [[noreturn]] virtual void refuse(const std::string& problem) const = 0;
 };
 
 // A field of the file and where its value goes in a section `S`.
@@ -48,6 +50,17 @@ struct SettingField {
 template <class S>
 SettingField<S> textSetting(std::string name, std::string S::*field) {
     return {std::move(name), [field](S& s, const SettingValue& v) { s.*field = v.text(); }};
+}
+// Text of a form the field's owner checks: `ok` says whether a text has it, `form` says it in
+// words for the refusal ("must be a host name: ...").
+template <class S>
+SettingField<S> textSetting(std::string name, std::string S::*field, bool (*ok)(const std::string&),
+                            std::string form) {
+    return {std::move(name), [=](S& s, const SettingValue& v) {
+                std::string text = v.text();
+                if (!ok(text)) v.refuse(form);
+                s.*field = std::move(text);
+            }};
 }
 template <class S>
 SettingField<S> flagSetting(std::string name, bool S::*field) {
