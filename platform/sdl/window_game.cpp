@@ -39,6 +39,7 @@
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/keep_gl_driver.hpp"
 #include "platform/sdl/lifecycle.hpp"
+#include "platform/sdl/lost_display.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/page_report.hpp"
 #include "platform/sdl/particles.hpp"
@@ -94,7 +95,12 @@ class WindowGame {
         } else if (!o.traceFile.empty()) {
             traceOut_.open(o.traceFile);
             if (!traceOut_) throw std::runtime_error(o.traceFile + ": cannot be written");
-            engine_.trace().sink = [this](const std::string& line) { traceOut_ << line << "\n"; };
+            // A line at a time (a few a second): a run that ends at once, as on a lost
+            // display, has written all it traced.
+            engine_.trace().sink = [this](const std::string& line) {
+                traceOut_ << line << "\n";
+                traceOut_.flush();
+            };
         }
     }
 
@@ -146,11 +152,15 @@ class WindowGame {
         last_ = begin;
         const float dt = std::clamp(real, 0.0f, kLongestFrame);
         events(dt);
-        if (stopSignal()) running_ = false;  // SIGINT, SIGTERM or SIGHUP: this frame is the last
+        if (stopSignal()) {  // SIGINT, SIGTERM or SIGHUP: this frame is the last
+            running_ = false;
+            stopTaken();
+        }
         if (!lifecycle_.away()) {
             if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
             if (autoplayer_) closeCardInDemo();
             engine_.frame(dt);
+            noteGameTime(engine_.time());
             noticeMissingScene();
             particles_.advance(engine_);
             audio_.sweep(engine_);
@@ -642,6 +652,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         if (!w.renderer) throw SdlError("cannot draw into the window");
         glDriver.finish();
         keepGlDriverLoaded();
+        endRunOnLostDisplay();
         WindowGame game(o, w, first.data, std::move(first.rasters));
         game.run();
         if (const int signal = stopSignal()) {
