@@ -17,7 +17,7 @@ namespace {
 volatile std::sig_atomic_t caught = 0;
 int wake[2] = {-1, -1};  // the handler writes a byte; the watchdog waits for it
 std::atomic<bool> taken{false};
-std::atomic<double> gameTime{0.0};
+std::atomic<double> lastGameTime{0.0};
 
 void note(int signal) {
     caught = signal;
@@ -58,7 +58,7 @@ void watch() {
     std::this_thread::sleep_for(kStopGrace);
     if (taken) return;
     const int signal = caught;
-    endNow(stopMessage(signal, gameTime.load()) + "\n", stopExitCode(signal));
+    endNow(stopMessage(signal, lastGameTime.load()) + "\n", stopExitCode(signal));
 }
 
 }  // namespace
@@ -81,13 +81,13 @@ void stopTaken() {
 }
 
 void noteGameTime(double seconds) {
-    gameTime.store(seconds, std::memory_order_relaxed);
+    lastGameTime.store(seconds, std::memory_order_relaxed);
 }
 
 void stopForLostDisplay() {
     char line[96];
     std::snprintf(line, sizeof line, "stopped: the display went away at game time %.3f s\n",
-                  gameTime.load());
+                  lastGameTime.load());
     endNow(line, stopExitCode(SIGHUP));
 }
 
