@@ -349,6 +349,7 @@ class WindowGame {
                     minimised_ = false;
             }
             lifecycle_.handle(e, engine_, &audio_);
+            audio_.handle(e);
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_.window, &ww, &wh);
             const auto action = pointer_.translate(
