@@ -439,6 +439,8 @@ AssetIndex AssetIndex::scan(const AssetSource& source, const std::string& folder
             const std::string at = pending.back();
             pending.pop_back();
             for (const AssetEntry& e : source.list(joinPath(top, at))) {
+                // A name that is no step down (a backend's "" or ".") would be walked for ever.
+                if (e.name.empty() || e.name == "." || e.name == "..") continue;
                 if (e.kind == EntryKind::file) set->insert(joinPath(at, e.name));
                 if (e.kind == EntryKind::folder) pending.push_back(joinPath(at, e.name));
             }

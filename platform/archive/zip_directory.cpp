@@ -152,6 +152,15 @@ std::unordered_map<std::string, ZipMember> readZipDirectory(const std::filesyste
             refuse("a name of " + std::to_string(nameBytes) + " bytes, more than the " +
                    std::to_string(kMaxNameBytes) + " a member's may have");
         const std::string_view path = name.ends_with('/') ? name.substr(0, name.size() - 1) : name;
+        // Each part a name: "a//b", "./a" and "a/../b" are names PhysicsFS reads as other paths
+        // (an empty part is a folder inside itself, which a walk of the folders never leaves).
+        for (std::size_t from = 0; from <= path.size();) {
+            const std::size_t to = std::min(path.find('/', from), path.size());
+            const std::string_view part = path.substr(from, to - from);
+            if (part.empty() || part == "." || part == ".." || part.find('\\') != part.npos)
+                refuse("a path with an empty part, \".\", \"..\" or a backslash in it");
+            from = to + 1;
+        }
         if (const auto depth = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
             depth > kMaxDepth)
             refuse(std::to_string(depth) + " folders deep, more than the " +

@@ -131,12 +131,16 @@ TEST(DataArchive, WhatTheArchiveDeclaresIsHeldToTheGamesLimits) {
         {"text:notes.txt=x declare:notes.txt=1048577",
          "notes.txt: 1048577 bytes, more than the 1048576 a file of the game's data may hold"},
         // Data that runs on past what its member declares is cut there, and fails its sum.
-        {"text:settings.json={\"volume\":0.5} declare:settings.json=2",
+        {"text:settings.json={} declare:settings.json=1",
          "settings.json: damaged: its bytes do not match the archive's check sum"},
         {"deep:15",
          "assets/art/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/deep.svg: 17 folders deep, more "
          "than the 16 a member may lie"},
         {"deep:30000", "a name of 60019 bytes, more than the 512 a member's may have"},
+        {"text:assets/art/d//x.svg=x", "assets/art/d//x.svg: a path with an empty part"},
+        {"text:assets/art/./x.svg=x", "assets/art/./x.svg: a path with an empty part"},
+        {"text:/settings.json={}", "/settings.json: a path with an empty part"},
+        {"text:scenes/../x.json={}", "scenes/../x.json: a path with an empty part"},
         {"many:9996", "10001 members, more than the 10000 an archive of game data may hold"},
         {"many:70000", "70005 members, more than the 10000"},  // counted in zip64's record
         {"link:settings.json=other.json",
