@@ -74,9 +74,9 @@ class JsonValue : public SettingValue {
 
 }  // namespace
 
-void detail::addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>> added) {
-    for (auto& [name, read] : added)
-        if (!fields().emplace(name, std::move(read)).second)
+void detail::addSettingFields(const std::vector<std::pair<std::string, AnyFieldReader>>& added) {
+    for (const auto& [name, read] : added)
+        if (!fields().emplace(name, read).second)
             throw std::logic_error("two settings sections take the field " + name);
 }
 

@@ -31,7 +31,7 @@ void pack(const fs::path& data, const fs::path& zip) {
 // An archive of the test game with changes zip -r never makes (tests/support/make_zip.py): a
 // member that declares more than it holds, a link, a member deep in folders, many members.
 fs::path hostile(const TempDir& dir, const std::string& name, const std::string& changes) {
-    const fs::path zip = dir / name;
+    fs::path zip = dir / name;
     int code = 0;
     const std::string out =
         shell("python3 " + std::string(TW_GAME_DATA) + "/tests/support/make_zip.py " +
