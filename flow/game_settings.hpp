@@ -14,3 +14,10 @@ struct GameSettings {
     // which asks for four digits written as words; off, each goes out on a tap.
     bool parentalGate = true;
 };
+
+// The forms the file's values must have, so that the rate buttons open the store and nothing
+// else: a plain host name (letters, digits, hyphens; dot-separated parts, none empty; at most 253
+// characters), and an application id as the stores take it (com.example.game: two or more
+// dot-separated parts, each a letter followed by letters, digits or underscores).
+bool isStoreHost(const std::string& host);
+bool isApplicationId(const std::string& id);

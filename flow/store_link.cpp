@@ -1,6 +1,7 @@
 #include "flow/store_link.hpp"
 
 #include <cctype>
+#include <stdexcept>
 
 #include "ads/way_out.hpp"
 #include "flow/ParentalGate.hpp"
@@ -25,11 +26,14 @@ std::string percentEncode(const std::string& text) {
 }
 
 std::string storeAddress(const GameSettings& settings) {
-    // The host is a setting, not outside input, but a host with a path or a scheme in it would
-    // send the player elsewhere; only the host part is kept.
-    std::string host = settings.storeHost;
-    if (auto cut = host.find_first_of("/?#@ "); cut != std::string::npos) host.erase(cut);
-    return "https://" + host + "/store/apps/details?id=" + percentEncode(settings.applicationId);
+    // The file's values were held to these forms when it was read; a section set by hand is
+    // held to them here, since anything else in the host would send the player elsewhere.
+    if (!isStoreHost(settings.storeHost))
+        throw std::invalid_argument("the store host is no plain host name");
+    if (!isApplicationId(settings.applicationId))
+        throw std::invalid_argument("the application id is not of the store's form");
+    return "https://" + settings.storeHost +
+           "/store/apps/details?id=" + percentEncode(settings.applicationId);
 }
 
 void leaveThroughGate(tw::Behaviour& from, std::function<void()> leave) {

@@ -1,6 +1,7 @@
 #pragma once
 // The ways out of the game and the grown-up's gate before each of them. The store's page:
 // https://<storeHost>/store/apps/details?id=<applicationId, percent-encoded>
+// (std::invalid_argument for a host or an id not of its form: isStoreHost, isApplicationId)
 #include <functional>
 #include <string>
 #include <tw/engine.hpp>

@@ -2,8 +2,11 @@
 """Fault sweep: for every scene file and every object, component and behaviour in it, removes
 that one thing and plays the scene with the built-in player under the sanitizer build. Then it
 abuses each scene's resources: colliders stacked on one spot up to the format's limit and past
-it, a parent chain far deeper than the limit, more objects than a scene may hold. Up to a limit
-a scene must play in bounded time; past it the loader must refuse it (exit 2).
+it, a parent chain far deeper than the limit, more objects than a scene may hold. Last, the
+data as a whole (once, booting scene 0): an archive of it with a member as deep in folders as
+an archive may hold and one deeper, as many members as it may hold and more (200,000), and a
+folder of it with a picture 200 folders deep and 10,000 more pictures. Up to a limit a scene or
+the data must play in bounded time; past it the loader must refuse it (exit 2).
 
     python3 tools/fault_sweep.py [--seconds S] [--jobs N] [--timeout S] [--exe PATH]
                                  [SCENE_INDEX ...]
@@ -129,6 +132,64 @@ def abuses(scene):
     yield f"with {MAX_OBJECTS + 1} more objects", s, True
 
 
+# The archive's limits (platform/archive/zip_directory.hpp), and its writer for the tests.
+MAX_MEMBERS, MAX_DEPTH = 10000, 16
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+import make_zip  # noqa: E402
+
+
+def game_data(into):
+    """A copy of the game's data folder (what make_data_archive.sh packs)."""
+    for folder in ("scenes", "assets"):
+        shutil.copytree(ROOT / folder, into / folder)
+    return into
+
+
+def data_abuses():
+    """(label, build(work) -> data path, must_refuse) for the data as a whole."""
+    def archive(*changes):
+        def build(work):
+            out = work / "data.zip"
+            make_zip.main(["make_zip", str(out), str(game_data(work / "data"))] + list(changes))
+            return out
+        return build
+
+    def folder(depth, many):
+        def build(work):
+            data = game_data(work / "data")
+            deep = data / "assets" / "art" / pathlib.Path(*["d"] * depth)
+            deep.mkdir(parents=True)
+            (deep / "deep.svg").write_text("<svg/>")
+            crowd = data / "assets" / "art" / "many"
+            crowd.mkdir()
+            for i in range(many):
+                (crowd / f"{i}.svg").write_text("")
+            return data
+        return build
+    members = sum(1 for f in (ROOT / "scenes").rglob("*") if f.is_file()) + \
+        sum(1 for f in (ROOT / "assets").rglob("*") if f.is_file())
+    # assets/art/ + N folders: the picture lies N + 2 folders deep.
+    yield f"archive, a member {MAX_DEPTH} folders deep", archive(f"deep:{MAX_DEPTH - 2}"), False
+    yield f"archive, a member {MAX_DEPTH + 1} folders deep", archive(f"deep:{MAX_DEPTH - 1}"), True
+    yield "archive, a member 30000 folders deep", archive("deep:30000"), True
+    yield f"archive of {MAX_MEMBERS} members", archive(f"many:{MAX_MEMBERS - members}"), False
+    yield f"archive of {MAX_MEMBERS + 1} members", archive(f"many:{MAX_MEMBERS + 1 - members}"), True
+    yield "archive of 200000 more members", archive("many:200000"), True
+    yield "folder, a picture 200 folders deep and 10000 more", folder(200, 10000), False
+
+
+def sweep_data(task):
+    label, build, must_refuse, seconds, timeout, work = task
+    d = pathlib.Path(tempfile.mkdtemp(dir=work))
+    result = run(build(d), 0, seconds, timeout)
+    shutil.rmtree(d, ignore_errors=True)
+    if must_refuse and result[0] != "rejected" and result[0] not in ("hang", "crash"):
+        result = ("unbounded", result[1], f"{result[0]}: the loader took data past its limits")
+    if not must_refuse and result[0] == "rejected":
+        result = ("unbounded", result[1], f"refused data within its limits: {result[2]}")
+    return "data", label, result
+
+
 def run(data_dir, index, seconds, timeout):
     cmd = [str(EXE), "--scene", str(index), "--seconds", str(seconds), "--autoplay",
            "--trace", "-", "--data", str(data_dir)]
@@ -199,10 +260,15 @@ def main():
                   for label, s, refuse in abuses(scene)]
     kinds = ["clean", "rejected", "stall", "failed", "hang", "crash", "unbounded"]
     table = {index: dict.fromkeys(kinds, 0) for index, _ in chosen}
+    data_tasks = [(label, build, refuse, min(args.seconds, 30), args.timeout, work)
+                  for label, build, refuse in data_abuses()] if not args.scenes else []
+    if data_tasks:
+        table["data"] = dict.fromkeys(kinds, 0)
     bad = []
     try:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            for index, label, (kind, cmd, detail) in pool.map(sweep_one, tasks):
+            results = list(pool.map(sweep_one, tasks)) + list(pool.map(sweep_data, data_tasks))
+            for index, label, (kind, cmd, detail) in results:
                 table[index][kind] += 1
                 if kind in ("hang", "crash", "unbounded"):
                     bad.append(f"scene {index} {label}: {kind} {detail}")

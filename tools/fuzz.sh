@@ -5,7 +5,8 @@
 #
 # Targets: scene_loader, scene_play (a scene that loads, booted and played), scene_includes (a
 # hostile scenes folder around a scene: links, folders, FIFOs, huge and circular includes),
-# settings, input_script; all by default, side by side. Each runs SECONDS (default 600) from a seed corpus
+# settings, input_script, archive (a .zip of game data: sizes past the caps or unlike the data,
+# deep folders, links, a table cut short); all by default, side by side. Each runs SECONDS (default 600) from a seed corpus
 # of our own files (scenes, fixtures, tests/fuzz/seeds) with its dictionary (tests/fuzz/dict);
 # the corpus grows in build/fuzz/corpus/TARGET. A crash leaves its input in
 # build/fuzz/crashes/TARGET/: copy it into tests/fuzz/regressions/TARGET/ so that the normal
@@ -21,7 +22,7 @@ jobs=$(tw_jobs)
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_loader scene_play scene_includes settings input_script)
+[ ${#targets[@]} -eq 0 ] && targets=(scene_loader scene_play scene_includes settings input_script archive)
 bash tools/setup-debian.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
@@ -32,6 +33,7 @@ seeds() {
     scene_includes) echo tests/fuzz/seeds/scene_includes tests/fuzz/regressions/scene_includes ;;
     settings) echo tests/fuzz/seeds/settings tests/fuzz/regressions/settings ;;
     input_script) echo tests/fuzz/seeds/input_script tests/fuzz/regressions/input_script ;;
+    archive) echo tests/fuzz/seeds/archive tests/fuzz/regressions/archive ;;
   esac
 }
 dict() { case $1 in scene_*) echo scene ;; *) echo "$1" ;; esac; }

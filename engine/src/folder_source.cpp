@@ -2,6 +2,8 @@
 // files of the machine.
 #include <algorithm>
 #include <fstream>
+#include <string_view>
+#include <utility>
 
 #include <tw/asset_source.hpp>
 
@@ -21,6 +23,24 @@ const char* describe(EntryKind kind) {
             break;
     }
     return "missing";
+}
+
+const FileCap& capOf(const std::string& path) {
+    static constexpr std::pair<std::string_view, const FileCap*> byPlace[] = {
+        {"scenes/", &caps::kScene},
+        {"assets/art/", &caps::kPicture},
+        {"assets/sounds/", &caps::kSound},
+        {"assets/fonts/", &caps::kFont},
+    };
+    if (path == "settings.json") return caps::kSettings;
+    for (const auto& [place, cap] : byPlace)
+        if (path.starts_with(place)) return *cap;
+    return caps::kOther;
+}
+
+std::string tooBig(const std::string& name, std::uint64_t size, const FileCap& cap) {
+    return name + ": " + std::to_string(size) + " bytes, more than the " +
+           std::to_string(cap.bytes) + " " + cap.what + " may hold";
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -50,8 +70,8 @@ AssetEntry entryOf(const fs::path& path) {
 
 class FolderSource final : public AssetSource {
   public:
-    FolderSource(fs::path root, std::string shownAs)
-        : root_(std::move(root)), shownAs_(std::move(shownAs)) {}
+    FolderSource(fs::path root, std::string shownAs, const FileCap* cap)
+        : root_(std::move(root)), shownAs_(std::move(shownAs)), cap_(cap) {}
 
     std::vector<AssetEntry> list(const std::string& folder) const override {
         std::vector<AssetEntry> out;
@@ -70,19 +90,19 @@ class FolderSource final : public AssetSource {
         if (e.kind == EntryKind::missing) throw AssetError(name(path) + ": no such file");
         if (e.kind != EntryKind::file)
             throw AssetError(name(path) + ": is " + describe(e.kind) + ", not a regular file");
+        const FileCap& cap = cap_ ? *cap_ : capOf(path);
+        if (e.size > cap.bytes) throw AssetError(tooBig(name(path), e.size, cap));
         // In one read of its size: through a string stream the font alone (700 KB) took a
-        // few milliseconds of the window's start-up.
-        std::ifstream in(at(path), std::ios::binary | std::ios::ate);
-        std::string bytes;
-        if (in) {
-            const std::streamoff size = in.tellg();
-            in.seekg(0);
-            if (size > 0) {
-                bytes.resize(static_cast<std::size_t>(size));
-                in.read(bytes.data(), static_cast<std::streamsize>(size));
-            }
-        }
-        if (!in || in.bad()) throw AssetError(name(path) + ": cannot be read");
+        // few milliseconds of the window's start-up. One byte more is asked for, so a file
+        // that has grown since (past its cap, maybe) is seen, and refused.
+        std::ifstream in(at(path), std::ios::binary);
+        std::string bytes(static_cast<std::size_t>(e.size) + 1, '\0');
+        if (in) in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!in.is_open() || in.bad()) throw AssetError(name(path) + ": cannot be read");
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > e.size)
+            throw AssetError(name(path) + ": grew while it was read (past " +
+                             std::to_string(e.size) + " bytes)");
         return bytes;
     }
 
@@ -101,22 +121,23 @@ class FolderSource final : public AssetSource {
 
     fs::path root_;
     std::string shownAs_;
+    const FileCap* cap_;  // the one cap of every file, or by place (capOf)
 };
 
 }  // namespace
 
 std::unique_ptr<AssetSource> openFolder(const fs::path& root, std::string shownAs) {
-    return std::make_unique<FolderSource>(root, std::move(shownAs));
+    return std::make_unique<FolderSource>(root, std::move(shownAs), nullptr);
 }
 
-std::unique_ptr<AssetSource> openFolderOf(const fs::path& file) {
+std::unique_ptr<AssetSource> openFolderOf(const fs::path& file, const FileCap& cap) {
     const fs::path folder = file.parent_path();
-    if (folder.empty()) return openFolder(".");
-    return openFolder(folder, (folder / "").string());
+    if (folder.empty()) return std::make_unique<FolderSource>(".", "", &cap);
+    return std::make_unique<FolderSource>(folder, (folder / "").string(), &cap);
 }
 
-std::string readLocalFile(const fs::path& file) {
-    return openFolderOf(file)->read(file.filename().string());
+std::string readLocalFile(const fs::path& file, const FileCap& cap) {
+    return openFolderOf(file, cap)->read(file.filename().string());
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include <tw/scene_loader.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -9,6 +10,7 @@
 
 #include <tw/engine.hpp>
 #include <tw/scene_format.hpp>
+#include "json_text.hpp"
 
 namespace tw {
 
@@ -442,6 +444,8 @@ AssetIndex AssetIndex::scan(const AssetSource& source, const std::string& folder
             const std::string at = pending.back();
             pending.pop_back();
             for (const AssetEntry& e : source.list(joinPath(top, at))) {
+                // A name that is no step down (a backend's "" or ".") would be walked for ever.
+                if (e.name.empty() || e.name == "." || e.name == "..") continue;
                 if (e.kind == EntryKind::file) set->insert(joinPath(at, e.name));
                 if (e.kind == EntryKind::folder) pending.push_back(joinPath(at, e.name));
             }
@@ -539,9 +543,9 @@ void readIncludes(const Reader& r, const SceneIncludeReader& readInclude, SceneD
         checkSize(by, text);
         json root;
         try {
-            root = json::parse(text);
-        } catch (const json::exception& e) {
-            throw SceneFileError(by + ": not valid JSON: " + e.what());
+            root = parseJsonText(text, by);
+        } catch (const JsonTextError& e) {
+            throw SceneFileError(e.what());
         }
         Reader common(by, "", root);
         if (common.has("include")) common.fail("include", "an included file includes no others");
@@ -645,9 +649,9 @@ SceneData parseScene(const std::string& text, const std::string& file, const Ass
     checkSize(file, text);
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        throw SceneFileError(file + ": not valid JSON: " + e.what());
+        root = parseJsonText(text, file);
+    } catch (const JsonTextError& e) {
+        throw SceneFileError(e.what());
     }
     Reader r(file, "", root);
     r.allow("scene");
@@ -780,9 +784,15 @@ SceneCatalog SceneCatalog::load(const AssetSource& source, const AssetIndex& ass
     for (const AssetEntry& entry : source.list(folder)) {
         std::smatch m;
         if (!std::regex_match(entry.name, m, pattern)) continue;
-        const int index = std::stoi(m[1]);
         const std::string path = joinPath(folder, entry.name);
         const std::string label = source.name(path);
+        const std::string digits = m[1];
+        int index = 0;
+        if (const auto [end, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            ec != std::errc{} || index > format::kMaxSceneIndex)
+            throw SceneFileError(label + ": scene index " + digits + " is more than the " +
+                                 std::to_string(format::kMaxSceneIndex) + " a scene may have");
         if (catalog.find(index))
             throw SceneFileError(label + ": scene index " + std::to_string(index) +
                                  " is given twice");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <tw/asset_source.hpp>
+#include "json_text.hpp"
 
 namespace tw {
 
@@ -59,6 +60,8 @@ class JsonValue : public SettingValue {
         return v_.get<std::uint64_t>();
     }
 
+    [[noreturn]] void refuse(const std::string& problem) const override { fail(problem); }
+
   private:
     static std::string of(const std::string& unit) { return unit.empty() ? "" : " of " + unit; }
     [[noreturn]] void fail(const std::string& problem) const {
@@ -71,18 +74,18 @@ class JsonValue : public SettingValue {
 
 }  // namespace
 
-void detail::addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>> added) {
-    for (auto& [name, read] : added)
-        if (!fields().emplace(name, std::move(read)).second)
+void detail::addSettingFields(const std::vector<std::pair<std::string, AnyFieldReader>>& added) {
+    for (const auto& [name, read] : added)
+        if (!fields().emplace(name, read).second)
             throw std::logic_error("two settings sections take the field " + name);
 }
 
 Settings Settings::parse(const std::string& text, const std::string& file) {
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {  // a number beyond double range is out_of_range
-        throw SettingsError(file + ": not valid JSON: " + e.what());
+        root = parseJsonText(text, file);
+    } catch (const JsonTextError& e) {
+        throw SettingsError(e.what());
     }
     if (!root.is_object()) throw SettingsError(file + ": must hold one JSON object");
     Settings s;
@@ -107,7 +110,7 @@ Settings Settings::load(const AssetSource& source, const std::string& path, bool
 }
 
 Settings Settings::load(const std::filesystem::path& file, bool optional) {
-    return load(*openFolderOf(file), file.filename().string(), optional);
+    return load(*openFolderOf(file, caps::kSettings), file.filename().string(), optional);
 }
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/archive/game_data.hpp"
+#include "platform/archive/zip_directory.hpp"
 
 namespace tw {
 
@@ -37,15 +38,15 @@ std::string lastError() {
 
 class ArchiveSource final : public AssetSource {
   public:
-    explicit ArchiveSource(std::filesystem::path archive) : archive_(std::move(archive)) {
+    explicit ArchiveSource(std::filesystem::path archive)
+        : archive_(std::move(archive)), members_(readZipDirectory(archive_)) {
         const std::lock_guard lock(physfsLock());
         static int opened = 0;
         if (!PHYSFS_isInit() && !PHYSFS_init(nullptr))
             throw AssetError(archive_.string() + ": PhysicsFS cannot start: " + lastError());
         Mount& m = mounts()[archive_.string()];
         if (m.users == 0) {
-            // Links inside an archive are not followed (PhysicsFS's default); zip -r stores
-            // none for a folder without links.
+            // The archive holds no links (readZipDirectory refuses them by name).
             m.point = "/data" + std::to_string(opened++);
             if (!PHYSFS_mount(archive_.c_str(), m.point.c_str(), 1)) {
                 mounts().erase(archive_.string());
@@ -68,15 +69,23 @@ class ArchiveSource final : public AssetSource {
 
     std::vector<AssetEntry> list(const std::string& folder) const override {
         const std::lock_guard lock(physfsLock());
+        // Through the callback, not PHYSFS_enumerateFiles, which keeps its list sorted by
+        // inserting each name in place: the square of a folder's size (200,000 members, 48 s).
+        std::vector<std::string> names;
+        PHYSFS_enumerate(
+            at(folder).c_str(),
+            [](void* to, const char*, const char* name) {
+                static_cast<std::vector<std::string>*>(to)->emplace_back(name);
+                return PHYSFS_ENUM_OK;
+            },
+            &names);
         std::vector<AssetEntry> out;
-        char** names = PHYSFS_enumerateFiles(at(folder).c_str());
-        if (!names) return out;
-        for (char** n = names; *n; ++n) {
-            AssetEntry e = statLocked(joinPath(folder, *n));
-            e.name = *n;
+        out.reserve(names.size());
+        for (std::string& n : names) {
+            AssetEntry e = statLocked(joinPath(folder, n));
+            e.name = std::move(n);
             out.push_back(std::move(e));
         }
-        PHYSFS_freeList(names);
         std::sort(out.begin(), out.end(),
                   [](const AssetEntry& a, const AssetEntry& b) { return a.name < b.name; });
         return out;
@@ -93,13 +102,24 @@ class ArchiveSource final : public AssetSource {
         if (e.kind == EntryKind::missing) throw AssetError(name(path) + ": no such member");
         if (e.kind != EntryKind::file)
             throw AssetError(name(path) + ": is " + describe(e.kind) + ", not a regular file");
+        // The declared size is within its cap (readZipDirectory), and PhysicsFS inflates no
+        // further than it: a member whose data runs on past it is cut there, and then fails
+        // its check sum.
+        const FileCap& cap = capOf(path);
+        if (e.size > cap.bytes) throw AssetError(tooBig(name(path), e.size, cap));
         PHYSFS_File* f = PHYSFS_openRead(at(path).c_str());
         if (!f) throw AssetError(name(path) + ": cannot be read (" + lastError() + ")");
         std::string bytes(e.size, '\0');
         const PHYSFS_sint64 got = PHYSFS_readBytes(f, bytes.data(), bytes.size());
+        const std::string error = got < 0 ? lastError() : "";
         PHYSFS_close(f);
-        if (got < 0 || static_cast<std::uint64_t>(got) != e.size)
-            throw AssetError(name(path) + ": cannot be read (" + lastError() + ")");
+        if (got < 0) throw AssetError(name(path) + ": cannot be read (" + error + ")");
+        if (static_cast<std::uint64_t>(got) != e.size)
+            throw AssetError(name(path) + ": damaged: it ends after " + std::to_string(got) +
+                             " of the " + std::to_string(e.size) + " bytes the archive declares");
+        if (auto m = members_.find(path); m != members_.end() && zipCrc(bytes) != m->second.crc)
+            throw AssetError(name(path) +
+                             ": damaged: its bytes do not match the archive's check sum");
         return bytes;
     }
 
@@ -133,6 +153,7 @@ class ArchiveSource final : public AssetSource {
     }
 
     std::filesystem::path archive_;
+    std::unordered_map<std::string, ZipMember> members_;
     std::string mount_;
 };
 

@@ -14,7 +14,15 @@ std::shared_ptr<const AssetSource> openGameData(const std::filesystem::path& whe
     if (std::filesystem::is_regular_file(status))
         throw AssetError(where.string() + ": the browser build reads its data from a folder");
 #else
-    if (std::filesystem::is_directory(status)) return openFolder(where);
+    if (std::filesystem::is_directory(status)) {
+        // Shown by the paths in it ("scenes/00_menu.json"), so the folder itself is named here
+        // when it holds no game data at all (a folder named like an archive, say).
+        std::shared_ptr<const AssetSource> folder = openFolder(where);
+        if (folder->stat("scenes").kind != EntryKind::folder)
+            throw AssetError(where.string() + ": a folder with no scenes/ folder in it" +
+                             (where.extension() == ".zip" ? " (an archive is one file)" : ""));
+        return folder;
+    }
     if (std::filesystem::is_regular_file(status)) return openArchive(where);
 #endif
     if (!std::filesystem::exists(status))

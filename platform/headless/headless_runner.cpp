@@ -73,7 +73,7 @@ namespace {
 
 std::string readFile(const std::string& path) {
     try {
-        return readLocalFile(path);
+        return readLocalFile(path, caps::kInputScript);
     } catch (const AssetError& e) {
         throw InputScriptError(e.what());
     }
@@ -214,8 +214,10 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
             if (monkey) monkey->feed();
             player.feed(engine.time() + dt);
             engine.frame(dt);
+            noteGameTime(engine.time());
             if (observer) observer->frameDone(engine);
         }
+        if (stopSignal()) stopTaken();
     } catch (const InputScriptError& e) {
         err << e.what() << "\n";
         return 2;

@@ -45,6 +45,13 @@ void Audio::start() {
     // Its own subsystem, so that a machine without a usable sound driver still plays, silent.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return runSilent();
     decodeWaiting();  // before the device runs: no lock is needed yet
+    if (!openDevice()) {
+        runSilent();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool Audio::openDevice() {
     SDL_AudioSpec want{};
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
@@ -53,19 +60,47 @@ void Audio::start() {
     want.callback = &Audio::mixInto;
     want.userdata = &mix_;
     SDL_AudioSpec have{};
-    // SDL converts to what the device takes, so the mixer always has its own format.
+    // SDL converts to what the device takes, so the mixer always has its own format. The
+    // default device: after a device has gone, whatever the system plays on now.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
-        runSilent();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
+    if (!device_) return false;
     if (!held()) SDL_PauseAudioDevice(device_, 0);  // a device opens paused
+    return true;
+}
+
+void Audio::handle(const SDL_Event& e) {
+    // Only a device that is ours and gone: SDL gives a new device the number of the one closed,
+    // so a late event of the old one must not close the new one.
+    if (e.type != SDL_AUDIODEVICEREMOVED || e.adevice.iscapture || !device_ ||
+        e.adevice.which != device_ || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED)
+        return;
+    // Headphones pulled out, a sound server gone: the device plays nothing ever again, and
+    // what it was playing goes on from where it is on the one opened in its place. A device
+    // that goes again at once waits for the next try, unsaid.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    lost_ = true;
+    const bool again = SDL_GetTicks64() < nextTry_;
+    nextTry_ = SDL_GetTicks64() + kRetryMs;
+    if (again) return;
+    if (openDevice()) {
+        lost_ = false;
+        std::cerr << "the sound device went away; sound goes on on the default device\n";
+    } else {
+        std::cerr << "the sound device went away (" << SDL_GetError()
+                  << "); silent until one opens\n";
+    }
+}
+
+void Audio::retryLostDevice() {
+    if (!lost_ || SDL_GetTicks64() < nextTry_) return;
+    nextTry_ = SDL_GetTicks64() + kRetryMs;
+    lost_ = !openDevice();
 }
 
 Audio::~Audio() {
-    if (!device_) return;
-    SDL_CloseAudioDevice(device_);  // the audio thread has stopped when this returns
+    if (!device_ && !lost_) return;
+    if (device_) SDL_CloseAudioDevice(device_);  // the audio thread has stopped when this returns
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -152,7 +187,7 @@ bool Audio::playing(int channel) const {
 }
 
 void Audio::halt(int channel) {
-    if (silent()) return;
+    if (silent() && !lost_) return;     // a run silent from the start has no voices
     std::unique_ptr<SoundStream> gone;  // ended outside the lock
     {
         const DeviceLock lock(device_);
@@ -253,6 +288,7 @@ void Audio::reportStreamFailure() {
 }
 
 void Audio::sweep(const Engine& engine) {
+    retryLostDevice();
     if (device_) reportStreamFailure();
     if (channels_.empty()) return;
     std::set<const AudioSource*> live;

@@ -43,6 +43,12 @@ class Audio {
     // Opens the device, the first time only; with none, the game runs silent from then on.
     void start();
     bool available() const { return device_ != 0; }
+    SDL_AudioDeviceID device() const { return device_; }  // 0 with none
+    // SDL_AUDIODEVICEREMOVED of the device: the default device is opened in its place, saying so
+    // in one line; with none (or when that one goes too within kRetryMs), the game is silent and
+    // tries again every kRetryMs (in sweep). Other events are none of its business.
+    void handle(const SDL_Event& e);
+    static constexpr Uint64 kRetryMs = 2000;
 
     void play(const AudioSource& source);
     void stop(const AudioSource& source);
@@ -79,14 +85,18 @@ class Audio {
     // Whether the sound on the channel may play to its end once its source has gone.
     bool playsOut(int channel) const;
     void applyMaster();
-    // Started with no device: nothing plays from then on.
+    // Started with no device, or lost it: nothing plays (until one opens again).
     bool silent() const { return started_ && !device_; }
+    bool openDevice();  // the default device, running unless held; false when none opens
+    void retryLostDevice();
 
     std::shared_ptr<const AssetSource> data_;
     std::string folder_;
     SDL_AudioDeviceID device_ = 0;
     bool started_ = false;
-    Mix mix_;  // shared with the audio thread: touched under the device's lock
+    bool lost_ = false;   // the device went away and none opened in its place yet
+    Uint64 nextTry_ = 0;  // no device is opened again before this (SDL_GetTicks64)
+    Mix mix_;             // shared with the audio thread: touched under the device's lock
     std::map<std::string, std::shared_ptr<const Sound>> sounds_;       // null: cannot be loaded
     std::map<std::string, std::shared_ptr<const std::string>> files_;  // the music's bytes
     std::string musicClip_;  // the one on the music channel

@@ -73,7 +73,7 @@ class RasterCache {
 
     // The largest SVG file a picture may be: the game's own are below 16 KiB, and one a
     // thousand times that would take seconds to parse and rasterize before the first frame.
-    static constexpr std::uint64_t kLargestSvgBytes = 1 << 20;
+    static constexpr std::uint64_t kLargestSvgBytes = caps::kPicture.bytes;
 
     // `renderer` may be null until attach(): until then work is only queued. The pictures are
     // the SVG files of `folder` in the data.

@@ -39,6 +39,7 @@
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/keep_gl_driver.hpp"
 #include "platform/sdl/lifecycle.hpp"
+#include "platform/sdl/lost_display.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/page_report.hpp"
 #include "platform/sdl/particles.hpp"
@@ -95,7 +96,12 @@ class WindowGame {
         } else if (!o.traceFile.empty()) {
             traceOut_.open(o.traceFile);
             if (!traceOut_) throw std::runtime_error(o.traceFile + ": cannot be written");
-            engine_.trace().sink = [this](const std::string& line) { traceOut_ << line << "\n"; };
+            // A line at a time (a few a second): a run that ends at once, as on a lost
+            // display, has written all it traced.
+            engine_.trace().sink = [this](const std::string& line) {
+                traceOut_ << line << "\n";
+                traceOut_.flush();
+            };
         }
     }
 
@@ -149,11 +155,15 @@ class WindowGame {
         if (options_.eachFrame && !options_.eachFrame(frames_++, engine_, renderer_.rasters()))
             running_ = false;
         events(dt);
-        if (stopSignal()) running_ = false;  // SIGINT, SIGTERM or SIGHUP: this frame is the last
+        if (stopSignal()) {  // SIGINT, SIGTERM or SIGHUP: this frame is the last
+            running_ = false;
+            stopTaken();
+        }
         if (!lifecycle_.away()) {
             if (autoplayer_ && !engine_.paused()) autoplayer_->feed();
             if (autoplayer_) closeCardInDemo();
             engine_.frame(dt);
+            noteGameTime(engine_.time());
             noticeMissingScene();
             particles_.advance(engine_);
             audio_.sweep(engine_);
@@ -353,6 +363,7 @@ class WindowGame {
                     minimised_ = false;
             }
             lifecycle_.handle(e, engine_, &audio_);
+            audio_.handle(e);
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_.window, &ww, &wh);
             const auto action = pointer_.translate(
@@ -657,6 +668,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         if (!w.renderer) throw SdlError("cannot draw into the window");
         glDriver.finish();
         keepGlDriverLoaded();
+        endRunOnLostDisplay();
         WindowGame game(o, w, first.data, std::move(first.rasters));
         game.run();
         if (const int signal = stopSignal()) {

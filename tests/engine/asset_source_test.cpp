@@ -116,9 +116,9 @@ TEST_F(FolderData, AnIncludeOrSceneThatIsNoFileIsRefusedSayingWhatItIs) {
 TEST(LocalFile, IsNamedAsGiven) {
     TempDir dir{"local"};
     std::ofstream(dir / "input.txt") << "0.5 release\n";
-    EXPECT_EQ(readLocalFile(dir / "input.txt"), "0.5 release\n");
+    EXPECT_EQ(readLocalFile(dir / "input.txt", caps::kInputScript), "0.5 release\n");
     try {
-        readLocalFile(dir / "none.txt");
+        readLocalFile(dir / "none.txt", caps::kInputScript);
         ADD_FAILURE();
     } catch (const AssetError& e) {
         EXPECT_EQ(std::string(e.what()), (dir / "none.txt").string() + ": no such file");

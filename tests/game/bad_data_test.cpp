@@ -163,6 +163,39 @@ TEST(BadSettings, NumbersBeyondRangeAreRefusedByName) {
         "field \"headlessCardFrames\": must be a whole number of frames");
 }
 
+// nlohmann's parser keeps the last of two keys; every file the game reads refuses the second.
+TEST(BadData, AKeyGivenTwiceInOneObjectIsRefusedInEveryFileTheGameReads) {
+    const AssetIndex assets = AssetIndex::scan(kFixtures / "game/assets");
+    expectRefused<SettingsError>(
+        [] {
+            Settings::parse(R"({"parentalGate": true, "parentalGate": false})", "settings.json");
+        },
+        "settings.json: key \"parentalGate\" is given twice in one object");
+    expectRefused<SceneFileError>(
+        [&] { parseScene(R"({"objects": [], "objects": []})", "scenes/05_x.json", assets); },
+        "scenes/05_x.json: key \"objects\" is given twice");
+    expectRefused<SceneFileError>(
+        [&] {
+            parseScene(R"({"objects": [{"name": "a", "sprite": {"image": "box.svg",
+                           "order": 1, "order": 2}}]})",
+                       "scenes/05_x.json", assets);
+        },
+        "scenes/05_x.json: key \"order\" is given twice");
+    TempDir dir("twice_include");
+    dir.write("stock.json", R"({"objects": [{"name": "s", "tag": "a", "tag": "b"}]})");
+    expectRefused<SceneFileError>(
+        [&] {
+            parseScene(R"({"include": "stock.json", "objects": []})", "scenes/05_x.json", assets,
+                       includesFrom(dir.path()));
+        },
+        "scenes/stock.json (included by scenes/05_x.json): key \"tag\" is given twice");
+    // The same key in two objects, or in an object and the one inside it, is no repeat.
+    EXPECT_NO_THROW(Settings::parse(R"({"volume": 0.5})", "settings.json"));
+    EXPECT_NO_THROW(parseScene(R"({"objects": [{"name": "a", "text": {"text": "a"}},
+                                               {"name": "b", "text": {"text": "b"}}]})",
+                               "scenes/05_x.json", assets));
+}
+
 TEST(BadInputScript, ControlBytesAndTimesBeyondTheRunAreRefusedWithTheirLine) {
     const std::pair<std::string, const char*> cases[] = {
         {std::string("0.1 release\n0.2 tap a\0b\n", 22), "in.txt:2: control byte 0x00"},

@@ -48,7 +48,8 @@ TEST_F(FlowTest, TheMenuButtonsDoNothingDuringTheOpeningThenPlayLeadsThroughLoad
 }
 
 TEST_F(FlowTest, RateOpensTheStorePageEachTimeAndTheMenuStays) {
-    engine.settings().section<GameSettings>().parentalGate = false;  // the grown-up's gate: parental_gate_test.cpp
+    engine.settings().section<GameSettings>().parentalGate =
+        false;  // the grown-up's gate: parental_gate_test.cpp
     boot(0);
     runUntil(10.5);
     tap("ratebtn");
@@ -59,12 +60,18 @@ TEST_F(FlowTest, RateOpensTheStorePageEachTimeAndTheMenuStays) {
     EXPECT_EQ(traced("url"), (std::vector<std::string>{address, address}));
 }
 
-TEST(StoreLink, TheApplicationIdIsPercentEncodedAndTheHostKeptToAHost) {
+TEST(StoreLink, GoesOnlyToAPlainHostAndAnIdOfTheStoresForm) {
     GameSettings s;
-    s.applicationId = "com.example.a b&c=d";
-    s.storeHost = "store.example.org/evil?x=1";
+    s.applicationId = "org.example_2.Trucks";
+    s.storeHost = "store-1.example.org";
     EXPECT_EQ(storeAddress(s),
-              "https://store.example.org/store/apps/details?id=com.example.a%20b%26c%3Dd");
+              "https://store-1.example.org/store/apps/details?id=org.example_2.Trucks");
+    // A section set by hand is held to the forms the file is.
+    s.storeHost = "store.example.org/evil?x=1";
+    EXPECT_THROW(storeAddress(s), std::invalid_argument);
+    s.storeHost = "store.example.org";
+    s.applicationId = "com.example.a b&c=d";
+    EXPECT_THROW(storeAddress(s), std::invalid_argument);
 }
 
 TEST_F(FlowTest, TheEndSceneShowsTheStoredColourAndEnablesItsButtonsAfter4Seconds) {

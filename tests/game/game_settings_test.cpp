@@ -39,6 +39,48 @@ TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
         {R"({"storeHost": null})", "field \"storeHost\": must be a string"},
         {R"({"parentalGate": 1})", "field \"parentalGate\": must be true or false"},
     };
+    // The store link goes to the store only: a host and an id of their forms, nothing else.
+    const std::string host = "field \"storeHost\": must be a host name";
+    const std::string id = "field \"applicationId\": must be an application id";
+    const std::pair<std::string, std::string> link[] = {
+        {R"({"storeHost": "evil.example\\path"})", host},
+        {R"({"storeHost": ""})", host},
+        {R"({"storeHost": "store.example.org/x"})", host},
+        {R"({"storeHost": "a..b"})", host},
+        {R"({"storeHost": ".example.org"})", host},
+        {R"({"storeHost": "example.org."})", host},
+        {R"({"storeHost": "ex ample.org"})", host},
+        {R"({"storeHost": "ex\tample.org"})", host},
+        {R"({"storeHost": "user@example.org"})", host},
+        {R"({"storeHost": "example.org:8080"})", host},
+        {R"({"storeHost": "example.org\nurl https://evil.example"})", host},
+        {R"({"storeHost": "ex\u0000ample.org"})", host},
+        {R"({"storeHost": ")" + std::string(254, 'a') + R"("})", host},
+        {R"({"applicationId": "com"})", id},
+        {R"({"applicationId": "com..game"})", id},
+        {R"({"applicationId": "com.1game"})", id},
+        {R"({"applicationId": "com._game"})", id},
+        {R"({"applicationId": "com.game."})", id},
+        {R"({"applicationId": "com.ga-me"})", id},
+        {R"({"applicationId": "com.game&x=1"})", id},
+        {R"({"applicationId": "com.game\n0.000 url x"})", id},
+        {R"({"applicationId": ""})", id},
+    };
+    for (const auto& [text, message] : link) {
+        SCOPED_TRACE(text);
+        try {
+            Settings::parse(text, "settings.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("settings.json: " + message, 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+        }
+    }
+    const Settings fine = Settings::parse(
+        R"({"storeHost": ")" + std::string(251, 'a') + R"(.b", "applicationId": "a.b_9.C"})",
+        "settings.json");
+    EXPECT_EQ(fine.section<GameSettings>().storeHost.size(), 253u);
+    EXPECT_EQ(fine.section<GameSettings>().applicationId, "a.b_9.C");
     for (auto [text, message] : cases) {
         SCOPED_TRACE(text);
         try {

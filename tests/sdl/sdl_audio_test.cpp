@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <tw/engine.hpp>
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/sdl_platform.hpp"
 #include "platform/sdl/sound_decoder.hpp"
+#include "run_command.hpp"
 #include "temp_dir.hpp"
 
 namespace tw::test {
@@ -222,6 +225,71 @@ TEST_F(Audio, WhatIsSetPlayingBeforeTheDeviceStartsIsDecodedAndPlaysWhenItStarts
 }
 
 // Each bad sound is one line naming its file and counts as failed; it is tried once.
+// Headphones pulled out, the sound server gone: here SDL's disk driver, writing into /dev/full,
+// loses its device on the first write. The default device (the disk driver into a file now) is
+// opened in its place, said once, and the loop that was playing goes on there.
+TEST(LostSoundDevice, TheDefaultDeviceIsOpenedInItsPlaceAndTheSoundGoesOn) {
+    TempDir dir{"lost_device"};
+    writeBeep(dir);
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    SDL_setenv("SDL_DISKAUDIODELAY", "5", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    // The disk driver's own warnings ("You are using the SDL disk i/o audio driver!") go to
+    // SDL's log, which is not what is checked here.
+    SDL_LogOutputFunction sdlLog = nullptr;
+    void* sdlLogData = nullptr;
+    SDL_LogGetOutputFunction(&sdlLog, &sdlLogData);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    {
+        sdl::Audio audio(openFolder(dir.path()), "");
+        ASSERT_TRUE(audio.available());
+        Engine engine;
+        sdl::ParticleWorld particles;
+        sdl::SdlPlatform platform(&audio, particles);
+        engine.setPlatform(&platform);
+        AudioSource& hum = engine.scene().create("hum").addComponent<AudioSource>();
+        hum.clip = "beep.wav";
+        hum.loop = true;
+        hum.play();
+        const int channel = audio.channelOf(hum);
+        ASSERT_NE(channel, -1);
+        // A removal of another device, or of a capture one, changes nothing.
+        SDL_Event other{};
+        other.type = SDL_AUDIODEVICEREMOVED;
+        other.adevice.which = audio.device() + 100;
+        audio.handle(other);
+        other.adevice.which = audio.device();
+        other.adevice.iscapture = 1;
+        audio.handle(other);
+        const std::string out = (dir / "out.raw").string();
+        SDL_setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        SDL_Event e{};
+        ASSERT_TRUE(waitUntil([&] {
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_AUDIODEVICEREMOVED) return true;
+            return false;
+        }));
+        audio.handle(e);
+        audio.handle(e);  // again: the device of that number now is the new one, and plays
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "the sound device went away; sound goes on on the default device\n");
+        ASSERT_TRUE(audio.available());
+        EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.device()), SDL_AUDIO_PLAYING);
+        EXPECT_EQ(audio.channelOf(hum), channel);
+        // The loop is heard on the new device: its samples reach the file.
+        EXPECT_TRUE(waitUntil([&] {
+            std::ifstream raw(out, std::ios::binary);
+            std::vector<char> bytes{std::istreambuf_iterator<char>(raw), {}};
+            return std::any_of(bytes.begin(), bytes.end(), [](char b) { return b != 0; });
+        }));
+        engine.setPlatform(nullptr);
+    }
+    SDL_LogSetOutputFunction(sdlLog, sdlLogData);
+    SDL_Quit();
+}
+
 TEST_F(Audio, ASoundThatCannotBeLoadedIsOneLineNamingItAndCounted) {
     std::ofstream(sounds / "empty.ogg").close();
     std::ofstream(sounds / "garbage.ogg") << "OggS and then nothing a decoder can use";

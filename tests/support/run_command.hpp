@@ -63,6 +63,23 @@ class Started {
     Started& operator=(const Started&) = delete;
 
     void signal(int sig) const { kill(pid_, sig); }
+    // Whether it has set a handler of its own for `sig` (it is ready to take it).
+    bool catches(int sig) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+        return false;
+    }
+    // Whether it has ended, without waiting; `code` as wait() gives it.
+    bool ended(int& code) {
+        int status = 0;
+        if (waited_ || waitpid(pid_, &status, WNOHANG) != pid_) return waited_;
+        waited_ = true;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
     // The exit code, or -1 when it ended by a signal.
     int wait() {
         int status = 0;

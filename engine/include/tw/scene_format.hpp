@@ -19,6 +19,7 @@ inline constexpr std::size_t kMaxObjects = 10000;      // objects in a scene, in
 inline constexpr std::size_t kMaxColliders = 256;      // objects with a collider in a scene
 inline constexpr std::size_t kMaxParentDepth = 64;     // parents above any object
 inline constexpr std::size_t kMaxFileBytes = 1 << 20;  // one scene or included file
+inline constexpr int kMaxSceneIndex = 1000000;         // the NN of a scene file's name
 
 enum class Kind {
     Flag,        // true or false

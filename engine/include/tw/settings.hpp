@@ -36,6 +36,8 @@ class SettingValue {
     // "must be a whole number [of UNIT] from LO to HI"
     virtual std::uint64_t whole(std::uint64_t lo, std::uint64_t hi,
                                 const std::string& unit = "") const = 0;
+    // Refuses the value as these do: "FILE: field "NAME": PROBLEM".
+    [[noreturn]] virtual void refuse(const std::string& problem) const = 0;
 };
 
 // A field of the file and where its value goes in a section `S`.
@@ -49,6 +51,17 @@ template <class S>
 SettingField<S> textSetting(std::string name, std::string S::*field) {
     return {std::move(name), [field](S& s, const SettingValue& v) { s.*field = v.text(); }};
 }
+// Text of a form the field's owner checks: `ok` says whether a text has it, `form` says it in
+// words for the refusal ("must be a host name: ...").
+template <class S>
+SettingField<S> textSetting(std::string name, std::string S::*field, bool (*ok)(const std::string&),
+                            std::string form) {
+    return {std::move(name), [field, ok, form = std::move(form)](S& s, const SettingValue& v) {
+                std::string text = v.text();
+                if (!ok(text)) v.refuse(form);
+                s.*field = std::move(text);
+            }};
+}
 template <class S>
 SettingField<S> flagSetting(std::string name, bool S::*field) {
     return {std::move(name), [field](S& s, const SettingValue& v) { s.*field = v.flag(); }};
@@ -56,14 +69,14 @@ SettingField<S> flagSetting(std::string name, bool S::*field) {
 template <class S, class Number>
 SettingField<S> numberSetting(std::string name, Number S::*field, double lo, double hi,
                               std::string unit = "") {
-    return {std::move(name), [=](S& s, const SettingValue& v) {
+    return {std::move(name), [field, lo, hi, unit = std::move(unit)](S& s, const SettingValue& v) {
                 s.*field = static_cast<Number>(v.number(lo, hi, unit));
             }};
 }
 template <class S, class Int>
 SettingField<S> wholeSetting(std::string name, Int S::*field, std::uint64_t lo, std::uint64_t hi,
                              std::string unit = "") {
-    return {std::move(name), [=](S& s, const SettingValue& v) {
+    return {std::move(name), [field, lo, hi, unit = std::move(unit)](S& s, const SettingValue& v) {
                 s.*field = static_cast<Int>(v.whole(lo, hi, unit));
             }};
 }
@@ -104,7 +117,7 @@ namespace detail {
 using AnyFieldReader = std::function<void(Settings&, const SettingValue&)>;
 // Adds the fields; a name taken already (by the engine or another section) is a programming
 // error, thrown as std::logic_error when the program starts.
-void addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>> fields);
+void addSettingFields(const std::vector<std::pair<std::string, AnyFieldReader>>& fields);
 }  // namespace detail
 
 // Registers section `S` of the game's settings: call it once, when the program starts (as
@@ -118,7 +131,7 @@ bool registerSettings(std::vector<SettingField<S>> fields) {
         erased.emplace_back(f.name, [read = std::move(f.read)](Settings& s, const SettingValue& v) {
             read(s.section<S>(), v);
         });
-    detail::addSettingFields(std::move(erased));
+    detail::addSettingFields(erased);
     return true;
 }
 
