@@ -569,7 +569,7 @@ SDL_Texture* RasterCache::upload(Job& job) {
     return texture;
 }
 
-int RasterCache::collect(double budgetMs) {
+int RasterCache::collect(double budgetMs, const std::set<Key>* only) {
     if (!renderer_) return 0;  // textures wait for the renderer
     if constexpr (!kRasterThreads) {
         // No workers: this thread rasterizes the queue, a budget's worth (at least one).
@@ -593,7 +593,8 @@ int RasterCache::collect(double budgetMs) {
     for (Job& j : ready) {
         const Key key{j.image, j.size};
         const bool stale = j.generation != workers_->generation || textures_.count(key);
-        if (!stale && made > 0 && secondsSince(begin) * 1000 >= budgetMs) {
+        if (!stale &&
+            ((only && !only->count(key)) || (made > 0 && secondsSince(begin) * 1000 >= budgetMs))) {
             later.push_back(std::move(j));
             continue;
         }
@@ -621,7 +622,10 @@ void RasterCache::await(const std::vector<Key>& keys) {
     if (!renderer_) return;  // nothing can become a texture yet: the work stays queued
     std::set<Key> want(keys.begin(), keys.end());
     for (;;) {
-        collect();
+        // Only what it waits for: the window's first frame waits for its stand-ins alone, and
+        // turning the full pictures the workers made meanwhile into textures kept it from the
+        // screen (a 1080p background's texture takes milliseconds under software GL).
+        collect(1e9, &want);
         std::erase_if(want, [&](const Key& k) { return textures_.count(k) != 0; });
         if (want.empty()) return;
         {
@@ -642,7 +646,12 @@ void RasterCache::await(const std::vector<Key>& keys) {
                     return on != workers_->pending.end() && on->second == workers_->generation;
                 });
                 if (!coming) return;  // dropped by clear()
-                workers_->done.wait(lock, [&] { return !workers_->finished.empty(); });
+                workers_->done.wait(lock, [&] {
+                    return std::any_of(workers_->finished.begin(), workers_->finished.end(),
+                                       [&](const Job& j) {
+                                           return want.count({j.image, j.size}) != 0;
+                                       });
+                });
                 continue;
             }
         }

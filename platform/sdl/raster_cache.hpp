@@ -116,7 +116,8 @@ class RasterCache {
     void warmBases(const PictureList& parts, bool urgent = false);
     // Makes textures of what the workers have finished, on the renderer's thread, for at most
     // `budgetMs` (at least one picture), so that a frame keeps its pace. Returns how many.
-    int collect(double budgetMs = 1e9);
+    // With `only`, just those of them (the rest wait for a later collect()).
+    int collect(double budgetMs = 1e9, const std::set<Key>* only = nullptr);
     // Waits until every queued picture is rasterized and collected.
     void finishBackground();
     bool warmingInBackground() const;
