@@ -216,9 +216,10 @@ std::vector<Option> optionTable() {
          .apply = text(&sdl::WindowOptions::recordFile)},
         // Headless too (render): every frame is drawn off screen at --size and counted.
         {.name = "--stats",
-         .help = "print at exit when the window and the first scene frame showed, frame times "
-                 "per scene change, the memory held, and what was drawn and held per frame (in "
-                 "screens); headless, the run is drawn off screen at --size and counted",
+         .help = "print at exit when the window, the first scene frame and the first frame "
+                 "with no stand-in showed, frame times per scene change, the memory held, and "
+                 "what was drawn and held per frame (in screens); headless, the run is drawn off "
+                 "screen at --size and counted",
          .runs = W | H,
          .apply = flag(&sdl::WindowOptions::stats)},
         {.name = "--quit-after",

@@ -21,6 +21,9 @@
 #                             / longest frame, longest frame at a scene change, what was drawn
 #                             and held (in screens)
 #   first full frame ratio    ours at 1080p over the bare window's first present, same rounds
+#   first full-resolution frame  the first frame that draws no stand-in (every picture from a
+#                             raster of its own size), at 720p and 1080p, and at 1080p over the
+#                             bare window's first present, same rounds
 #   draw counts               headless, a full round of the chain (and the stage outside it) at
 #                             16:9, 20:9 and 4:3: pixels drawn per frame and art held, in
 #                             screens, per scene; counted, so the same on every machine
@@ -113,6 +116,8 @@ window_run() {  # name, size, game
     { echo "failed: $exe ($(tail -c 300 "$work/out"))" >&2; exit 1; }
   record "$name.window" "$(stat 'window shown:' "$work/out")"
   record "$name.first" "$(stat 'first scene frame shown:' "$work/out")"
+  # A version that prints no such line, or a run never drawn without a stand-in, is left out.
+  record "$name.whole" "$(stat 'first full-resolution frame:' "$work/out" | grep -E '^[0-9.]+$' || true)"
   record "$name.rss" "$(peak "$work/rss")"
 }
 
@@ -202,6 +207,8 @@ ${baseline:+Before: $baseline (headless: its truck-workshop --headless)}
 | 1920x1080: window shown / first full frame | $(both "$(median ours.1080.window) / $(median ours.1080.first) ms" "$(median base.1080.window) / $(median base.1080.first)") | $(median peer.1080.window) ms |
 | peak RSS at 1280x720 / 1920x1080 | $(both "$(median ours.720.rss) / $(median ours.1080.rss) MiB" "$(median base.720.rss) / $(median base.1080.rss)") | $(median peer.720.rss) / $(median peer.1080.rss) MiB |
 | first full frame at 1080p over the bare window's first present | $(ratio ours.1080.first peer.1080.window) | 1 |
+| 1280x720 / 1920x1080: first full-resolution frame (no stand-in drawn) | $(both "$(median ours.720.whole) / $(median ours.1080.whole) ms" "$(median base.720.whole) / $(median base.1080.whole)") | - |
+| first full-resolution frame at 1080p over the bare window's first present | $(both "$(ratio ours.1080.whole peer.1080.window)" "$(ratio base.1080.whole peer.1080.window)") | 1 |
 | RSS after $demo_seconds s of demo at 1080p (peak) | $(both "$(median demo.rss) MiB ($(median demo.peak))" "$(median base.demo.rss) ($(median base.demo.peak))") | - |
 | demo: most screens drawn in a frame / most art held, in screens | $(both "$(median demo.drawn) / $(median demo.held)" "$(median base.demo.drawn) / $(median base.demo.held)") | - |
 | 1080p demo frames: median / 99th percentile / longest | $(both "$(median demo.median) / $(median demo.p99) / $(median demo.longest) ms" "$(median base.demo.median) / $(median base.demo.p99) / $(median base.demo.longest)") | - |

@@ -26,25 +26,30 @@ double percentile(const std::vector<double>& sorted, double p) {
 }  // namespace
 
 void FrameStats::frame(Clock::time_point begin, Clock::time_point drawn,
-                       Clock::time_point presented, int loadedScene) {
+                       Clock::time_point presented, int loadedScene, bool whole) {
     const double took = msBetween(begin, presented);
     const double work = msBetween(begin, drawn);
     const double interval = lastPresent_ ? msBetween(*lastPresent_, presented) : 0;
     if (lastPresent_) intervalMs_.push_back(interval);
     lastPresent_ = presented;
     if (firstShownMs_ < 0) firstShownMs_ = msBetween(started_, presented);
+    if (firstWholeMs_ < 0 && whole) firstWholeMs_ = msBetween(started_, presented);
     frameMs_.push_back(took);
     longestWorkMs_ = std::max(longestWorkMs_, work);
+    // A scene change lasts until its scene is drawn whole: the frames drawn from stand-ins
+    // while the rest of its pictures come are part of it (the frame after the load at least).
     if (loadedScene >= 0) {
         changes_.push_back({loadedScene, static_cast<long>(frameMs_.size()),
-                            msBetween(started_, begin), took, work, interval});
-    } else if (lastLoaded_) {
+                            msBetween(started_, begin), 0, took, work, interval});
+        changing_ = true;
+    } else if (changing_) {
         SceneChange& c = changes_.back();
         c.longestMs = std::max(c.longestMs, took);
         c.longestWorkMs = std::max(c.longestWorkMs, work);
         c.longestIntervalMs = std::max(c.longestIntervalMs, interval);
+        if (whole) c.wholeAt = static_cast<long>(frameMs_.size());
+        changing_ = !whole;
     }
-    lastLoaded_ = loadedScene >= 0;
 }
 
 void FrameStats::windowShown(Clock::time_point presented) {
@@ -76,8 +81,12 @@ FrameStats::Summary FrameStats::summary() const {
 void FrameStats::print(std::ostream& out) const {
     const Summary s = summary();
     out << "frames: " << s.frames << "\nwindow shown: " << windowShownMs_
-        << " ms after start\nfirst scene frame shown: " << firstShownMs_
-        << " ms after start\nframe median: " << s.medianMs << " ms, 99th percentile: " << s.p99Ms
+        << " ms after start\nfirst scene frame shown: " << firstShownMs_ << " ms after start\n";
+    if (firstWholeMs_ >= 0)
+        out << "first full-resolution frame: " << firstWholeMs_ << " ms after start\n";
+    else
+        out << "first full-resolution frame: none (every frame drew a stand-in)\n";
+    out << "frame median: " << s.medianMs << " ms, 99th percentile: " << s.p99Ms
         << " ms, longest: " << s.longestMs << " ms (frame " << s.longestAt << ")\n"
         << "present to present: median " << s.intervalMedianMs
         << " ms, 99th percentile: " << s.intervalP99Ms << " ms, longest: " << s.intervalLongestMs
@@ -87,7 +96,12 @@ void FrameStats::print(std::ostream& out) const {
     double longestChange = 0, longestChangeInterval = 0;
     for (const SceneChange& c : changes_) {
         out << "scene change to " << c.scene << " at " << std::lround(c.atMs) << " ms (frame "
-            << c.frame << "): longest frame " << c.longestMs << " ms, work " << c.longestWorkMs
+            << c.frame << ", ";
+        if (c.wholeAt > 0)
+            out << "whole from frame " << c.wholeAt;
+        else
+            out << "not whole by the end";
+        out << "): longest frame " << c.longestMs << " ms, work " << c.longestWorkMs
             << " ms, present to present " << c.longestIntervalMs << " ms\n";
         longestChange = std::max(longestChange, c.longestMs);
         longestChangeInterval = std::max(longestChangeInterval, c.longestIntervalMs);

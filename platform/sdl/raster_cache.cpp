@@ -31,6 +31,20 @@ PixelSize PixelSize::of(Vec2 px) {
 
 namespace {
 
+// The `size.w` x `size.h` pixels of `all` from (skipX, skipY) on, as far as it reaches.
+SDL_Surface* cutOut(SDL_Surface* all, int skipX, int skipY, PixelSize size) {
+    SDL_Surface* cut =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, std::min(all->w - skipX, size.w)),
+                                       std::max(1, std::min(all->h - skipY, size.h)),
+                                       all->format->BitsPerPixel, all->format->format);
+    if (cut) {
+        SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
+        SDL_Rect from{skipX, skipY, cut->w, cut->h};
+        SDL_BlitSurface(all, &from, cut, nullptr);
+    }
+    return cut;
+}
+
 // Reads the SVG at exactly that pixel size. Touches nothing shared, so pictures can be
 // rasterized side by side on worker threads.
 SDL_Surface* rasterize(const std::string& whole, PixelSize size) {
@@ -58,15 +72,7 @@ SDL_Surface* rasterize(const std::string& whole, PixelSize size) {
         if (within) {
             SDL_Surface* all = rasterize(part, made);
             if (!all) return nullptr;
-            SDL_Surface* cut =
-                SDL_CreateRGBSurfaceWithFormat(0, std::max(1, std::min(all->w - skipX, size.w)),
-                                               std::max(1, std::min(all->h - skipY, size.h)),
-                                               all->format->BitsPerPixel, all->format->format);
-            if (cut) {
-                SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
-                SDL_Rect from{skipX, skipY, cut->w, cut->h};
-                SDL_BlitSurface(all, &from, cut, nullptr);
-            }
+            SDL_Surface* cut = cutOut(all, skipX, skipY, size);
             SDL_FreeSurface(all);
             return cut;
         }
@@ -118,11 +124,18 @@ void lowerPriority() {
 }  // namespace
 
 // Rasterizes the job's picture and finds its solid parts, on whichever thread takes it.
+// A part to be cut out of a bigger part that is made already (`from`) is only cut out of it:
+// the same pixels as rasterizing the bigger part again. A base is only rasterized.
 void RasterCache::make(Job& job) {
     const auto begin = Clock::now();
-    job.surface = rasterize(*job.svg, job.size);
-    if (job.surface) job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
-    job.seconds = secondsSince(begin);
+    if (job.from)
+        job.surface = cutOut(job.from.get(), job.size.cropX - job.size.fromX,
+                             job.size.cropY - job.size.fromY, {job.size.cropW, job.size.cropH});
+    else
+        job.surface = rasterize(*job.svg, job.size);
+    if (job.surface && !job.base)
+        job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
+    job.seconds += secondsSince(begin);
 }
 
 // The worker threads and the queue they share with the cache. Each thread holds this too, so a
@@ -140,6 +153,17 @@ struct RasterCache::Workers {
     std::deque<Queued> queue;  // urgent jobs first
     std::vector<Job> finished;
     std::map<Key, unsigned long> pending;  // queued, being made or finished -> generation
+    // A part rasterized only for parts to be cut out of it (see warmBases). It is queued, in
+    // the hands of one thread, or made; parts taken while it is being made wait in `cuts` and
+    // are cut by the thread that made it. It goes once a part has been cut out of it.
+    struct Base {
+        enum class State { queued, making, made } state = State::queued;
+        std::shared_ptr<SDL_Surface> surface;
+        unsigned long generation = 0;
+        double seconds = 0;
+        std::vector<Job> cuts;
+    };
+    std::map<Key, Base> bases;
     unsigned long generation = 0;
     bool stop = false;
     bool paused = false;   // no new work is taken (see pauseWorkers)
@@ -166,16 +190,104 @@ struct RasterCache::Workers {
             if (w.stop) return;
             Queued next = std::move(w.queue.front());
             w.queue.pop_front();
-            lock.unlock();
-            make(next.job);
-            lock.lock();
-            if (w.stop) {
-                SDL_FreeSurface(next.job.surface);
-                return;
-            }
-            w.finished.push_back(std::move(next.job));
-            w.done.notify_all();
+            process(lock, std::move(next.job));
+            if (w.stop) return;
         }
+    }
+
+    static Key baseOf(const Job& job) {
+        const PixelSize& s = job.size;
+        PixelSize base{s.w, s.h, s.fromX, s.fromY, s.fromW, s.fromH};
+        return {job.image, base};
+    }
+
+    // Makes a job taken off the queue on this thread, `lock` held on entry and exit and let go
+    // while rasterizing. A part of a base that is made is cut out of it; one whose base is still
+    // queued makes the base first; one whose base another thread is making waits for it there
+    // (that thread cuts it), so the bigger part is rasterized once, whichever comes first.
+    void process(std::unique_lock<std::mutex>& lock, Job job) {
+        if (job.base) {
+            makeBase(lock, std::move(job));
+            return;
+        }
+        if (job.size.fromW > 0) {
+            const Key key = baseOf(job);
+            auto it = bases.find(key);
+            if (it != bases.end() && it->second.generation == job.generation) {
+                Base& base = it->second;
+                switch (base.state) {
+                    case Base::State::making:
+                        base.cuts.push_back(std::move(job));
+                        return;
+                    case Base::State::made:
+                        job.from = std::move(base.surface);
+                        job.seconds = base.seconds;
+                        bases.erase(it);
+                        break;
+                    case Base::State::queued: {
+                        auto queued =
+                            std::find_if(queue.begin(), queue.end(), [&](const Queued& q) {
+                                return q.job.base && Key{q.job.image, q.job.size} == key;
+                            });
+                        if (queued == queue.end()) break;  // not to be found: made whole below
+                        Job bigger = std::move(queued->job);
+                        queue.erase(queued);
+                        base.cuts.push_back(std::move(job));
+                        makeBase(lock, std::move(bigger));
+                        return;
+                    }
+                }
+            }
+        }
+        lock.unlock();
+        make(job);
+        job.from.reset();
+        lock.lock();
+        finish(std::move(job));
+    }
+
+    void makeBase(std::unique_lock<std::mutex>& lock, Job job) {
+        const Key key{job.image, job.size};
+        if (auto it = bases.find(key); it != bases.end()) it->second.state = Base::State::making;
+        lock.unlock();
+        make(job);
+        std::shared_ptr<SDL_Surface> surface(job.surface, SDL_FreeSurface);
+        job.surface = nullptr;
+        lock.lock();
+        auto it = bases.find(key);
+        if (it == bases.end() || it->second.generation != job.generation) return;  // cleared
+        if (job.generation != generation) {  // cleared while it was being made
+            bases.erase(it);
+            return;
+        }
+        Base& base = it->second;
+        std::vector<Job> cuts = std::move(base.cuts);
+        if (cuts.empty() || stop) {
+            base.state = Base::State::made;
+            base.surface = std::move(surface);
+            base.seconds = job.seconds;
+            return;
+        }
+        bases.erase(it);
+        lock.unlock();
+        for (Job& cut : cuts) {
+            cut.from = surface;
+            if (cut.from) make(cut);
+            cut.from.reset();
+        }
+        if (!cuts.empty()) cuts.front().seconds += job.seconds;
+        lock.lock();
+        for (Job& cut : cuts) finish(std::move(cut));
+    }
+
+    // A job made: ready for collect(), or dropped when the cache is going.
+    void finish(Job job) {
+        if (stop) {
+            SDL_FreeSurface(job.surface);
+            return;
+        }
+        finished.push_back(std::move(job));
+        done.notify_all();
     }
 };
 
@@ -209,6 +321,7 @@ RasterCache::~RasterCache() {
         workers_->queue.clear();
         for (Job& j : workers_->finished) SDL_FreeSurface(j.surface);
         workers_->finished.clear();
+        workers_->bases.clear();
     }
     workers_->work.notify_all();
     {
@@ -225,8 +338,15 @@ void RasterCache::clear() {
         const std::lock_guard lock(workers_->mutex);
         ++workers_->generation;  // what the workers are making now is dropped when it comes
         for (const Workers::Queued& q : workers_->queue)
-            workers_->pending.erase({q.job.image, q.job.size});
+            if (!q.job.base) workers_->pending.erase({q.job.image, q.job.size});
         workers_->queue.clear();
+        // Parts waiting for a base are dropped with it; a base being made is thrown away when
+        // its maker finds it of an older generation.
+        for (auto& [key, base] : workers_->bases)
+            for (const Job& cut : base.cuts) workers_->pending.erase({cut.image, cut.size});
+        std::erase_if(workers_->bases,
+                      [](const auto& b) { return b.second.state != Workers::Base::State::making; });
+        for (auto& [key, base] : workers_->bases) base.cuts.clear();
     }
     for (auto& [key, e] : textures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -341,7 +461,8 @@ std::size_t RasterCache::textureBytes() const {
     return bytes;
 }
 
-std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bool urgent) {
+std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bool urgent,
+                                                   bool bases) {
     std::vector<Key> keys;
     std::vector<Workers::Queued> fresh;
     {
@@ -351,14 +472,23 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
             const PixelSize size = picture.second;
             Key key{image, size};
             if (textures_.count(key)) continue;
-            auto on = workers_->pending.find(key);
-            if (on != workers_->pending.end() && on->second == workers_->generation) {
+            bool coming = false;
+            if (bases) {
+                auto on = workers_->bases.find(key);
+                coming =
+                    on != workers_->bases.end() && on->second.generation == workers_->generation;
+            } else {
+                auto on = workers_->pending.find(key);
+                coming = on != workers_->pending.end() && on->second == workers_->generation;
+            }
+            if (coming) {
                 keys.push_back(key);
                 if (!urgent) continue;
                 // Already queued behind others: it moves to the front.
                 auto queued = std::find_if(
-                    workers_->queue.begin(), workers_->queue.end(),
-                    [&](const auto& q) { return q.job.image == image && q.job.size == size; });
+                    workers_->queue.begin(), workers_->queue.end(), [&](const auto& q) {
+                        return q.job.base == bases && q.job.image == image && q.job.size == size;
+                    });
                 if (queued != workers_->queue.end() && !queued->urgent) {
                     Workers::Queued q = std::move(*queued);
                     workers_->queue.erase(queued);
@@ -367,8 +497,12 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
                 }
                 continue;
             }
-            fresh.push_back(
-                {Job{image, size, nullptr, nullptr, nullptr, 0, workers_->generation}, urgent});
+            Job job;
+            job.image = image;
+            job.size = size;
+            job.generation = workers_->generation;
+            job.base = bases;
+            fresh.push_back({std::move(job), urgent});
             keys.push_back(key);
         }
     }
@@ -377,7 +511,7 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
         if (q.job.svg) return false;
         q.job.svg = source(q.job.image);
         if (q.job.svg) return false;
-        textures_.emplace(Key{q.job.image, q.job.size}, Entry{});
+        if (!q.job.base) textures_.emplace(Key{q.job.image, q.job.size}, Entry{});
         std::erase(keys, Key{q.job.image, q.job.size});
         return true;
     });
@@ -392,7 +526,11 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
         auto front = workers_->queue.begin();
         while (front != workers_->queue.end() && front->urgent) ++front;
         for (Workers::Queued& q : fresh) {
-            workers_->pending[{q.job.image, q.job.size}] = workers_->generation;
+            if (q.job.base)
+                workers_->bases[{q.job.image, q.job.size}] = {
+                    Workers::Base::State::queued, nullptr, workers_->generation, 0, {}};
+            else
+                workers_->pending[{q.job.image, q.job.size}] = workers_->generation;
             if (q.urgent)
                 front = std::next(workers_->queue.insert(front, std::move(q)));
             else
@@ -431,22 +569,17 @@ SDL_Texture* RasterCache::upload(Job& job) {
     return texture;
 }
 
-int RasterCache::collect(double budgetMs) {
+int RasterCache::collect(double budgetMs, const std::set<Key>* only) {
     if (!renderer_) return 0;  // textures wait for the renderer
     if constexpr (!kRasterThreads) {
         // No workers: this thread rasterizes the queue, a budget's worth (at least one).
         const auto begin = Clock::now();
         do {
-            std::optional<Job> next;
-            {
-                const std::lock_guard lock(workers_->mutex);
-                if (workers_->queue.empty()) break;
-                next = std::move(workers_->queue.front().job);
-                workers_->queue.pop_front();
-            }
-            make(*next);
-            const std::lock_guard lock(workers_->mutex);
-            workers_->finished.push_back(std::move(*next));
+            std::unique_lock lock(workers_->mutex);
+            if (workers_->queue.empty()) break;
+            Job next = std::move(workers_->queue.front().job);
+            workers_->queue.pop_front();
+            workers_->process(lock, std::move(next));
         } while (secondsSince(begin) * 1000 < budgetMs);
     }
     std::vector<Job> ready;
@@ -460,7 +593,8 @@ int RasterCache::collect(double budgetMs) {
     for (Job& j : ready) {
         const Key key{j.image, j.size};
         const bool stale = j.generation != workers_->generation || textures_.count(key);
-        if (!stale && made > 0 && secondsSince(begin) * 1000 >= budgetMs) {
+        if (!stale &&
+            ((only && !only->count(key)) || (made > 0 && secondsSince(begin) * 1000 >= budgetMs))) {
             later.push_back(std::move(j));
             continue;
         }
@@ -488,33 +622,39 @@ void RasterCache::await(const std::vector<Key>& keys) {
     if (!renderer_) return;  // nothing can become a texture yet: the work stays queued
     std::set<Key> want(keys.begin(), keys.end());
     for (;;) {
-        collect();
+        // Only what it waits for: the window's first frame waits for its stand-ins alone, and
+        // turning the full pictures the workers made meanwhile into textures kept it from the
+        // screen (a 1080p background's texture takes milliseconds under software GL).
+        collect(1e9, &want);
         std::erase_if(want, [&](const Key& k) { return textures_.count(k) != 0; });
         if (want.empty()) return;
-        std::optional<Job> mine;
         {
             std::unique_lock lock(workers_->mutex);
             // One still queued is made here, on this thread, beside the workers.
             auto queued =
                 std::find_if(workers_->queue.begin(), workers_->queue.end(), [&](const auto& q) {
-                    return want.count({q.job.image, q.job.size}) != 0;
+                    return !q.job.base && want.count({q.job.image, q.job.size}) != 0;
                 });
             if (queued != workers_->queue.end()) {
-                mine = std::move(queued->job);
+                Job job = std::move(queued->job);
                 workers_->queue.erase(queued);
+                workers_->process(lock, std::move(job));
+                continue;
             } else {
                 const bool coming = std::any_of(want.begin(), want.end(), [&](const Key& k) {
                     auto on = workers_->pending.find(k);
                     return on != workers_->pending.end() && on->second == workers_->generation;
                 });
                 if (!coming) return;  // dropped by clear()
-                workers_->done.wait(lock, [&] { return !workers_->finished.empty(); });
+                workers_->done.wait(lock, [&] {
+                    return std::any_of(workers_->finished.begin(), workers_->finished.end(),
+                                       [&](const Job& j) {
+                                           return want.count({j.image, j.size}) != 0;
+                                       });
+                });
                 continue;
             }
         }
-        make(*mine);
-        const std::lock_guard lock(workers_->mutex);
-        workers_->finished.push_back(std::move(*mine));
     }
 }
 
@@ -562,6 +702,10 @@ void RasterCache::warmInBackground(const PictureList& wanted, bool urgent) {
     request(wanted, urgent);
 }
 
+void RasterCache::warmBases(const PictureList& parts, bool urgent) {
+    request(parts, urgent, /*bases=*/true);
+}
+
 void RasterCache::pauseWorkers(bool paused) {
     {
         const std::lock_guard lock(workers_->mutex);
@@ -599,6 +743,13 @@ void RasterCache::finishBackground() {
 }
 
 int RasterCache::evictUnused(const std::set<Key>& keep, long idleFrames) {
+    {
+        // A base nothing has been cut out of goes with the pictures no longer kept.
+        const std::lock_guard lock(workers_->mutex);
+        std::erase_if(workers_->bases, [&](const auto& b) {
+            return b.second.state == Workers::Base::State::made && !keep.count(b.first);
+        });
+    }
     int gone = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (!it->second.texture || keep.count(it->first) ||

@@ -107,9 +107,17 @@ class RasterCache {
     // each becomes a texture on a later collect(). `urgent` ones go first and may take every
     // core (for a scene that is about to show), the others leave half of them free.
     void warmInBackground(const PictureList& wanted, bool urgent = false);
+    // Queues bigger parts of pictures that parts will be cut out of once their size is
+    // decided (a background under another, cut to what the upper one's holes show, which is
+    // known once the upper one is made): each is rasterized at once, beside the upper one, and a
+    // part asked for later whose `from` is one of them is cut out of its raster, or waits for
+    // it while it is being made, instead of rasterizing it again. A base is held only until a
+    // part has been cut out of it, or until evictUnused() finds it no longer kept.
+    void warmBases(const PictureList& parts, bool urgent = false);
     // Makes textures of what the workers have finished, on the renderer's thread, for at most
     // `budgetMs` (at least one picture), so that a frame keeps its pace. Returns how many.
-    int collect(double budgetMs = 1e9);
+    // With `only`, just those of them (the rest wait for a later collect()).
+    int collect(double budgetMs = 1e9, const std::set<Key>* only = nullptr);
     // Waits until every queued picture is rasterized and collected.
     void finishBackground();
     bool warmingInBackground() const;
@@ -157,6 +165,8 @@ class RasterCache {
         std::shared_ptr<const Opacity> opacity;
         double seconds = 0;
         unsigned long generation = 0;
+        bool base = false;  // rasterized for parts to be cut out of it, not made a texture
+        std::shared_ptr<SDL_Surface> from;  // the base a part is cut out of, while it is made
     };
     struct Workers;  // the threads and what they share; outlives the cache while a job runs
     struct Entry {
@@ -169,7 +179,7 @@ class RasterCache {
     void complain(const std::string& image, const std::string& why);
     // Queues the missing ones; `urgent` goes ahead of what is queued. Returns the keys queued
     // or already on their way.
-    std::vector<Key> request(const PictureList& wanted, bool urgent);
+    std::vector<Key> request(const PictureList& wanted, bool urgent, bool bases = false);
     // Waits until none of `keys` is still being made, making textures of each as it comes.
     void await(const std::vector<Key>& keys);
     static void make(Job& job);

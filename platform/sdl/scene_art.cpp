@@ -138,6 +138,7 @@ void SceneArt::decideWarmUp(const Engine& engine) {
             held.insert(more.begin(), more.end());
             for (const auto& picture : besides(full, keep_))
                 if (!rasters_.has(picture.first, picture.second)) queued.push_back(picture);
+            rasters_.warmBases(undecided);
             break;
         }
         const PictureList quarters = besides(quarterSize(all), held);
@@ -174,6 +175,10 @@ void SceneArt::warmNext(const Engine& engine, double uploadBudgetMs) {
         rasters_.warmInBackground(coming);
     }
     if (kept_ == decided_) return;
+    // Not before the scene on screen knows what its own pictures take: a background still
+    // counted at the part the screen shows (the menu's interior, until the facade is in) left
+    // no room for the next scene's stand-ins, and its change waited for the pictures.
+    if (undecided_) return;
     // Not before the next scenes' data is here (the browser's later package): asked again
     // next frame.
     const SceneEntry* entry = GameInfo::instance().scene(kept_);
@@ -256,9 +261,11 @@ void SceneArt::resized(const Engine& engine) {
     relist_ = settling_ = true;
     // A background under another follows once the upper one is in (see listKept).
     PictureList undecided;
-    if (const SceneData* data = catalog_.find(engine.sceneIndex()))
+    if (const SceneData* data = catalog_.find(engine.sceneIndex())) {
         rasters_.warmInBackground(picturesToRasterize(*data, engine.camera(), rasters_, &undecided),
                                   /*urgent=*/true);
+        rasters_.warmBases(undecided, /*urgent=*/true);
+    }
 }
 
 }  // namespace tw::sdl

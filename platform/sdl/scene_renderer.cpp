@@ -38,9 +38,20 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<const Asset
 
 SDL_Texture* SceneRenderer::picture(const std::string& image, PixelSize size, PixelSize* drawnFrom,
                                     bool parts) {
-    if (standIns_) return rasters_->textureOrStandIn(image, size, drawnFrom, parts);
-    if (drawnFrom) *drawnFrom = size;
-    return rasters_->texture(image, size);
+    if (!standIns_) {
+        if (drawnFrom) *drawnFrom = size;
+        return rasters_->texture(image, size);
+    }
+    PixelSize from;
+    SDL_Texture* texture = rasters_->textureOrStandIn(image, size, &from, parts);
+    countStandIn(texture, size, from);
+    if (drawnFrom) *drawnFrom = from;
+    return texture;
+}
+
+void SceneRenderer::countStandIn(SDL_Texture* texture, PixelSize size, PixelSize from) {
+    // A part of the picture at its size, or the whole of it, is the picture at full resolution.
+    if (texture && (from.w != size.w || from.h != size.h)) ++standInsDrawn_;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -155,8 +166,13 @@ PixelSize SceneRenderer::partUnderCovers(const SpriteLook& below, std::size_t at
 void SceneRenderer::drawSprite(const Sprite& s, const SpriteLook& l, PixelSize size,
                                bool undecided) {
     PixelSize from;
-    SDL_Texture* texture = undecided ? rasters_->textureOrStandIn(s.image, size, &from, true, false)
-                                     : picture(s.image, size, &from, l.level);
+    SDL_Texture* texture = nullptr;
+    if (undecided) {
+        texture = rasters_->textureOrStandIn(s.image, size, &from, true, false);
+        countStandIn(texture, size, from);
+    } else {
+        texture = picture(s.image, size, &from, l.level);
+    }
     blit(texture, l.placement, s.color, &from);
 }
 
@@ -234,6 +250,7 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
     }
     rasters_->nextFrame();
     list_.clear();
+    standInsDrawn_ = 0;
     const Camera& camera = engine.camera();
 
     struct Item {
@@ -289,6 +306,7 @@ void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {
     for (const GameObject* obj : widgets) drawWidgets(*obj, camera);
     const int w = static_cast<int>(camera.screen.x), h = static_cast<int>(camera.screen.y);
     lastFill_ = list_.issue(renderer_, w, h, SDL_Color{0, 0, 0, 255}, cull_);
+    lastStandIns_ = standInsDrawn_;
     screenPixels_ = static_cast<double>(w) * h;
 }
 

@@ -57,6 +57,10 @@ class SceneRenderer {
 
     // What the last frame drew: the pixels it filled, and the screen's pixel area.
     double lastFill() const { return lastFill_; }
+    // How many pictures the last frame drew from a raster of another size of theirs (a
+    // stand-in: a quarter-size one at a start or scene change, the old size after a resize);
+    // none once the scene is drawn whole, at full resolution.
+    int lastStandIns() const { return lastStandIns_; }
     double screenPixels() const { return screenPixels_; }
     // The bytes of the textures it holds for pictures (4 per pixel).
     std::size_t heldBytes() const;
@@ -93,6 +97,8 @@ class SceneRenderer {
     PixelSize rasterSize(const void* key, const std::string& what, Vec2 px, Vec2 center = {},
                          bool* still = nullptr);
     SDL_Texture* dot();
+    // Counts a draw of the picture at `size` from the raster `from`, when that is of another size.
+    void countStandIn(SDL_Texture* texture, PixelSize size, PixelSize from);
 
     SDL_Renderer* renderer_;
     SDL_Texture* picture(const std::string& image, PixelSize size, PixelSize* drawnFrom = nullptr,
@@ -103,6 +109,7 @@ class SceneRenderer {
     bool covers_ = true;
     DrawList list_;
     double lastFill_ = 0, screenPixels_ = 1;
+    int standInsDrawn_ = 0, lastStandIns_ = 0;  // this frame's so far, and the last frame's
     TextCache text_;
     SDL_Texture* dot_ = nullptr;
     struct LastSize {

@@ -205,7 +205,8 @@ class WindowGame {
         SDL_RenderPresent(window_.renderer);
         const auto presented = FrameStats::Clock::now();
         stats_.windowShown(presented);
-        stats_.frame(begin, drawn, presented, loadedScene_);
+        stats_.frame(begin, drawn, presented, loadedScene_,
+                     sceneDrawn && renderer_.lastStandIns() == 0);
         if (!shownOnce_) afterFirstFrame();
         if (sceneDrawn)
             draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
@@ -283,13 +284,15 @@ class WindowGame {
         shownOnce_ = true;
         RasterCache& rasters = renderer_.rasters();
         rasters.pauseWorkers(false);
-        // A background under another follows once the upper one is in, cut to what that one
-        // shows of it (SceneArt queues it then).
+        // A background under another is cut to what the upper one shows of it once that one is
+        // in: the part it is cut out of is made meanwhile, beside it.
         PictureList undecided;
-        if (const SceneData* data = catalog_.find(engine_.sceneIndex()))
+        if (const SceneData* data = catalog_.find(engine_.sceneIndex())) {
             rasters.warmInBackground(
                 picturesToRasterize(*data, engine_.camera(), rasters, &undecided),
                 /*urgent=*/true);
+            rasters.warmBases(undecided, /*urgent=*/true);
+        }
         audio_.start();
     }
 
@@ -568,17 +571,24 @@ struct FirstScene {
     std::unique_ptr<RasterCache> rasters;
 };
 
-// Only the quarter-size stand-ins are queued: the full pictures would take the cores SDL needs
-// to open the window and its GL context, and the first frame does not wait for them. They
-// follow once it is on screen. (A full-screen window's size is not known yet: it waits.)
+// The quarter-size stand-ins go first, on every core: the first frame waits for them. The full
+// pictures follow on the patient half of the workers, at their lower priority, so SDL and the
+// GL driver keep the cores they need to open the window, and the first frame does not wait for
+// them; once it is on screen they take every core (afterFirstFrame). (A full-screen window's
+// size is not known yet: it waits.)
 FirstScene prepareFirstScene(const WindowOptions& o) {
     FirstScene first{prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene), nullptr};
     first.rasters = std::make_unique<RasterCache>(nullptr, first.data.source);
     if (const SceneData* scene = first.data.catalog.find(o.scene); scene && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
-        first.rasters->warmInBackground(
-            quarterSize(picturesToRasterize(*scene, expected, *first.rasters)), /*urgent=*/true);
+        PictureList undecided;
+        const PictureList full = picturesToRasterize(*scene, expected, *first.rasters, &undecided);
+        PictureList all = full;
+        all.insert(all.end(), undecided.begin(), undecided.end());
+        first.rasters->warmInBackground(quarterSize(all), /*urgent=*/true);
+        first.rasters->warmBases(undecided);
+        first.rasters->warmInBackground(full);
     }
     return first;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -14,16 +15,19 @@ using Clock = FrameStats::Clock;
 using std::chrono::microseconds;
 
 // Feeds frames of the given lengths (ms) back to back; `loads[i]` is the scene frame i loaded;
-// after frame i's present the loop waits `waits[i]` ms (for the display) before the next.
+// after frame i's present the loop waits `waits[i]` ms (for the display) before the next; the
+// frames in `standIns` drew a stand-in.
 FrameStats run(const std::vector<double>& ms, const std::map<std::size_t, int>& loads = {},
-               const std::map<std::size_t, double>& waits = {}) {
+               const std::map<std::size_t, double>& waits = {},
+               const std::set<std::size_t>& standIns = {}) {
     const Clock::time_point t0{};
     FrameStats stats(t0);
     Clock::time_point at = t0 + microseconds(100000);
     for (std::size_t i = 0; i < ms.size(); ++i) {
         const auto end = at + microseconds(static_cast<long>(ms[i] * 1000));
         const auto it = loads.find(i);
-        stats.frame(at, at + (end - at) / 2, end, it == loads.end() ? -1 : it->second);
+        stats.frame(at, at + (end - at) / 2, end, it == loads.end() ? -1 : it->second,
+                    standIns.count(i) == 0);
         const auto wait = waits.find(i);
         at = end + microseconds(wait == waits.end() ? 0 : static_cast<long>(wait->second * 1000));
     }
@@ -66,7 +70,8 @@ TEST(FrameStats, EachSceneChangeKeepsTheLongerOfItsFrameAndTheNext) {
 
     std::ostringstream out;
     stats.print(out);
-    EXPECT_NE(out.str().find("scene change to 1 at 190 ms (frame 4): longest frame 21 ms"),
+    EXPECT_NE(out.str().find("scene change to 1 at 190 ms (frame 4, whole from frame 5): longest "
+                             "frame 21 ms"),
               std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("longest frame at a scene change: 30 ms"), std::string::npos);
@@ -100,9 +105,46 @@ TEST(FrameStats, IntervalsRunFromPresentToPresentWaitsIncluded) {
     for (const char* line :
          {"present to present: median 16.75 ms, 99th percentile: 38.75 ms, longest: 50 ms (up to "
           "frame 61)\n",
-          "(frame 60): longest frame 8 ms, work 4 ms, present to present 50 ms\n",
+          "(frame 60, whole from frame 61): longest frame 8 ms, work 4 ms, present to present 50 "
+          "ms\n",
           "longest present to present at a scene change: 50 ms\n"})
         EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+}
+
+// A scene change lasts until the scene is drawn whole: a 50 ms interval three frames after the
+// loading scene came, while its backdrop was still drawn from its stand-in, was missed when only
+// the frame after the load counted. The first frame with no stand-in is printed on its own line.
+TEST(FrameStats, ASceneChangeCountsItsFramesUntilTheSceneIsWhole) {
+    std::vector<double> ms(12, 10);
+    ms[4] = 30;  // the third frame after scene 1 loaded on frame 2: still drawing a stand-in
+    ms[7] = 40;  // after it was whole: not part of the change
+    std::map<std::size_t, double> waits;
+    waits[3] = 15;  // the interval up to frame 5 is 45 ms
+    const FrameStats stats = run(ms, {{0, 0}, {1, 1}}, waits, {0, 1, 2, 3, 4, 9});
+    const auto& changes = stats.sceneChanges();
+    ASSERT_EQ(changes.size(), 2u);
+    // Scene 0 is left on frame 2 before it was ever whole.
+    EXPECT_EQ(changes[0].wholeAt, 0);
+    EXPECT_EQ(changes[1].wholeAt, 6);
+    EXPECT_DOUBLE_EQ(changes[1].longestMs, 30);
+    EXPECT_DOUBLE_EQ(changes[1].longestIntervalMs, 45);
+    // Frame 6 was the first whole one: 100 ms before frame 1, then frames of 10, 10, 10, 10 + 15
+    // waited, 30 and 10 ms.
+    EXPECT_DOUBLE_EQ(stats.firstWholeMs(), 100 + 10 * 4 + 15 + 30 + 10);
+    std::ostringstream out;
+    stats.print(out);
+    for (const char* line :
+         {"first full-resolution frame: 195 ms after start\n",
+          "scene change to 0 at 100 ms (frame 1, not whole by the end): longest frame 10 ms",
+          "scene change to 1 at 110 ms (frame 2, whole from frame 6): longest frame 30 ms, work "
+          "15 ms, present to present 45 ms\n"})
+        EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+
+    // A run that never drew without a stand-in says so.
+    std::ostringstream never;
+    run({10, 10}, {{0, 0}}, {}, {0, 1}).print(never);
+    EXPECT_NE(never.str().find("first full-resolution frame: none"), std::string::npos)
+        << never.str();
 }
 
 TEST(FrameStats, MemoryIsReadOnLinux) {

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/raster_cache.hpp"
 #include "run_command.hpp"
@@ -135,6 +136,67 @@ TEST_F(PausedWorkers, WhatASceneChangeWaitsForIsMadeByTheThreadThatWaits) {
             for (const auto& [image, size] : all) EXPECT_TRUE(cache.has(image, size)) << image;
             EXPECT_FALSE(cache.warmingInBackground());  // nothing left waiting for a worker
             for (const auto& picture : all) cache.drop(picture);
+        }
+    }
+}
+
+// The pixels of `texture`, drawn at its own size into the top left corner of `target`.
+std::vector<Uint32> pixelsOf(sdl::OffscreenTarget& target, SDL_Texture* texture) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SDL_SetRenderDrawColor(target.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(target.renderer);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect at{0, 0, w, h};
+    SDL_RenderCopy(target.renderer, texture, nullptr, &at);
+    SDL_RenderPresent(target.renderer);
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(target.surface->pixels) + y * target.surface->pitch);
+        pixels.insert(pixels.end(), row, row + w);
+    }
+    return pixels;
+}
+
+// A background under another is cut to what the upper one's holes show once that one is made;
+// the part it is cut out of is rasterized meanwhile (a base), and the cut is made from that
+// raster, with the pixels of the part made whole, however the base stands when the cut is asked
+// for: queued for later or urgently (the thread that waits makes both), or dropped by clear()
+// (the part is made whole). Each is asked for twice, so that a base or a `pending` entry left
+// behind by the first shows the second time.
+TEST_F(PausedWorkers, APartOfABaseIsCutOutOfItWithThePixelsOfThePartMadeWhole) {
+    const sdl::PixelSize base{600, 300, 64, 32, 352, 224};
+    const sdl::PixelSize part{600, 300, 256, 64, 96, 96, 64, 32, 352, 224};  // across the border
+    sdl::OffscreenTarget canvas{600, 300};
+    sdl::RasterCache whole{canvas.renderer, shotData()};
+    const std::vector<Uint32> expected = pixelsOf(canvas, whole.texture("halves.svg", part));
+    ASSERT_EQ(expected.size(), 96u * 96);
+    sdl::RasterCache cut{canvas.renderer, shotData()};
+    cut.pauseWorkers(true);
+    const sdl::PictureList bases{{"halves.svg", base}};
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"queued for later", [&] { cut.warmBases(bases); }},
+        {"queued urgently", [&] { cut.warmBases(bases, /*urgent=*/true); }},
+        {"dropped by clear",
+         [&] {
+             cut.warmBases(bases);
+             cut.clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int time = 0; time < 2; ++time) {
+            c.before();
+            EXPECT_EQ(cut.warm({{"halves.svg", part}}), 1);
+            EXPECT_TRUE(pixelsOf(canvas, cut.texture("halves.svg", part)) == expected);
+            EXPECT_FALSE(cut.has("halves.svg", base));  // a base never becomes a texture
+            EXPECT_FALSE(cut.warmingInBackground());
+            cut.drop({"halves.svg", part});
         }
     }
 }

@@ -77,10 +77,13 @@ TEST_F(Renderer, AGrowingSpriteTakesAFewRastersAndEndsSharp) {
     EXPECT_TRUE(renderer.rasters().has("box.svg", {45, 45}));
 }
 
+// The renderer tells how many pictures it drew from a stand-in (--stats: the first frame at full
+// resolution, and how long a scene change lasts).
 TEST_F(Renderer, AfterAResizeTheOldRastersStandInUntilTheNewOnesAreMade) {
     renderer.useStandIns(true);
     bootScene(engine, catalog, 1);
     renderer.draw(engine, nullptr);
+    EXPECT_EQ(renderer.lastStandIns(), 0);
     const int before = renderer.rasters().rasterizations();
     engine.camera().screen = {640, 360};
     renderer.screenChanged();
@@ -89,10 +92,13 @@ TEST_F(Renderer, AfterAResizeTheOldRastersStandInUntilTheNewOnesAreMade) {
         /*urgent=*/true);
     renderer.draw(engine, nullptr);  // nothing is rasterized on the drawing thread
     EXPECT_EQ(renderer.rasters().rasterizations(), before);
+    EXPECT_EQ(renderer.lastStandIns(), 10);  // every sprite drawn
     renderer.rasters().finishBackground();
     EXPECT_TRUE(renderer.rasters().has("box.svg", {60, 60}));
     EXPECT_TRUE(renderer.rasters().has("halves.svg", {120, 60}));
     EXPECT_EQ(renderer.rasters().rasterizations(), before + 2);
+    renderer.draw(engine, nullptr);
+    EXPECT_EQ(renderer.lastStandIns(), 0);
 
     // Any size stands in for a growing picture; with none at all, it is made at once.
     sdl::RasterCache& rasters = renderer.rasters();
