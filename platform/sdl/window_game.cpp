@@ -571,11 +571,13 @@ struct FirstScene {
     std::unique_ptr<RasterCache> rasters;
 };
 
-// The quarter-size stand-ins go first, on every core: the first frame waits for them. The full
-// pictures follow on the patient half of the workers, at their lower priority, so SDL and the
-// GL driver keep the cores they need to open the window, and the first frame does not wait for
-// them; once it is on screen they take every core (afterFirstFrame). (A full-screen window's
-// size is not known yet: it waits.)
+// Only the quarter-size stand-ins are queued: the full pictures would take the cores SDL needs
+// to open the window and its GL context, and the first frame does not wait for them. They
+// follow once it is on screen (afterFirstFrame), with the part of a lower background that the
+// upper one's cut is copied from. (Queued beside the stand-ins on the patient half of the
+// workers, they brought the first full-resolution frame at 1080p from 2.6 to 2.3 times the bare
+// window's first present, but the first frame itself from 1.05 to 1.37: the first picture is
+// what a child waits for.) (A full-screen window's size is not known yet: it waits.)
 FirstScene prepareFirstScene(const WindowOptions& o) {
     FirstScene first{prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene), nullptr};
     first.rasters = std::make_unique<RasterCache>(nullptr, first.data.source);
@@ -587,8 +589,6 @@ FirstScene prepareFirstScene(const WindowOptions& o) {
         PictureList all = full;
         all.insert(all.end(), undecided.begin(), undecided.end());
         first.rasters->warmInBackground(quarterSize(all), /*urgent=*/true);
-        first.rasters->warmBases(undecided);
-        first.rasters->warmInBackground(full);
     }
     return first;
 }
