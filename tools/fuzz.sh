@@ -17,11 +17,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
+tw_no_options "$@"
 jobs=$(tw_jobs)
 seconds=${1:-600}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || tw_refuse "SECONDS must be a whole number, not $seconds"
 shift || true
+all=(scene_loader scene_play scene_includes settings input_script)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_loader scene_play scene_includes settings input_script)
+for t in "${targets[@]}"; do
+  [[ " ${all[*]} " == *" $t "* ]] || tw_refuse "unknown target $t (the targets: ${all[*]})"
+done
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 bash tools/setup-debian.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null

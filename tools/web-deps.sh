@@ -25,7 +25,10 @@ prefix="$cache/prefix"
 recipe=5
 stamp="$prefix/.built-$recipe"
 
-if [ "${1:-}" = "--print-prefix" ]; then
+for arg in "$@"; do
+  case "$arg" in --print-prefix) ;; *) tw_refuse "unknown option $arg" ;; esac
+done
+if [ $# -gt 0 ]; then
   echo "$prefix"
   exit 0
 fi
