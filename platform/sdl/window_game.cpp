@@ -38,6 +38,7 @@
 #include "platform/sdl/gl_warm_up.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/keep_gl_driver.hpp"
+#include "platform/sdl/library_noise.hpp"
 #include "platform/sdl/lifecycle.hpp"
 #include "platform/sdl/overlay_view.hpp"
 #include "platform/sdl/page_report.hpp"
@@ -280,6 +281,7 @@ class WindowGame {
             rasters.warmInBackground(
                 picturesToRasterize(*data, engine_.camera(), rasters, &undecided),
                 /*urgent=*/true);
+        if (!options_.verbose) quietSoundLibrary();
         audio_.start();
     }
 
