@@ -14,8 +14,8 @@ within the time limit), crashes (a signal, a sanitizer report or any other exit 
 unbounded abuses (a scene past the limits that was taken, or one within them refused). Fails on
 any hang, crash or unbounded abuse, and prints the command that repeats each.
 
-All 646 removals of every scene take about 16 s with 6 jobs (the dev build); the loading scene
-alone about 2 s. --jobs (default TW_JOBS, else the CPUs this process may use) runs side by side.
+How long a whole sweep takes is in README's table of the tools (the dev build, two cores).
+--jobs (default TW_JOBS, else the CPUs this process may use) runs side by side.
 """
 import concurrent.futures
 import copy

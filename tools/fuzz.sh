@@ -10,7 +10,8 @@
 # the corpus grows in build/fuzz/corpus/TARGET. A crash leaves its input in
 # build/fuzz/crashes/TARGET/: copy it into tests/fuzz/regressions/TARGET/ so that the normal
 # tests replay it for good. Prints execs and crashes per target; fails if any target crashed.
-# Takes SECONDS plus the fuzz build (a few minutes the first time).
+# Takes SECONDS plus the fuzz build (a few minutes the first time). clang and libFuzzer come from
+# bash tools/setup-debian.sh --fuzz, which it runs.
 #
 #   TW_JOBS   jobs at once for the build (default: the CPUs this process may use)
 set -euo pipefail

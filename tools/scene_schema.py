@@ -40,8 +40,8 @@ def scene_format_program():
     try:
         with open(log, "w") as out:
             for step in (["cmake", "--preset", "release"],
-                         ["cmake", "--build", "--preset", "release", "--target",
-                          "tw-scene-format"]):
+                         ["cmake", "--build", "--preset", "release", "-j",
+                          str(tool_args.default_jobs()), "--target", "tw-scene-format"]):
                 subprocess.run(step, cwd=ROOT, stdout=out, stderr=subprocess.STDOUT, check=True)
     except OSError as e:
         sys.exit(f"cannot run cmake ({e.strerror}): bash tools/setup-debian.sh installs it")

@@ -19,8 +19,9 @@
 #   --font     fonttools' pyftsubset (tools/subset_font.sh)
 #
 # apt's and dpkg's own output goes to build/setup-debian.log; the screen gets one line of what
-# is installed and one summary, or on a failure the end of the log and what to try. A few
-# minutes the first time (about 300 packages), well under a second once all is there.
+# is installed and one summary (how many packages, in how long), or on a failure the end of the
+# log and what to try. A fresh root's count and time are in README's table of the tools; well
+# under a second once all is there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/common.sh"

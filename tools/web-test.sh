@@ -8,7 +8,8 @@
 # The pin is web/test/package.json, installed with npm ci from web/test/package-lock.json, which
 # records every package's declared node engines; the script checks the machine's node against
 # them first (web/test/node_engines.py), and the tests hold Debian 12's node (18.20.4) to them
-# (puppeteer-core 26 asks for node 22). npm's own warnings are shown.
+# (puppeteer-core 26 asks for node 22). npm's own warnings are shown. Chromium, node and npm come
+# from bash tools/setup-debian.sh --browser, which it runs.
 #
 #   bash tools/web-test.sh
 #

@@ -4,8 +4,8 @@
 #   bash tools/web.sh --build    build only (the page lands in build/web/app/)
 #   TW_WEB_PORT=9000 bash tools/web.sh
 #   TW_JOBS        jobs at once (default: the CPUs this process may use)
-# The first run builds the libraries (about ten minutes, once; see tools/web-deps.sh); then a
-# build takes a minute or two.
+# The first run builds the libraries (once, tools/web-deps.sh); the times are in README's table
+# of the tools. The build's output goes to build/web/build.log (its end is shown on a failure).
 # Page options: ?autoplay (the built-in player plays), ?trace (trace lines to the console).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -12,11 +12,11 @@ namespace {
 std::string startWindow(const std::string& options) {
     int code = 0;
     // No leak check: the window's driver libraries leak at exit under the dev build.
-    const std::string out = shell(std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa "
-                                              "ASAN_OPTIONS=detect_leaks=0 ") +
-                                      TW_GAME_EXE + " --data " TW_GAME_DATA
-                                      " --quit-after 0.5 --size 320x180" + options,
-                                  code);
+    std::string out = shell(
+        std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa "
+                    "ASAN_OPTIONS=detect_leaks=0 ") +
+            TW_GAME_EXE + " --data " TW_GAME_DATA " --quit-after 0.5 --size 320x180" + options,
+        code);
     EXPECT_EQ(code, 0) << out;
     return out;
 }
