@@ -36,7 +36,7 @@ std::chrono::steady_clock::time_point processStart() {
 
 // `text` in lines of at most kColumns, the first starting after `lead` and every one at
 // `indent`.
-void wrap(std::ostream& out, std::string lead, const std::string& text, std::size_t indent) {
+void wrap(std::ostream& out, const std::string& lead, const std::string& text, std::size_t indent) {
     std::istringstream words(text);
     std::string word,
         line = lead + std::string(indent > lead.size() ? indent - lead.size() : 0, ' ');
@@ -142,8 +142,9 @@ std::string helpText(Program program) {
     out << "\n";
     if (program == GameProgram)
         wrap(out, "",
-             "In the window: Escape (or Back) quits from the menu, F11 toggles full "
-             "screen, M mutes.",
+             "In the window: the mouse is the finger. Escape (or Back) quits from the menu "
+             "only; the window's close button, or Ctrl-C where it was started, quits at any "
+             "time. F11 toggles full screen, M mutes.",
              0);
     wrap(out, "",
          "Exit codes: 0 a clean run; 1 the run went wrong (a bug was reported, a scene "

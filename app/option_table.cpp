@@ -222,6 +222,11 @@ std::vector<Option> optionTable() {
                  "screen at --size and counted",
          .runs = W | H,
          .apply = flag(&sdl::WindowOptions::stats)},
+        {.name = "--verbose",
+         .help = "print the sound library's own messages too (ALSA's, a page of them on a "
+                 "machine without a sound card, before the game's one line that it runs silent)",
+         .runs = W,
+         .apply = flag(&sdl::WindowOptions::verbose)},
         {.name = "--quit-after",
          .value = "S",
          .help = "quit after S real seconds",

@@ -28,9 +28,11 @@
 #                             16:9, 20:9 and 4:3: pixels drawn per frame and art held, in
 #                             screens, per scene; counted, so the same on every machine
 #
-# About 20 minutes with the defaults (five demo runs of 230 s); --runs 1 --demo-seconds 10
-# --demo-runs 1 takes about 20 s. TW_JOBS: jobs at once for the build (default: the CPUs this
-# process may use).
+# About 20 minutes with the defaults (five demo runs of 230 s); a quick round, --runs 1
+# --demo-seconds 10 --demo-runs 1, is timed in README's table of the tools, with and without
+# --no-counts (the draw counts replay the whole chain headless at three sizes). Its display and
+# GL come from bash tools/setup-debian.sh --bench. TW_JOBS: jobs at once for the build
+# (default: the CPUs this process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh

@@ -11,6 +11,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 tw_help "$@"
+tw_no_options "$@"
+[ $# -le 1 ] || tw_refuse "one APT_DIR at most, not $*"
 etc="${1:-/etc/apt}"
 ours=truck-workshop-src
 

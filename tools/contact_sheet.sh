@@ -15,6 +15,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/tools/common.sh"
 tw_help "$@"
+tw_no_options "$@"
+[ $# -le 1 ] || tw_refuse "one OUT_DIR at most, not $*"
 jobs=$(tw_jobs)
 OUT=${1:-$ROOT/build/contact}
 mkdir -p "$OUT"

@@ -17,10 +17,9 @@ within the time limit), crashes (a signal, a sanitizer report or any other exit 
 unbounded abuses (a scene past the limits that was taken, or one within them refused). Fails on
 any hang, crash or unbounded abuse, and prints the command that repeats each.
 
-All 646 removals of every scene take about 16 s with 6 jobs (the dev build); the loading scene
-alone about 2 s. --jobs (default TW_JOBS, else the CPUs this process may use) runs side by side.
+How long a whole sweep takes is in README's table of the tools (the dev build, two cores).
+--jobs (default TW_JOBS, else the CPUs this process may use) runs side by side.
 """
-import argparse
 import concurrent.futures
 import copy
 import json
@@ -31,22 +30,14 @@ import subprocess
 import sys
 import tempfile
 
+import tool_args
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 EXE = ROOT / "build" / "dev" / "app" / "truck-workshop-headless"
 COMPONENTS = ["sprite", "collider", "body", "audio", "particles", "button", "animator", "text",
               "image"]
 ENV = dict(os.environ, ASAN_OPTIONS="exitcode=99:detect_leaks=1",
            UBSAN_OPTIONS="exitcode=98:print_stacktrace=1")
-
-
-def default_jobs():
-    """TW_JOBS, as every tool reads it, or the CPUs this process may run on (taskset counts)."""
-    value = os.environ.get("TW_JOBS")
-    if value is None:
-        return len(os.sched_getaffinity(0))
-    if not value.isdigit() or int(value) < 1:
-        sys.exit(f"TW_JOBS must be a whole number of jobs, 1 or more (it is \"{value}\")")
-    return int(value)
 
 
 def merge(base, patch):
@@ -226,8 +217,7 @@ def sweep_one(task):
 
 def main():
     global EXE
-    ap = argparse.ArgumentParser(description=__doc__,
-                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap = tool_args.parser(__doc__)
     ap.add_argument("scenes", nargs="*", type=int, metavar="SCENE_INDEX",
                     help="the scenes to sweep (default: every scene file)")
     ap.add_argument("--seconds", type=float, default=60, help="game seconds a run plays (60)")
@@ -239,7 +229,7 @@ def main():
     args = ap.parse_args()
     EXE = args.exe
     if args.jobs is None:
-        args.jobs = default_jobs()
+        args.jobs = tool_args.default_jobs()
     if not EXE.exists():
         print(f"{EXE} is missing: cmake --preset dev && cmake --build --preset dev", file=sys.stderr)
         return 2

@@ -11,18 +11,25 @@
 # the corpus grows in build/fuzz/corpus/TARGET. A crash leaves its input in
 # build/fuzz/crashes/TARGET/: copy it into tests/fuzz/regressions/TARGET/ so that the normal
 # tests replay it for good. Prints execs and crashes per target; fails if any target crashed.
-# Takes SECONDS plus the fuzz build (a few minutes the first time).
+# Takes SECONDS plus the fuzz build (a few minutes the first time). clang and libFuzzer come from
+# bash tools/setup-debian.sh --fuzz, which it runs.
 #
 #   TW_JOBS   jobs at once for the build (default: the CPUs this process may use)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
+tw_no_options "$@"
 jobs=$(tw_jobs)
 seconds=${1:-600}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || tw_refuse "SECONDS must be a whole number, not $seconds"
 shift || true
+all=(scene_loader scene_play scene_includes settings input_script archive)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_loader scene_play scene_includes settings input_script archive)
+for t in "${targets[@]}"; do
+  [[ " ${all[*]} " == *" $t "* ]] || tw_refuse "unknown target $t (the targets: ${all[*]})"
+done
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 bash tools/setup-debian.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null

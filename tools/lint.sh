@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --all) all=1 ;;
     --fix) fix=1 ;;
-    --base) base="$2"; shift ;;
+    --base) tw_needs_value "$@"; base="$2"; shift ;;
     -*) echo "lint.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) files+=("$1") ;;
   esac

@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
+tw_no_arguments "$@"
 tool="$(mktemp -d)/svg_preview"
 gcc tools/svg_preview.c $(pkg-config --cflags --libs sdl2 SDL2_image) -o "$tool"
 art=assets/art

@@ -6,8 +6,8 @@
 #   bash tools/make_sounds.sh --check    # only check the existing files
 #   bash tools/make_sounds.sh --self-test  # show the loop-join check catches clicks
 #
-# Needs: sox, libsox-fmt-all (OGG Vorbis output), espeak-ng
-#   apt-get install -y sox libsox-fmt-all espeak-ng
+# Needs sox, libsox-fmt-all (OGG Vorbis output) and espeak-ng, which it installs when missing
+# (bash tools/setup-debian.sh --sounds).
 #
 # Deterministic: all noise comes from sox's fixed seed (-R), so a rerun gives
 # the same files. Loops are made seamless by crossfading their tail into their
@@ -19,6 +19,8 @@ set -f   # recipes below are word-split on purpose; never glob them
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/tools/common.sh"
 tw_help "$@"
+[ $# -le 1 ] || tw_refuse "one option at most, not $*"
+case ${1:-} in "" | --check | --self-test) ;; *) tw_refuse "unknown option $1" ;; esac
 OUT="$ROOT/assets/sounds"
 SR=44100
 QUALITY=4          # Vorbis quality (-1..10)
@@ -27,10 +29,7 @@ MUSIC_PEAK=-12     # dBFS peak of the music bed
 VOICE_PEAK=-1      # dBFS peak of the spoken reward (dense, so it needs the headroom least)
 MAX_TOTAL_KB=2048
 
-for tool in sox soxi espeak-ng; do
-  command -v "$tool" >/dev/null || {
-    echo "missing $tool: apt-get install -y sox libsox-fmt-all espeak-ng" >&2; exit 1; }
-done
+bash "$ROOT/tools/setup-debian.sh" --sounds
 sox -h | grep -q 'FORMATS:.* vorbis' || {
   echo "sox cannot write OGG Vorbis: apt-get install -y libsox-fmt-all" >&2; exit 1; }
 

@@ -15,9 +15,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
+tw_no_options "$@"
 parallel=$(tw_jobs)
 minutes=${1:-10}
 rounds=${2:-1}
+for n in "$minutes" "$rounds" "${@:3}"; do
+  [[ $n =~ ^[0-9]+$ ]] || tw_refuse "MINUTES, ROUNDS and SCENES are whole numbers, not $n"
+done
 shift $(( $# > 2 ? 2 : $# )) || true
 exe=build/dev/app/truck-workshop-headless
 if [ ! -x "$exe" ]; then

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
+tw_no_options "$@"
+[ $# -le 1 ] || tw_refuse "one BUILD_DIR at most, not $*"
 exe=${1:-build/release}/app/truck-workshop-headless
 [ -x "$exe" ] || { echo "no $exe: build it first (cmake --build --preset release)" >&2; exit 2; }
 python3 - "$exe" <<'PY'

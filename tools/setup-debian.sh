@@ -4,19 +4,24 @@
 # there.
 #
 #   bash tools/setup-debian.sh [--fuzz] [--bench] [--clang] [--lint] [--web] [--browser]
+#                              [--sounds] [--font]
 #
 #   (none)     compilers, CMake, Ninja, the libraries, GoogleTest and Benchmark, Python's
 #              jsonschema
 #   --fuzz     clang and its libFuzzer runtime (tools/fuzz.sh)
-#   --bench    a virtual display, Mesa's software GL, xdotool, /usr/bin/time (bench/startup.sh)
+#   --bench    a virtual display (Xvfb), Mesa's software GL, xdotool, /usr/bin/time
+#              (bench/startup.sh, tools/window_starts.sh)
 #   --clang    clang, for building the tree with it (tools/test-clang.sh)
 #   --lint     clang-format and clang-tidy (tools/lint.sh)
 #   --web      Debian's emscripten and what unpacks source packages (tools/web-deps.sh)
 #   --browser  Chromium, node and npm (tools/web-test.sh)
+#   --sounds   sox with its OGG Vorbis writer, and espeak-ng (tools/make_sounds.sh)
+#   --font     fonttools' pyftsubset (tools/subset_font.sh)
 #
 # apt's and dpkg's own output goes to build/setup-debian.log; the screen gets one line of what
-# is installed and one summary, or on a failure the end of the log and what to try. A few
-# minutes the first time (about 300 packages), well under a second once all is there.
+# is installed and one summary (how many packages, in how long), or on a failure the end of the
+# log and what to try. A fresh root's count and time are in README's table of the tools; well
+# under a second once all is there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/common.sh"
@@ -38,6 +43,8 @@ for option in "$@"; do
     # Debian's emscripten needs acorn from Debian's node modules; dpkg-source unpacks sources.
     --web) packages+=(emscripten node-acorn dpkg-dev xz-utils) ;;
     --browser) packages+=(chromium python3) ;;
+    --sounds) packages+=(sox libsox-fmt-all espeak-ng) ;;
+    --font) packages+=(fonttools) ;;
     *) echo "setup-debian.sh: unknown option $option (see --help)" >&2; exit 2 ;;
   esac
 done

@@ -15,10 +15,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
+build_only=0
+for arg in "$@"; do
+  case "$arg" in --build-only) build_only=1 ;; *) tw_refuse "unknown option $arg" ;; esac
+done
 jobs=$(tw_jobs)
 bash tools/setup-debian.sh --clang
 tw_generator build/clang Ninja
 cmake --preset clang
 cmake --build --preset clang -j "$jobs"
-[ "${1:-}" = "--build-only" ] && exit 0
+[ "$build_only" = 1 ] && exit 0
 ctest --preset clang -j "$jobs"

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
 tw_help "$@"
+tw_no_arguments "$@"
 jobs=$(tw_jobs)
 bash tools/setup-debian.sh
 tw_generator build/dev Ninja

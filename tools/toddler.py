@@ -19,14 +19,14 @@ with --at-most N it fails when a scene's ways out are more than N. --write keeps
 200 minute-long sessions in each of the two scenes take about 40 s with 2 jobs (the dev build).
 --jobs (default TW_JOBS, else the CPUs this process may use) runs side by side.
 """
-import argparse
 import concurrent.futures
-import os
 import pathlib
 import random
 import subprocess
 import sys
 import tempfile
+
+import tool_args
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 EXE = ROOT / "build" / "dev" / "app" / "truck-workshop-headless"
@@ -35,16 +35,6 @@ EXE = ROOT / "build" / "dev" / "app" / "truck-workshop-headless"
 WAYS_OUT = {0: ["ratebtn"], 13: ["ratebtn", "adcalltoaction"]}
 PANEL = "gatepanel"
 PANEL_HALF = (2.5, 1.6)  # a little beyond the card's edges
-
-
-def default_jobs():
-    """TW_JOBS, as every tool reads it, or the CPUs this process may run on (taskset counts)."""
-    value = os.environ.get("TW_JOBS")
-    if value is None:
-        return len(os.sched_getaffinity(0))
-    if not value.isdigit() or int(value) < 1:
-        sys.exit(f"TW_JOBS must be a whole number of jobs, 1 or more (it is \"{value}\")")
-    return int(value)
 
 
 def toddler_script(scene, seed, session, seconds):
@@ -109,8 +99,7 @@ def play(task):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__,
-                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap = tool_args.parser(__doc__)
     ap.add_argument("scenes", nargs="*", type=int, metavar="SCENE_INDEX",
                     help="scenes with a way out to play (0 13)")
     ap.add_argument("--sessions", type=int, default=200, help="sessions per scene (200)")
@@ -132,7 +121,7 @@ def main():
             sys.exit(f"scene {s} has no way out to aim at (scenes: {sorted(WAYS_OUT)})")
     if not args.exe.exists():
         sys.exit(f"{args.exe}: no such executable (build it, or give --exe)")
-    jobs = args.jobs or default_jobs()
+    jobs = args.jobs or tool_args.default_jobs()
 
     with tempfile.TemporaryDirectory(prefix="tw-toddler-") as temp:
         folder = args.write or pathlib.Path(temp)

@@ -5,7 +5,7 @@
 # checkout. Later runs find the prefix and return at once. Prints nothing but errors when the
 # prefix is already there; prints the prefix with --print-prefix.
 #
-#   bash tools/web-deps.sh [--print-prefix]      # about ten minutes the first time
+#   bash tools/web-deps.sh [--print-prefix]      # once (the time: README's table of the tools)
 #
 #   TW_WEB_CACHE   the cache folder (default ~/.cache/truck-workshop-web)
 #   TW_JOBS        jobs at once (default: the CPUs this process may use)
@@ -13,7 +13,8 @@
 # When apt has no source lines (a stock Debian has binary ones only) it adds them, from the
 # binary ones, in /etc/apt/sources.list.d/truck-workshop-src.sources (tools/apt-source-lines.sh).
 # Each library's build log is in the cache's build/ folder; a run that fails says which and
-# starts over when run again.
+# starts over when run again. Debian's emscripten comes from bash tools/setup-debian.sh --web,
+# which it runs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/common.sh"
@@ -25,7 +26,10 @@ prefix="$cache/prefix"
 recipe=5
 stamp="$prefix/.built-$recipe"
 
-if [ "${1:-}" = "--print-prefix" ]; then
+for arg in "$@"; do
+  case "$arg" in --print-prefix) ;; *) tw_refuse "unknown option $arg" ;; esac
+done
+if [ $# -gt 0 ]; then
   echo "$prefix"
   exit 0
 fi

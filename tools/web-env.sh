@@ -4,7 +4,11 @@
 # Python wants a temporary folder it can write, and gets one of its own in the web cache (a
 # full or missing /tmp stops emcc with "no usable temporary directory").
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-[ "${BASH_SOURCE[0]}" = "$0" ] && tw_help --help
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  tw_help "$@"
+  [ $# -eq 0 ] || tw_refuse "unknown argument $1: this file is sourced by the web scripts"
+  tw_help --help
+fi
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 command -v emcc >/dev/null || { echo "emcc not found: run bash tools/web-deps.sh" >&2; exit 1; }
 TMPDIR="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}/tmp"

@@ -3,8 +3,13 @@
 # Chromium driven by puppeteer-core (from npm, into the cache folder; it drives that Chromium and
 # downloads no browser of its own), served on loopback by the test's own server (web/test/
 # server.js, which can answer with faults). Screenshots and the measurements land in
-# build/web/test/. Not part of tools/test.sh: it takes a few minutes. puppeteer-core stays on a
-# version whose node is Debian 12's (18) or newer: 26 asks for node 22.
+# build/web/test/. Not part of tools/test.sh: it takes a few minutes.
+#
+# The pin is web/test/package.json, installed with npm ci from web/test/package-lock.json, which
+# records every package's declared node engines; the script checks the machine's node against
+# them first (web/test/node_engines.py), and the tests hold Debian 12's node (18.20.4) to them
+# (puppeteer-core 26 asks for node 22). npm's own warnings are shown. Chromium, node and npm come
+# from bash tools/setup-debian.sh --browser, which it runs.
 #
 #   bash tools/web-test.sh
 #
@@ -14,25 +19,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 cache="${TW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/truck-workshop-web}"
-puppeteer_version=24.43.1
 
 source tools/common.sh
 tw_help "$@"
+tw_no_arguments "$@"
 jobs=$(tw_jobs)
 bash tools/setup-debian.sh --browser
+python3 web/test/node_engines.py
+pin="$(grep -o '"puppeteer-core": "[^"]*"' web/test/package.json | cut -d'"' -f4)"
 node_dir="$cache/node"
-if [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ] ||
-  ! grep -q "\"version\": \"$puppeteer_version\"" "$node_dir/node_modules/puppeteer-core/package.json"; then
+# The lock of the last install that finished; npm ci starts node_modules over.
+if ! cmp -s web/test/package-lock.json "$node_dir/installed-lock.json" ||
+  [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
   mkdir -p "$node_dir"
-  if ! (cd "$node_dir" && npm install --no-audit --no-fund --loglevel=error \
-    "puppeteer-core@$puppeteer_version") >"$node_dir/npm.log" 2>&1; then
-    cat "$node_dir/npm.log" >&2
-    echo "npm could not install puppeteer-core@$puppeteer_version into $node_dir (above)." \
+  rm -f "$node_dir/installed-lock.json"
+  cp web/test/package.json web/test/package-lock.json "$node_dir/"
+  echo "installing puppeteer-core $pin with npm ci into $node_dir"
+  if ! (cd "$node_dir" && npm ci --no-audit --no-fund); then
+    echo "npm could not install puppeteer-core $pin into $node_dir (above)." \
       "Try: npm ping (is the registry reachable?), npm config get registry and proxy" \
       "(a mirror or proxy of your own), or install it there by hand:" \
-      "cd $node_dir && npm install puppeteer-core@$puppeteer_version; then run this again" >&2
+      "cd $node_dir && npm ci; then run this again" >&2
     exit 1
   fi
+  cp web/test/package-lock.json "$node_dir/installed-lock.json"
 fi
 
 bash tools/web.sh --build

@@ -5,7 +5,8 @@
 # before anyone hears it.
 #   usage: tools/window_starts.sh [--runs 200] [--jobs 4] [--seconds 3] [--game BUILD_DIR]
 #                                 [-- OPTIONS FOR THE GAME]
-#   --jobs defaults to TW_JOBS, else 4 windows side by side.
+#   --jobs defaults to TW_JOBS, else 4 windows side by side. Xvfb and Mesa's software GL come
+#   from bash tools/setup-debian.sh --bench, which it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
@@ -13,18 +14,17 @@ tw_help "$@"
 runs=200 jobs=$(TW_JOBS="${TW_JOBS:-4}" tw_jobs) seconds=3 game=build/release extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs) runs="$2"; shift 2 ;;
-    --jobs) jobs="$2"; shift 2 ;;
-    --seconds) seconds="$2"; shift 2 ;;
-    --game) game="$2"; shift 2 ;;
+    --runs) tw_needs_value "$@"; runs="$2"; shift 2 ;;
+    --jobs) tw_needs_value "$@"; jobs="$2"; shift 2 ;;
+    --seconds) tw_needs_value "$@"; seconds="$2"; shift 2 ;;
+    --game) tw_needs_value "$@"; game="$2"; shift 2 ;;
     --) shift; extra=("$@"); break ;;
-    -h|--help) tw_help --help ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
+    *) tw_refuse "unknown option $1" ;;
   esac
 done
 exe="$game/app/truck-workshop"
 [ -x "$exe" ] || { echo "no $exe: build it first (cmake --build --preset release)" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "needs Xvfb (bash tools/setup-debian.sh --bench)" >&2; exit 2; }
+bash tools/setup-debian.sh --bench
 
 work="$(mktemp -d)"
 display=90

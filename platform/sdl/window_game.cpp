@@ -38,6 +38,7 @@
 #include "platform/sdl/gl_warm_up.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/keep_gl_driver.hpp"
+#include "platform/sdl/library_noise.hpp"
 #include "platform/sdl/lifecycle.hpp"
 #include "platform/sdl/lost_display.hpp"
 #include "platform/sdl/overlay_view.hpp"
@@ -293,6 +294,7 @@ class WindowGame {
                 /*urgent=*/true);
             rasters.warmBases(undecided, /*urgent=*/true);
         }
+        if (!options_.verbose) quietSoundLibrary();
         audio_.start();
     }
 

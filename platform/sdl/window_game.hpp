@@ -32,6 +32,7 @@ struct WindowOptions : RunOptions {
     // For measuring: print frame timings at exit, and quit after this many real seconds.
     bool stats = false;
     double quitAfter = 0;
+    bool verbose = false;  // the sound library's own messages too
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     // For tests: called at the start of every frame with its number (from 0), the engine and
     // the window's rasters, before the frame's events (it may push some); returning false makes

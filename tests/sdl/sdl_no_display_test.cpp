@@ -9,11 +9,17 @@
 namespace tw::test {
 namespace {
 
+// With no session bus, SDL's video start has libdbus fork a dbus-launch while the raster
+// workers are already making the menu's stand-ins; under the sanitizers the forked child can
+// hang in the allocator before it execs, and the game waits on it for ever. The bus is turned
+// off for these runs: what they test is the display check, not D-Bus.
 int runWindowWith(const std::string& env, std::string& out) {
     int code = 0;
-    out = shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env + " " +
-                    std::string(TW_GAME_EXE) + " --quit-after 30 --data " + TW_GAME_DATA,
-                code);
+    out = shell(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+        "DBUS_SESSION_BUS_ADDRESS=disabled: " +
+            env + " " + std::string(TW_GAME_EXE) + " --quit-after 30 --data " + TW_GAME_DATA,
+        code);
     return code;
 }
 
