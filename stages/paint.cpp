@@ -214,7 +214,7 @@ class Paint : public tw::Behaviour {
         find("nextbtn").add<ButtonEffect>();
     }
 
-    void next() { loadScene(scenes::end); }
+    void next() { loadNext(); }
 
     // Drives the painted truck out. Kept for a scene that wants it; the stage itself never
     // starts it.

@@ -210,11 +210,11 @@ TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToScene6) {
     runUntil(gone + 0.62);
     EXPECT_NEAR(at("revdrill").x, -6.74f, 1e-3f);
     runUntil(gone + 3.7);
-    EXPECT_EQ(engine.sceneIndex(), 6);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("particles", "taskparticles play"), 1u);
     EXPECT_NEAR(when("audio excellent play") - gone, 0.6, 0.04);
-    EXPECT_NEAR(when("scene 6") - when("audio excellent play"), 3, 0.02);
+    EXPECT_NEAR(when(nextLine()) - when("audio excellent play"), 3, 0.02);
     EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "5", "6"}));
 }
 
@@ -233,7 +233,7 @@ TEST_F(CrackStageTest, CracksPlacedNearlyGoneFinishOnTheirFirstStayAndOnlyOnce) 
     hold(4);
     EXPECT_EQ(count("audio", "revsound stop"), 2u);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
-    EXPECT_EQ(engine.sceneIndex(), 6);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(DustStageTest, RubbingFadesTheDustAndLeadsToScene3) {
     EXPECT_EQ(obj("cloth").get<Drag>(), nullptr);
     release();
     runUntil(engine.time() + 4.1);
-    EXPECT_EQ(engine.sceneIndex(), 3);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("particles", "taskparticles play"), 1u);
     EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "2", "3"}));
@@ -83,7 +83,7 @@ TEST_F(DustStageTest, DustPlacedAtAlphaZeroEndsOnTheFirstStayAndOnlyOnce) {
     release();
     runUntil(engine.time() + 4.1);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
-    EXPECT_EQ(engine.sceneIndex(), 3);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
 }
 
 }  // namespace

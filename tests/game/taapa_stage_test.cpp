@@ -58,7 +58,7 @@ TEST_F(TaapaStageTest, ThePlateGlidesIntoPlaceKeepingItsDepthAndScene4Follows) {
     EXPECT_EQ(when("audio", "excellent play"), cue);
     EXPECT_EQ(when("audio", "complete play"), cue);
     runUntil(touch + 3.55);
-    EXPECT_NEAR(when("scene", "4"), touch + 3.5, 0.02);
+    EXPECT_NEAR(when("scene", std::to_string(nextIndex())), touch + 3.5, 0.02);
     EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "14", "4"}));
 }
 

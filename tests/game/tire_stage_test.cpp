@@ -47,7 +47,7 @@ TEST_F(TireStageTest, BothTiresWashedLeadToScene4AndEachFinishesOnce) {
     EXPECT_FALSE(obj("dusttire1").collider().enabled());
     release();
     runUntil(engine.time() + 0.6);
-    EXPECT_EQ(engine.sceneIndex(), 4);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
     EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "3", "4"}));
 }
 
