@@ -163,7 +163,7 @@ TEST_F(ChargingStageTest, TwentyBlinksWhileThePowerBarGrowsThenTheBatteryLid) {
     EXPECT_NEAR(when(nextLine()) - began, 8.0, 0.05);
     EXPECT_GT(power, 0.8f);  // the 9 s bar had not quite filled
     EXPECT_LT(power, 0.95f);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "8", "9"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 TEST_F(ChargingStageTest, AChargerButtonBringsTheChargerOnce) {
@@ -291,7 +291,7 @@ TEST_F(LidStageTest, TheLidClosesOnOneTapThenTheCueAndTheTireInflation) {
     EXPECT_EQ(count("audio", "completion play"), 1u);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("button", "takkan disabled"), 1u);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "9", "10"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(ClothStageTest, TheRubbingSoundFollowsEachMudBodysSleepStateEdgeByEdge) {
     EXPECT_EQ(count("audio", "dusting play"), 2u);
 }
 
-TEST_F(ClothStageTest, BothTiresCleanLeadToScene5AndEachFinishesOnce) {
+TEST_F(ClothStageTest, BothTiresCleanLeadToTheNextSceneAndEachFinishesOnce) {
     takeCloth();
     // Half the mud is left from the washing: 250 stays at 50 a second.
     EXPECT_NEAR(rubUntil("dusttire2", 0), 5, 0.3);
@@ -88,7 +88,7 @@ TEST_F(ClothStageTest, BothTiresCleanLeadToScene5AndEachFinishesOnce) {
     EXPECT_EQ(count("particles", "taskparticles play"), 1u);
     EXPECT_NEAR(when("audio excellent play") - done, 1, 0.04);
     EXPECT_NEAR(when(nextLine()) - when("audio excellent play"), 3, 0.02);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "4", "5"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 class ClothStageLeftovers : public ClothStageTest, public ::testing::WithParamInterface<float> {};

@@ -180,7 +180,7 @@ TEST_F(CrackStageTest, TheFingerStillOnTheDrillWhenTheRightCrackIsGoneCarriesItT
     EXPECT_NE(obj("revdrill").findBehaviour("revdrillruns_leftcrack"), nullptr);
 }
 
-TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToScene6) {
+TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToTheNextScene) {
     carryWheelOnto("rightcrack");
     ASSERT_TRUE(drillUntilGone("rightcrack"));
     release();
@@ -215,7 +215,7 @@ TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToScene6) {
     EXPECT_EQ(count("particles", "taskparticles play"), 1u);
     EXPECT_NEAR(when("audio excellent play") - gone, 0.6, 0.04);
     EXPECT_NEAR(when(nextLine()) - when("audio excellent play"), 3, 0.02);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "5", "6"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 TEST_F(CrackStageTest, CracksPlacedNearlyGoneFinishOnTheirFirstStayAndOnlyOnce) {

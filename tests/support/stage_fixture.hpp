@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <tw/game_info.hpp>
 
@@ -30,6 +31,10 @@ class StageFixture : public EngineFixture {
     // an index of its own, so a stage put into the chain after it changes no test.
     int nextIndex() const { return GameInfo::instance().likelyNext(booted).value(); }
     std::string nextLine() const { return "scene " + std::to_string(nextIndex()); }
+    // The scenes a cold start into the booted one traces once that has gone on to its next.
+    std::vector<std::string> scenesToNext() const {
+        return {"0", std::to_string(booted), std::to_string(nextIndex())};
+    }
     // Each helper names the test's line in a failure (see Where).
     GameObject& obj(const std::string& name, Where where = Where()) { return find(name, where); }
     Vec3 at(const std::string& name, Where where = Where()) {
