@@ -6,6 +6,7 @@
 #include <tw/settings.hpp>
 
 #include "ads/ad_settings.hpp"
+#include "refused_settings.hpp"
 
 namespace tw::test {
 namespace {
@@ -27,7 +28,7 @@ TEST(GameSettings, EachFolderReadsItsOwnFieldsOfTheOneFile) {
 }
 
 TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
-    const std::pair<const char*, const char*> cases[] = {
+    const RefusedSetting cases[] = {
         {R"({"fillrate": 1})", "settings.json: field \"fillrate\": unknown setting"},
         {R"({"fillRate": 1.5})", "settings.json: field \"fillRate\": must be a number from 0 to 1"},
         {R"({"childDirected": "yes"})", "field \"childDirected\": must be true or false"},
@@ -39,15 +40,7 @@ TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
         {R"({"storeHost": null})", "field \"storeHost\": must be a string"},
         {R"({"parentalGate": 1})", "field \"parentalGate\": must be true or false"},
     };
-    for (auto [text, message] : cases) {
-        SCOPED_TRACE(text);
-        try {
-            Settings::parse(text, "settings.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const SettingsError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
-    }
+    expectRefused(cases);
 }
 
 }  // namespace
