@@ -71,7 +71,7 @@ class JsonValue : public SettingValue {
 
 }  // namespace
 
-void detail::addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>> added) {
+void detail::addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>>&& added) {
     for (auto& [name, read] : added)
         if (!fields().emplace(name, std::move(read)).second)
             throw std::logic_error("two settings sections take the field " + name);

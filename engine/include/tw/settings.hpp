@@ -55,14 +55,14 @@ SettingField<S> flagSetting(std::string name, bool S::*field) {
 }
 template <class S, class Number>
 SettingField<S> numberSetting(std::string name, Number S::*field, double lo, double hi,
-                              std::string unit = "") {
+                              const std::string& unit = "") {
     return {std::move(name), [=](S& s, const SettingValue& v) {
                 s.*field = static_cast<Number>(v.number(lo, hi, unit));
             }};
 }
 template <class S, class Int>
 SettingField<S> wholeSetting(std::string name, Int S::*field, std::uint64_t lo, std::uint64_t hi,
-                             std::string unit = "") {
+                             const std::string& unit = "") {
     return {std::move(name), [=](S& s, const SettingValue& v) {
                 s.*field = static_cast<Int>(v.whole(lo, hi, unit));
             }};
@@ -104,7 +104,7 @@ namespace detail {
 using AnyFieldReader = std::function<void(Settings&, const SettingValue&)>;
 // Adds the fields; a name taken already (by the engine or another section) is a programming
 // error, thrown as std::logic_error when the program starts.
-void addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>> fields);
+void addSettingFields(std::vector<std::pair<std::string, AnyFieldReader>>&& fields);
 }  // namespace detail
 
 // Registers section `S` of the game's settings: call it once, when the program starts (as
