@@ -4,10 +4,11 @@
 // stopped.
 #include <tw/engine.hpp>
 
-#define TW_SPIN(Name)                   \
-    class Name : public tw::Behaviour { \
-        TW_BEHAVIOUR(Name)              \
-        void start() override;          \
+// (A class's name cannot be put in parentheses.)
+#define TW_SPIN(Name)                                                            \
+    class Name /* NOLINT(bugprone-macro-parentheses) */ : public tw::Behaviour { \
+        TW_BEHAVIOUR(Name)                                                       \
+        void start() override;                                                   \
     };
 
 TW_SPIN(Leftrotation)

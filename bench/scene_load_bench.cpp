@@ -39,7 +39,7 @@ BENCHMARK(BM_LoadOwnObjects)
 // Every included object, and every tenth overridden by the file.
 void BM_LoadIncludedObjects(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::string stock = objects(n, false);
+    std::string stock = objects(n, false);
     std::string text = "{\"include\": \"common/stock.json\", \"objects\": [";
     for (int i = 0; i < n; i += 10)
         text += (i ? ", " : "") + ("{\"name\": \"o" + std::to_string(i) + "\", \"tag\": \"t\"}");

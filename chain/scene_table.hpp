@@ -1,8 +1,12 @@
 #pragma once
-// The scene table: every scene index of the game by name, and where each one leads. Every load
-// of a scene index in the game's code names it from here.
+// The scene table: every scene index of the game by name. Where each one leads is written once,
+// in chain/scene_table.cpp; a stage asks for its next scene (Behaviour::loadNext) instead of
+// naming it, and only the end scene's two buttons name theirs.
 namespace scenes {
 
+// A scene's index is its identity (its file's number, `--scene N`, `scene N` in a trace), not
+// its place in play: a new scene takes the next free index, just above the last one here, and
+// the table puts it where it plays.
 enum Index : int {
     menu = 0,
     loading = 1,
@@ -20,6 +24,7 @@ enum Index : int {
     end = 13,
     // Outside the chain: no scene loads it; a developer reaches it with --scene.
     taapaFitting = 14,
+    count  // one past the last index: stays last, so the table's check sees every scene
 };
 
 }  // namespace scenes

@@ -18,7 +18,7 @@ const bool mainmenuPlayed = tw::registerAutoplay(
 }  // namespace
 
 void Mainmenu::play() {
-    loadScene(scenes::loading);
+    loadNext();
     playPressSound(*this);
 }
 

@@ -19,5 +19,5 @@ void loading::start() {
 
 tw::Sequence loading::loadscene() {
     co_await wait(3);
-    loadScene(scenes::dustWiping);
+    loadNext();
 }

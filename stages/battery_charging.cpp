@@ -1,7 +1,7 @@
 // Scene 8, battery charging: a tap slides the battery lid open, a tap on the battery takes it
 // out (shown large, it slides to the work place) and the charger springs in by itself. Dragged
 // onto the battery, the charger clamps on, the battery blinks while the power bar grows, and
-// after twenty blinks the battery lid scene follows. No completion cue here.
+// after twenty blinks the next scene follows. No completion cue here.
 #include "flow/visibility.hpp"
 #include "stages/stage_kit.hpp"
 
@@ -109,7 +109,7 @@ class charging : public tw::Behaviour {
         setShown(find("cell"), false);
         find("bijli").sprite().rendererOn = false;
         find("power").sprite().rendererOn = false;
-        loadScene(scenes::batteryLid);
+        loadNext();
     }
 };
 

@@ -1,6 +1,6 @@
 // Scene 9, battery lid: the charged battery is dragged back into its bay, where it becomes the
 // fitted battery and the lid can be tapped; the lid slides shut, the completion particles and
-// both completion sounds play, and the tire inflation follows.
+// both completion sounds play, and the next scene follows.
 #include "stages/stage_kit.hpp"
 
 using namespace stage;
@@ -44,7 +44,7 @@ class chargerbattery2 : public tw::Behaviour {
         find("completion").audio().play();
         find("excellent").audio().play();
         co_await wait(2.5f);
-        loadScene(scenes::tireInflation);
+        loadNext();
     }
 };
 

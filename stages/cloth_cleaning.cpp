@@ -1,32 +1,13 @@
 // Scene 4, cloth cleaning: the cloth slides in beside the tires; rubbing it over the mud that
 // the washing left fades it, tire 2 first, then tire 1, with a rubbing sound that follows each
 // mud body's sleep state. When tire 1 is clean the cloth leaves, the completion cue plays and
-// the crack drilling follows.
+// the next scene follows.
 #include "stages/stage_kit.hpp"
 
 using namespace stage;
 
 namespace {
 constexpr float kMudPerEvent = 0.002f;
-
-// The rubbing sound of one tire's mud follows its body's sleep state edge by edge: started on
-// the first frame the body is found awake, stopped on the first frame it is found asleep. The
-// two mud objects share the one "dusting" source without knowing of each other, so whichever
-// changes state last decides whether it plays.
-void followSleepState(tw::GameObject& mud, std::int32_t& onetime, std::int32_t& onetimestop) {
-    tw::Engine& engine = mud.engine();
-    if (mud.body().isSleeping()) {
-        if (onetimestop++ == 0) {
-            engine.writeLog("stoping");
-            engine.scene().find("dusting").audio().stop();
-            onetime = 0;
-        }
-    } else if (onetime++ == 0) {
-        engine.writeLog("playing");
-        engine.scene().find("dusting").audio().play();
-        onetimestop = 0;
-    }
-}
 }  // namespace
 
 // The stage director: brings the cloth in.
@@ -42,11 +23,10 @@ class cleanwithcloth : public tw::Behaviour {
 class cleandust3 : public tw::Behaviour {
     TW_BEHAVIOUR(cleandust3)
     TW_NEEDS("dusting", "tire2ind", "dusttire1", "tire1ind")
-    std::int32_t onetime = 0;      // frames found awake since the sound last stopped
-    std::int32_t onetimestop = 0;  // frames found sleeping since the sound last started
+    RubbingSound rubbing;  // shares "dusting" with the other tire's mud
 
     void awake() override { object().body().sleep(); }
-    void update() override { followSleepState(object(), onetime, onetimestop); }
+    void update() override { rubbing.follow(object()); }
 
     void stay(tw::BoxCollider&) override {
         setAlpha(find("tire2ind"), 0);  // hidden while the cloth is on the tire
@@ -63,11 +43,10 @@ class cleandust3 : public tw::Behaviour {
 class cleandust1 : public tw::Behaviour {
     TW_BEHAVIOUR(cleandust1)
     TW_NEEDS("dusting", "tire1ind", "cloth", "excellent", "taskparticles")
-    std::int32_t onetime = 0;      // frames found awake since the sound last stopped
-    std::int32_t onetimestop = 0;  // frames found sleeping since the sound last started
+    RubbingSound rubbing;  // shares "dusting" with the other tire's mud
 
     void awake() override { object().body().sleep(); }
-    void update() override { followSleepState(object(), onetime, onetimestop); }
+    void update() override { rubbing.follow(object()); }
 
     void stay(tw::BoxCollider&) override {
         setAlpha(find("tire1ind"), 0);
@@ -80,11 +59,7 @@ class cleandust1 : public tw::Behaviour {
 
     tw::Sequence loadnext() {
         find("cloth").remove<Drag>();
-        sendAway(find("cloth"), 5.41f);
-        co_await wait(1);
-        completionCue(scene());
-        co_await wait(3);
-        loadScene(scenes::crackDrilling);
+        co_await stageEnds(*this, {.tool = "cloth", .awayTo = 5.41f});
     }
 };
 

@@ -2,9 +2,13 @@
 // longer be dragged, its wheel spins, it runs back and forth over the crack by itself with its
 // sound and, a second later, sparks, while the crack fades. After the right crack the drill is
 // handed back where it stands and the left crack opens; after the left one the drill leaves, the
-// completion cue plays and the mirror removal follows.
+// completion cue plays and the next scene follows. Where the drill runs over each crack is the
+// scene's: the two points of its path "rightcrackrun" or "leftcrackrun".
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "behaviours/spins.hpp"
 #include "stages/stage_kit.hpp"
@@ -26,10 +30,15 @@ class removecrackpart2 : public tw::Behaviour {
 };
 
 namespace {
-// One leg of the back-and-forth: a linear move to (x, y) in one leg's time.
-void runTo(tw::GameObject& drill, float x, float y) {
+// One leg of the back-and-forth: a linear move in one leg's time to end `end` (0 or 1) of the
+// scene's path `run`. A path without both ends ends the step, as a missing object does.
+void runTo(tw::GameObject& drill, std::string_view run, std::size_t end) {
+    const std::vector<tw::Vec3>& ends = drill.engine().scene().path(run);
+    if (ends.size() < 2)
+        throw tw::MissingObject("tween path " + std::string(run) + " has no two ends");
     drill.engine().tweens().moveTo(
-        drill, {{"x", x}, {"y", y}, {"time", kLeg}, {"easetype", Ease::linear}});
+        drill,
+        {{"x", ends[end].x}, {"y", ends[end].y}, {"time", kLeg}, {"easetype", Ease::linear}});
 }
 }  // namespace
 
@@ -37,13 +46,14 @@ void runTo(tw::GameObject& drill, float x, float y) {
 // over that crack.
 class revdrillruns : public tw::Behaviour {
     TW_BEHAVIOUR(revdrillruns)
+    TW_PATHS("rightcrackrun")
 
     void start() override { drillruns(); }
 
     tw::Sequence drillruns() {
-        runTo(object(), 3.46f, -1.08f);
+        runTo(object(), "rightcrackrun", 0);
         co_await wait(kLeg);
-        runTo(object(), 3.69f, -1.08f);
+        runTo(object(), "rightcrackrun", 1);
         co_await wait(kLeg);
         drillruns();
     }
@@ -52,13 +62,14 @@ class revdrillruns : public tw::Behaviour {
 // Added to "revdrill" when it locks onto the left crack: runs it back and forth over that one.
 class revdrillruns_leftcrack : public tw::Behaviour {
     TW_BEHAVIOUR(revdrillruns_leftcrack)
+    TW_PATHS("leftcrackrun")
 
     void start() override { drillruns(); }
 
     tw::Sequence drillruns() {
-        runTo(object(), 2.23f, -0.84f);
+        runTo(object(), "leftcrackrun", 0);
         co_await wait(kLeg);
-        runTo(object(), 2.41f, static_cast<float>(-1.02));
+        runTo(object(), "leftcrackrun", 1);
         co_await wait(kLeg);
         drillruns();
     }
@@ -159,19 +170,12 @@ class remove_left_cr_scene4 : public tw::Behaviour {
         tweens().removeFirst(drill);  // the pulse, paused since the pick-up
         find("leftcrackind").sprite().rendererOn = false;
         sendAway(drill, -6.74f, kLeg);
-        loadnext();
+        stageEnds(*this, {.cueAfter = kLeg});  // the cue as the drill is gone
     }
 
     tw::Sequence spark() {
         co_await wait(1);
         find("sparkParticles2").particles().play();
-    }
-
-    tw::Sequence loadnext() {
-        co_await wait(kLeg);
-        completionCue(scene());
-        co_await wait(3);
-        loadScene(scenes::mirrorRemoval);
     }
 };
 

@@ -1,6 +1,6 @@
 // Scene 2, dust wiping: the cloth slides in; rubbing it over the dust fades the dust, with a
 // rubbing sound that follows the dust body's sleep state; when the dust is gone the cloth
-// leaves, the completion cue plays and the tire washing follows.
+// leaves, the completion cue plays and the next scene follows.
 #include "stages/stage_kit.hpp"
 
 using namespace stage;
@@ -18,26 +18,10 @@ class removedust : public tw::Behaviour {
 class dustremover : public tw::Behaviour {
     TW_BEHAVIOUR(dustremover)
     TW_NEEDS("cloth", "dustind", "dusting", "excellent", "taskparticles")
-    std::int32_t onetime = 0;      // frames found awake since the sound last stopped
-    std::int32_t onetimestop = 0;  // frames found sleeping since the sound last started
+    RubbingSound rubbing;
 
     void awake() override { object().body().sleep(); }
-
-    // The sound follows the body's sleep state edge by edge: started on the first frame it is
-    // found awake, stopped on the first frame it is found asleep.
-    void update() override {
-        if (object().body().isSleeping()) {
-            if (onetimestop++ == 0) {
-                log("stoping");
-                find("dusting").audio().stop();
-                onetime = 0;
-            }
-        } else if (onetime++ == 0) {
-            log("playing");
-            find("dusting").audio().play();
-            onetimestop = 0;
-        }
-    }
+    void update() override { rubbing.follow(object()); }
 
     void stay(tw::BoxCollider&) override {
         setAlpha(find("dustind"), 0);
@@ -47,15 +31,10 @@ class dustremover : public tw::Behaviour {
         object().collider().setEnabled(false);  // no more events: the stage ends once
     }
 
-    void exit(tw::BoxCollider&) override { setAlpha(find("dustind"), 1); }
+    // The cloth leaves, the cue a second later, the next scene 3 s after that.
+    tw::Sequence clothgoes() { return stageEnds(*this, {.tool = "cloth", .awayTo = 5.41f}); }
 
-    tw::Sequence clothgoes() {
-        sendAway(find("cloth"), 5.41f);
-        co_await wait(1);
-        completionCue(scene());
-        co_await wait(3);
-        loadScene(scenes::tireWashing);
-    }
+    void exit(tw::BoxCollider&) override { setAlpha(find("dustind"), 1); }
 };
 
 namespace {

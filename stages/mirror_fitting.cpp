@@ -1,5 +1,6 @@
 // Scene 7, mirror fitting: the new mirror slides in; brought to the mount anywhere, it slides
-// into its exact seat, the completion cue plays and the battery charging follows.
+// into its exact seat (the scene's marker "mirrorseat"), the completion cue plays and the next
+// scene follows.
 #include "stages/stage_kit.hpp"
 
 using namespace stage;
@@ -17,7 +18,7 @@ class attachmirror : public tw::Behaviour {
 // seated, once.
 class mirrorfixed : public tw::Behaviour {
     TW_BEHAVIOUR(mirrorfixed)
-    TW_NEEDS("mirrorind", "mirrorfine", "excellent", "taskparticles")
+    TW_NEEDS("mirrorind", "mirrorfine", "mirrorseat", "excellent", "taskparticles")
 
     void enter(tw::BoxCollider& other) override {
         find("mirrorind").sprite().rendererOn = false;
@@ -27,12 +28,10 @@ class mirrorfixed : public tw::Behaviour {
     }
 
     tw::Sequence mirror() {
+        const tw::Vec3 seat = find("mirrorseat").transform().position();
         tweens().moveTo(find("mirrorfine"),
-                        {{"x", 1.85f}, {"y", -0.27f}, {"time", 1}, {"easetype", Ease::linear}});
-        co_await wait(1);
-        completionCue(scene());
-        co_await wait(3);
-        loadScene(scenes::batteryCharging);
+                        {{"x", seat.x}, {"y", seat.y}, {"time", 1}, {"easetype", Ease::linear}});
+        co_await stageEnds(*this, {});  // the cue as it is seated
     }
 };
 

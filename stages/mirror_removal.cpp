@@ -1,6 +1,6 @@
 // Scene 6, mirror removal: the drill slides in; held onto the broken mirror's fixing point, it
 // takes over, runs its round of the bolts along the scene's path "path" with the drilling
-// sound, the mirror drops away and the mirror fitting follows. No completion cue here.
+// sound, the mirror drops away and the next scene follows. No completion cue here.
 #include "stages/stage_kit.hpp"
 
 using namespace stage;
@@ -36,7 +36,7 @@ class breakmirror : public tw::Behaviour {
         sendAway(find("drill"), 4.92f, 1);
         playExtraSound(scene(), "mirrorsound");  // the broken glass tinkles as it drops away
         co_await wait(1);
-        loadScene(scenes::mirrorFitting);
+        loadNext();
     }
 };
 

@@ -29,7 +29,6 @@ constexpr const char* kColourButtons[] = {"redbtn", "pinkbtn", "greenbtn"};
 // button all come here.
 class Paint : public tw::Behaviour {
     TW_BEHAVIOUR(Paint)
-    // truckgoes also looks up "tire3", but nothing starts it.
     TW_NEEDS("pinktruck", "redtruck", "greentruck", "bus", "batterylid", "trucksound", "tire1",
              "tire2", "gun", "itemcome", "btnappear", "pinkbtn", "redbtn", "greenbtn", "colortext",
              "spray", "pink_paint", "red_paint", "green_paint", "painterind", "taskparticles",
@@ -86,7 +85,8 @@ class Paint : public tw::Behaviour {
         // (the gun can do nothing before).
         if (!picked())
             for (const char* name : kColourButtons) find(name).add<ScaleBtnEffect>();
-        find("colortext").add<textblink>();  // gone already if a colour was picked just now
+        // The prompt blinks, unless a colour picked just now has taken it away.
+        if (tw::GameObject* prompt = scene().tryFind("colortext")) prompt->add<textblink>();
     }
 
     void popIn(const char* button) {
@@ -114,10 +114,9 @@ class Paint : public tw::Behaviour {
         find(std::string(colour) + "truck").sprite().rendererOn = true;
         object().collider().setEnabled(true);
         object().add<ScaleBtnEffect>();
-        // The pick is answered by a sound of its own, ahead of the prompt's removal: from the
-        // second pick on there is no prompt left, and that lookup ends the handler.
-        playExtraSound(scene(), "colorsound");
-        scene().destroy(find("colortext"));  // from the second pick on, there is none left
+        playExtraSound(scene(), "colorsound");  // the pick is answered by a sound of its own
+        // The prompt goes with the first pick; from the second on there is none left.
+        if (tw::GameObject* prompt = scene().tryFind("colortext")) scene().destroy(*prompt);
     }
 
     // A can's pulse ends at its full size.
@@ -214,16 +213,7 @@ class Paint : public tw::Behaviour {
         find("nextbtn").add<ButtonEffect>();
     }
 
-    void next() { loadScene(scenes::end); }
-
-    // Drives the painted truck out. Kept for a scene that wants it; the stage itself never
-    // starts it.
-    tw::Sequence truckgoes() {
-        find("trucksound").audio().play();
-        tweens().moveTo(find("bus"), {{"x", 9.92f}, {"time", 3.0f}, {"easetype", Ease::linear}});
-        for (const char* name : {"tire1", "tire2", "tire3"}) tweens().pause(find(name));
-        co_await wait(3);
-    }
+    void next() { loadNext(); }
 };
 
 namespace {

@@ -37,6 +37,30 @@ void completionCue(tw::Scene& scene) {
     scene.find("taskparticles").particles().play();
 }
 
+tw::Sequence stageEnds(tw::Behaviour& stage, Ending how) {
+    tw::Scene& scene = stage.scene();
+    if (how.tool) sendAway(scene.find(how.tool), how.awayTo, how.awayTime);
+    co_await tw::Wait{how.cueAfter};
+    completionCue(scene);
+    co_await tw::Wait{how.nextAfter};
+    stage.engine().loadNext();
+}
+
+void RubbingSound::follow(tw::GameObject& dirt) {
+    tw::Engine& engine = dirt.engine();
+    if (dirt.body().isSleeping()) {
+        if (onetimestop++ == 0) {
+            engine.writeLog("stoping");
+            engine.scene().find("dusting").audio().stop();
+            onetime = 0;
+        }
+    } else if (onetime++ == 0) {
+        engine.writeLog("playing");
+        engine.scene().find("dusting").audio().play();
+        onetimestop = 0;
+    }
+}
+
 void playExtraSound(tw::Scene& scene, std::string_view name) {
     if (tw::GameObject* obj = scene.tryFind(name))
         if (auto* sound = obj->findComponent<tw::AudioSource>()) sound->play();

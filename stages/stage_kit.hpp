@@ -1,11 +1,13 @@
 #pragma once
 // The vocabulary every repair stage shares, so that a stage's file reads like its script: a
 // tool arrives (slides in, "itemcome" sounds, it becomes draggable), a tool leaves, the
-// completion cue plays, a tint is written as white with an alpha, and dirt fades one step at a
-// time down to a floor.
+// completion cue plays, the stage ends (its tool leaves, the cue, the next scene), a rubbing
+// sound follows the dirt's sleep, a tint is written as white with an alpha, and dirt fades one
+// step at a time down to a floor.
 //
 // Each helper looks its objects up as the stage does, so a missing named object ends the
 // calling step quietly, as everywhere else.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,31 @@ void takeFromHand(tw::GameObject& tool);
 void sendAway(tw::GameObject& tool, float x, float time = 0.5f);
 // The completion cue: the audio of "excellent" and the particles of "taskparticles".
 void completionCue(tw::Scene& scene);
+// How a stage ends: its tool leaves along x (when it names one), the completion cue plays and
+// the scene the table names next follows.
+struct Ending {
+    const char* tool = nullptr;  // sent away at once: sendAway(tool, awayTo, awayTime); or none
+    float awayTo = 0;            // x the tool leaves for
+    float awayTime = 0.5f;       // of its linear move
+    float cueAfter = 1;          // from the start to the completion cue
+    float nextAfter = 3;         // from the cue to the next scene
+};
+// The stages' common ending, one sequence of the stage's behaviour `stage` (to call or to
+// await): sendAway(tool) if any; wait cueAfter; completionCue; wait nextAfter; loadNext. The
+// stage's TW_NEEDS name the tool, "excellent" and "taskparticles".
+tw::Sequence stageEnds(tw::Behaviour& stage, Ending how);
+
+// The rubbing sound of the dust and the mud (the "dusting" source) follows one dirt object's
+// body edge by edge: started on the first frame the body is found awake ("playing" in the
+// log), stopped on the first frame it is found asleep ("stoping"). Each dirt behaviour holds
+// one and calls follow from its update; dirt that shares the source with another does so
+// without knowing of it, so whichever changes state last decides whether it plays.
+struct RubbingSound {
+    std::int32_t onetime = 0;      // frames found awake since the sound last stopped
+    std::int32_t onetimestop = 0;  // frames found sleeping since the sound last started
+    void follow(tw::GameObject& dirt);
+};
+
 // A sound the game adds to a stage's script (a tap answered at once, glass that tinkles): it
 // plays when the scene has it, and a scene without it loses only the sound, never the step it
 // sits in. The stage's TW_NEEDS still name it, so the game's own scenes are held to carry it.

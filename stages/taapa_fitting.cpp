@@ -1,6 +1,7 @@
 // Scene 14, outside the chain: the cover plate "taapa", draggable from the start, is brought
 // to the gap in the truck's side; it glides into place, the completion burst and both
-// completion sounds play, and the cloth cleaning follows. Reached only with --scene 14.
+// completion sounds play, and the scene the table names next (the cloth cleaning) follows.
+// Reached only with --scene 14.
 #include <cstdint>
 
 #include "stages/stage_kit.hpp"
@@ -22,14 +23,15 @@ class attachtaapa : public tw::Behaviour {
 
     tw::Sequence taapa() {
         if (count++ != 0) co_return;
+        const tw::Vec3 spot = object().transform().position();  // the plate's place
         tweens().moveTo(find("taapa"),
-                        {{"x", 0.82f}, {"y", 0.4f}, {"time", 1}, {"easetype", Ease::linear}});
+                        {{"x", spot.x}, {"y", spot.y}, {"time", 1}, {"easetype", Ease::linear}});
         co_await wait(1);
         find("task_particles").particles().play();
         find("excellent").audio().play();
         find("complete").audio().play();
         co_await wait(2.5f);
-        loadScene(scenes::clothCleaning);
+        loadNext();
     }
 };
 

@@ -45,7 +45,7 @@ class fillair : public tw::Behaviour {
     TW_ADDS("Drag", "ScaleBtnEffect")
 
     void start() override { toolArrives(*this, "pumpbody", -4.22f); }
-    void next() { loadScene(scenes::wash); }
+    void next() { loadNext(); }
 };
 
 namespace {

@@ -1,5 +1,5 @@
 // Scene 3, tire washing: the spray bottle slides in; washing tire 2 down to half its dirt
-// unlocks tire 1, and washing tire 1 sends the bottle away and loads the cloth cleaning. No
+// unlocks tire 1, and washing tire 1 sends the bottle away and loads the next scene. No
 // completion cue here.
 #include "stages/stage_kit.hpp"
 
@@ -73,7 +73,7 @@ class removedusttire1 : public tw::Behaviour {
         find("botel").remove<Drag>();
         sendAway(find("botel"), 5.3f);
         co_await wait(0.5f);
-        loadScene(scenes::clothCleaning);
+        loadNext();
     }
 };
 

@@ -80,7 +80,7 @@ class buswash : public tw::Behaviour {
         movercomestowel();
     }
 
-    void next() { loadScene(scenes::paint); }
+    void next() { loadNext(); }
 
     tw::Sequence truckcomes() {
         glide(find("truck"), -0.23f, 3);

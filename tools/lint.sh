@@ -55,7 +55,8 @@ done
 for f in "${unformatted[@]}"; do echo "$f: not in the layout of .clang-format (--fix lays it out)"; done
 
 # clang-tidy, on the sources in the clang build's compile commands; a header through the
-# source beside it, or else the first one that includes it.
+# source beside it, or else the first one that includes it. The layering probes are left out:
+# each compiles only to fail ("file not found"), which is what their tests pass on.
 [ -f build/clang/compile_commands.json ] || cmake --preset clang >/dev/null
 mapfile -t known < <(python3 -c '
 import json, os
@@ -64,6 +65,7 @@ for e in json.load(open("build/clang/compile_commands.json")):
 sources=()
 for f in "${files[@]}"; do
   case "$f" in
+    tests/layering/*) ;;
     *.cpp | *.cc) [[ " ${known[*]} " == *" $f "* ]] && sources+=("$f") ;;
     *.hpp | *.h)
       beside="${f%.*}.cpp"

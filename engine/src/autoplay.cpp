@@ -148,7 +148,7 @@ Autoplayer::Step Autoplayer::grab(const std::string& tool) {
 }
 
 Autoplayer::Step Autoplayer::rubOver(const std::string& target,
-                                     std::function<bool(Autoplayer&)> done, double limit) {
+                                     const std::function<bool(Autoplayer&)>& done, double limit) {
     return [target, done, limit](Autoplayer& p) {
         if (done(p) || p.sinceStep() > limit) return true;
         // Small strokes across the target, a few a second, as a child rubs.
@@ -159,8 +159,9 @@ Autoplayer::Step Autoplayer::rubOver(const std::string& target,
     };
 }
 
-Autoplayer::Step Autoplayer::carry(const std::string& target, std::function<bool(Autoplayer&)> done,
-                                   double seconds, double limit) {
+Autoplayer::Step Autoplayer::carry(const std::string& target,
+                                   const std::function<bool(Autoplayer&)>& done, double seconds,
+                                   double limit) {
     struct Stroke {
         double begun = -1;  // when the step began that this stroke belongs to
         Vec3 from{};

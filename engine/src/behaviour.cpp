@@ -22,6 +22,9 @@ void Behaviour::log(std::string_view line) const {
 void Behaviour::loadScene(int index) const {
     engine().loadScene(index);
 }
+void Behaviour::loadNext() const {
+    engine().loadNext();
+}
 int Behaviour::sceneIndex() const {
     return engine().sceneIndex();
 }

@@ -2,8 +2,13 @@
 
 #include "physics.hpp"
 
+#include <tw/errors.hpp>
+#include <tw/game_info.hpp>
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace tw {
@@ -176,6 +181,15 @@ void Engine::unloadScene() {
         }
     cleanup();
     scene_.paths_.clear();
+}
+
+void Engine::loadNext() {
+    const int here = sceneIndex();
+    const std::optional<int> next = GameInfo::instance().likelyNext(here);
+    if (!next)
+        throw ProgrammingError("scene " + std::to_string(here) +
+                               " asks for the next scene, and the scene table leads it nowhere");
+    loadScene(*next);
 }
 
 void Engine::loadNow(int index) {

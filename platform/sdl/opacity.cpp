@@ -47,7 +47,7 @@ Opacity opacityOf(SDL_Surface* s) {
             const int x1 = std::min(s->w, (c + 1) * Opacity::kTile + 1);
             std::uint8_t all = 3;
             for (int x = x0; x < x1 && all; ++x) all &= kind[static_cast<std::size_t>(x)];
-            rowKind[static_cast<std::size_t>(y * o.cols + c)] = all;
+            rowKind[cell(y, c, o.cols)] = all;
         }
     }
     SDL_UnlockSurface(s);
@@ -58,9 +58,9 @@ Opacity opacityOf(SDL_Surface* s) {
             const int y1 = std::min(s->h, (r + 1) * Opacity::kTile + 1);
             std::uint8_t all = 3;
             for (int y = y0; y < y1 && all; ++y)
-                all &= rowKind[static_cast<std::size_t>(y * o.cols + c)];
-            o.solid[static_cast<std::size_t>(r * o.cols + c)] = (all & 1) != 0;
-            o.empty[static_cast<std::size_t>(r * o.cols + c)] = (all & 2) != 0;
+                all &= rowKind[cell(y, c, o.cols)];
+            o.solid[cell(r, c, o.cols)] = (all & 1) != 0;
+            o.empty[cell(r, c, o.cols)] = (all & 2) != 0;
             o.all = o.all && (all & 1) != 0;
         }
     return o;

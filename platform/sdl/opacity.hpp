@@ -6,10 +6,18 @@
 // picture is drawn scaled or at a fractional position.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace tw::sdl {
+
+// The place of tile (col, row) in a grid of `cols` columns stored row by row, worked out in
+// std::size_t, so that no product of two ints is formed before the widening.
+inline std::size_t cell(int row, int col, int cols) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) +
+           static_cast<std::size_t>(col);
+}
 
 struct Opacity {
     static constexpr int kTile = 16;
@@ -20,12 +28,10 @@ struct Opacity {
     bool all = false;                 // every tile solid: the raster needs no blending
 
     bool at(int col, int row) const {
-        return col >= 0 && row >= 0 && col < cols && row < rows &&
-               solid[static_cast<std::size_t>(row * cols + col)] != 0;
+        return col >= 0 && row >= 0 && col < cols && row < rows && solid[cell(row, col, cols)] != 0;
     }
     bool emptyAt(int col, int row) const {
-        return col >= 0 && row >= 0 && col < cols && row < rows &&
-               empty[static_cast<std::size_t>(row * cols + col)] != 0;
+        return col >= 0 && row >= 0 && col < cols && row < rows && empty[cell(row, col, cols)] != 0;
     }
     // Every tile holding texels [x0, x1) x [y0, y1) is solid (false outside the raster).
     bool solidOver(float x0, float y0, float x1, float y1) const;

@@ -69,6 +69,10 @@ PixelSize SceneRenderer::rasterSize(const void* key, const std::string& what, Ve
     // A picture that keeps its size gets a raster of exactly that size. One that is growing or
     // shrinking (a scale tween) uses sizes a quarter octave apart, a little larger than
     // needed, so an animation costs a handful of rasters instead of one per frame.
+    if (alone_) {
+        if (still) *still = true;
+        return PixelSize::of(px);
+    }
     auto [it, fresh] = lastSize_.try_emplace(key, LastSize{what, px, center});
     const bool same = !fresh && it->second.what == what;
     const bool steady = !same || it->second.px == px;
@@ -241,6 +245,12 @@ void SceneRenderer::drawWidgets(const GameObject& obj, const Camera& camera) {
         p.flipX = p.flipY = false;  // a mirrored parent does not mirror writing
         blit(text.texture, p, w->color);
     }
+}
+
+void SceneRenderer::drawAlone(const Engine& engine, const ParticleWorld* particles) {
+    alone_ = true;
+    draw(engine, particles);
+    alone_ = false;
 }
 
 void SceneRenderer::draw(const Engine& engine, const ParticleWorld* particles) {

@@ -41,6 +41,12 @@ class SceneRenderer {
     // Clears to black and draws; the caller presents. The camera's screen size must match the
     // renderer's output (the camera widens its view, so there are no bars).
     void draw(const Engine& engine, const ParticleWorld* particles);
+    // Draws as a first frame would, whatever was drawn before: every picture at exactly the size
+    // it has now, a still one cut to what the screen shows. A screenshot is drawn so, and is
+    // then a function of the game's state at its moment alone (drawn as a frame among others,
+    // a picture that grew since the last shot took the stepped size of a growing one). The
+    // sizes it saw are not kept, so the frames drawn around it go on as before.
+    void drawAlone(const Engine& engine, const ParticleWorld* particles);
     // Call when the output size changed: every raster is made again at the new scale. With
     // stand-ins, the old rasters are drawn at the new size until the new ones are ready.
     void screenChanged();
@@ -105,6 +111,7 @@ class SceneRenderer {
                          bool parts = false);
     std::unique_ptr<RasterCache> rasters_;
     bool standIns_ = false;
+    bool alone_ = false;  // drawing as a first frame (drawAlone)
     bool cull_ = true;
     bool covers_ = true;
     DrawList list_;

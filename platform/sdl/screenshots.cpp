@@ -99,7 +99,7 @@ void ScreenshotTaker::frameDone(Engine& engine) {
         session_->counts.frame(engine.sceneIndex(), session_->renderer.lastFill(),
                                session_->renderer.heldBytes(), session_->renderer.screenPixels());
     }
-    bool drawn = counting_;
+    bool drawn = false;  // a shot draws on its own, over what the counting drew
     while (next_ < shots_.size() && engine.time() + halfFrame >= shots_[next_].time - 1e-9) {
         const ShotRequest& shot = shots_[next_++];
         // Upright, the player sees the turn picture; the run's clock goes on regardless, so a
@@ -108,7 +108,7 @@ void ScreenshotTaker::frameDone(Engine& engine) {
         if (up) {
             session_->turnPhone.draw(session_->target.renderer, engine.camera().screen);
         } else {
-            if (!drawn) session_->renderer.draw(engine, &session_->particles);
+            if (!drawn) session_->renderer.drawAlone(engine, &session_->particles);
             if (const auto& banner = engine.overlay().banner())
                 drawBanner(session_->target.renderer, session_->renderer.text(), *banner,
                            engine.camera().screen, pixelsPerDp());

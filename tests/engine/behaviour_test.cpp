@@ -1,4 +1,5 @@
 // Behaviour lifecycle, the failure rule, scene loads, copies and destruction.
+#include <tw/game_info.hpp>
 #include "engine_fixture.hpp"
 
 namespace tw::test {
@@ -165,6 +166,32 @@ TEST_F(BehaviourTest, ASceneLoadWaitsForItsDataWithGameTimeStandingStill) {
     engine.loadScene(4);
     frames(1);
     EXPECT_EQ(engine.sceneIndex(), 4);
+}
+
+// A scene that says "next" gets the first of the scenes the game's table lets it load, at the
+// end of the frame as any load; one the table leads nowhere is a bug of the game's code, named.
+class GoesOn : public Behaviour {
+    TW_BEHAVIOUR(GoesOn)
+    void update() override { loadNext(); }
+};
+
+TEST_F(BehaviourTest, LoadNextTakesTheFirstSceneTheTableLeadsTo) {
+    GameInfo::instance().addScene({900, "test start", {903, 901}, false, 0});
+    GameInfo::instance().addScene({903, "test end", {}, false, 0});
+    engine.loadNow(900);
+    make("stage").add<GoesOn>();
+    frames(1);
+    EXPECT_EQ(engine.sceneIndex(), 903);
+    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"900", "903"}));
+
+    expectFailures = true;
+    make("stage").add<GoesOn>();
+    frames(1);
+    EXPECT_EQ(engine.sceneIndex(), 903);  // stays
+    ASSERT_EQ(engine.failures().size(), 1u);
+    EXPECT_NE(engine.failures()[0].find("GoesOn"), std::string::npos) << engine.failures()[0];
+    EXPECT_NE(engine.failures()[0].find("scene 903 asks for the next scene"), std::string::npos)
+        << engine.failures()[0];
 }
 
 TEST_F(BehaviourTest, DestroyingAnObjectEndsItAndItsChildrenAtTheEndOfTheFrame) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tw/settings.hpp>
+#include "refused_settings.hpp"
 
 namespace tw {
 namespace {
@@ -39,7 +40,7 @@ TEST(Settings, AFileOverridesOnlyWhatItNamesInTheEngineAndInEachSection) {
 }
 
 TEST(Settings, ABadValueNamesTheFileAndTheField) {
-    const std::pair<const char*, const char*> cases[] = {
+    const test::RefusedSetting cases[] = {
         {"[1]", "settings.json: must hold one JSON object"},
         {"{", "settings.json: not valid JSON"},
         {R"({"Volume": 1})", "settings.json: field \"Volume\": unknown setting"},
@@ -54,15 +55,7 @@ TEST(Settings, ABadValueNamesTheFileAndTheField) {
         {R"({"testCount": -3})", "field \"testCount\": must be a whole number from 1 to 10"},
         {R"({"testCount": 11})", "field \"testCount\": must be a whole number from 1 to 10"},
     };
-    for (auto [text, message] : cases) {
-        SCOPED_TRACE(text);
-        try {
-            Settings::parse(text, "settings.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const SettingsError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
-    }
+    test::expectRefused(cases);
 }
 
 TEST(Settings, TwoSectionsCannotTakeOneField) {

@@ -160,10 +160,10 @@ TEST_F(ChargingStageTest, TwentyBlinksWhileThePowerBarGrowsThenTheBatteryLid) {
     EXPECT_EQ(count("audio", "chargesound stop"), 1u);
     const double began = when("audio chargesound play");
     EXPECT_NEAR(began - contact, 1.0, 0.05);
-    EXPECT_NEAR(when("scene 9") - began, 8.0, 0.05);
+    EXPECT_NEAR(when(nextLine()) - began, 8.0, 0.05);
     EXPECT_GT(power, 0.8f);  // the 9 s bar had not quite filled
     EXPECT_LT(power, 0.95f);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "8", "9"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 TEST_F(ChargingStageTest, AChargerButtonBringsTheChargerOnce) {
@@ -287,11 +287,11 @@ TEST_F(LidStageTest, TheLidClosesOnOneTapThenTheCueAndTheTireInflation) {
     EXPECT_EQ(when("audio completion play"), when("particles taskparticles play"));
     EXPECT_EQ(when("audio excellent play"), when("particles taskparticles play"));
     runUntil(tapped + 3.6);
-    EXPECT_NEAR(when("scene 10") - tapped, 3.5, 0.05);
+    EXPECT_NEAR(when(nextLine()) - tapped, 3.5, 0.05);
     EXPECT_EQ(count("audio", "completion play"), 1u);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("button", "takkan disabled"), 1u);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "9", "10"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(ClothStageTest, TheRubbingSoundFollowsEachMudBodysSleepStateEdgeByEdge) {
     EXPECT_EQ(count("audio", "dusting play"), 2u);
 }
 
-TEST_F(ClothStageTest, BothTiresCleanLeadToScene5AndEachFinishesOnce) {
+TEST_F(ClothStageTest, BothTiresCleanLeadToTheNextSceneAndEachFinishesOnce) {
     takeCloth();
     // Half the mud is left from the washing: 250 stays at 50 a second.
     EXPECT_NEAR(rubUntil("dusttire2", 0), 5, 0.3);
@@ -83,12 +83,12 @@ TEST_F(ClothStageTest, BothTiresCleanLeadToScene5AndEachFinishesOnce) {
     runUntil(done + 0.6);
     EXPECT_NEAR(at("cloth").x, 5.41f, 1e-3f);
     runUntil(done + 4.2);
-    EXPECT_EQ(engine.sceneIndex(), 5);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("particles", "taskparticles play"), 1u);
     EXPECT_NEAR(when("audio excellent play") - done, 1, 0.04);
-    EXPECT_NEAR(when("scene 5") - when("audio excellent play"), 3, 0.02);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "4", "5"}));
+    EXPECT_NEAR(when(nextLine()) - when("audio excellent play"), 3, 0.02);
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 class ClothStageLeftovers : public ClothStageTest, public ::testing::WithParamInterface<float> {};
@@ -106,7 +106,7 @@ TEST_P(ClothStageLeftovers, MudPlacedAtOrBelowZeroIsFinishedByItsFirstStay) {
     release();
     runUntil(engine.time() + 4.1);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
-    EXPECT_EQ(engine.sceneIndex(), 5);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
 }
 
 INSTANTIATE_TEST_SUITE_P(AtAndBelowZero, ClothStageLeftovers, ::testing::Values(0.0f, -0.3f),

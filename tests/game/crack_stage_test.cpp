@@ -180,7 +180,7 @@ TEST_F(CrackStageTest, TheFingerStillOnTheDrillWhenTheRightCrackIsGoneCarriesItT
     EXPECT_NE(obj("revdrill").findBehaviour("revdrillruns_leftcrack"), nullptr);
 }
 
-TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToScene6) {
+TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToTheNextScene) {
     carryWheelOnto("rightcrack");
     ASSERT_TRUE(drillUntilGone("rightcrack"));
     release();
@@ -210,12 +210,12 @@ TEST_F(CrackStageTest, TheLeftCrackSendsTheDrillAwayAndLeadsToScene6) {
     runUntil(gone + 0.62);
     EXPECT_NEAR(at("revdrill").x, -6.74f, 1e-3f);
     runUntil(gone + 3.7);
-    EXPECT_EQ(engine.sceneIndex(), 6);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("particles", "taskparticles play"), 1u);
     EXPECT_NEAR(when("audio excellent play") - gone, 0.6, 0.04);
-    EXPECT_NEAR(when("scene 6") - when("audio excellent play"), 3, 0.02);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "5", "6"}));
+    EXPECT_NEAR(when(nextLine()) - when("audio excellent play"), 3, 0.02);
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 TEST_F(CrackStageTest, CracksPlacedNearlyGoneFinishOnTheirFirstStayAndOnlyOnce) {
@@ -233,7 +233,7 @@ TEST_F(CrackStageTest, CracksPlacedNearlyGoneFinishOnTheirFirstStayAndOnlyOnce) 
     hold(4);
     EXPECT_EQ(count("audio", "revsound stop"), 2u);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
-    EXPECT_EQ(engine.sceneIndex(), 6);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
 }
 
 }  // namespace

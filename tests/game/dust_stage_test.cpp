@@ -16,7 +16,7 @@ class DustStageTest : public StageFixture {
     }
 };
 
-TEST_F(DustStageTest, RubbingFadesTheDustAndLeadsToScene3) {
+TEST_F(DustStageTest, RubbingFadesTheDustAndLeadsToTheNextScene) {
     frames(1);
     EXPECT_EQ(soundLog(), (std::vector<std::string>{"stoping"}));  // asleep from the first frame
     EXPECT_EQ(obj("cloth").get<Drag>(), nullptr);                  // not before it has arrived
@@ -36,10 +36,10 @@ TEST_F(DustStageTest, RubbingFadesTheDustAndLeadsToScene3) {
     EXPECT_EQ(obj("cloth").get<Drag>(), nullptr);
     release();
     runUntil(engine.time() + 4.1);
-    EXPECT_EQ(engine.sceneIndex(), 3);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("particles", "taskparticles play"), 1u);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "2", "3"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 TEST_F(DustStageTest, HoldingStillPausesTheFadingAndTheSoundWhichFollowTheSleepStateEdgeByEdge) {
@@ -83,7 +83,7 @@ TEST_F(DustStageTest, DustPlacedAtAlphaZeroEndsOnTheFirstStayAndOnlyOnce) {
     release();
     runUntil(engine.time() + 4.1);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
-    EXPECT_EQ(engine.sceneIndex(), 3);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <tw/settings.hpp>
 
 #include "ads/ad_settings.hpp"
+#include "refused_settings.hpp"
 
 namespace tw::test {
 namespace {
@@ -27,7 +28,7 @@ TEST(GameSettings, EachFolderReadsItsOwnFieldsOfTheOneFile) {
 }
 
 TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
-    const std::pair<const char*, const char*> cases[] = {
+    const RefusedSetting cases[] = {
         {R"({"fillrate": 1})", "settings.json: field \"fillrate\": unknown setting"},
         {R"({"fillRate": 1.5})", "settings.json: field \"fillRate\": must be a number from 0 to 1"},
         {R"({"childDirected": "yes"})", "field \"childDirected\": must be true or false"},
@@ -81,15 +82,7 @@ TEST(GameSettings, ABadValueNamesTheFileAndTheField) {
         "settings.json");
     EXPECT_EQ(fine.section<GameSettings>().storeHost.size(), 253u);
     EXPECT_EQ(fine.section<GameSettings>().applicationId, "a.b_9.C");
-    for (auto [text, message] : cases) {
-        SCOPED_TRACE(text);
-        try {
-            Settings::parse(text, "settings.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const SettingsError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
-    }
+    expectRefused(cases);
 }
 
 }  // namespace

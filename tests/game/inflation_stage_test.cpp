@@ -143,7 +143,7 @@ TEST_F(InflationStageTest, BothTiresInOrderThenTheTruckLeavesAndOnlyThePressLoad
     EXPECT_EQ(engine.sceneIndex(), 10);  // waits for the press
     pressAt(at("nextbtn"));
     frames(2);
-    EXPECT_EQ(engine.sceneIndex(), 11);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
 }
 
 }  // namespace

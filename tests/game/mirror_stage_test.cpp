@@ -37,7 +37,7 @@ class MirrorRemovalTest : public MirrorStage {
     void SetUp() override { boot(6); }
 };
 
-TEST_F(MirrorRemovalTest, TheDrillRunsItsPathTheMirrorDropsAndScene7FollowsWithoutACue) {
+TEST_F(MirrorRemovalTest, TheDrillRunsItsPathTheMirrorDropsAndTheNextSceneFollowsWithoutACue) {
     runUntil(0.6);
     pressAt(at("drill"));  // not yet arrived: nothing to pick up
     frames(2);
@@ -78,8 +78,8 @@ TEST_F(MirrorRemovalTest, TheDrillRunsItsPathTheMirrorDropsAndScene7FollowsWitho
     expectNear(at("mirror"), {1.85f, -3.71f, 0}, 0.12f);        // 3.44 a second
     expectNear(at("drill"), {4.92f, path.back().y, 0}, 0.06f);  // 1.62 a second
     runUntil(contact + 5.05);
-    EXPECT_NEAR(when("scene", "7"), contact + 5, 0.02);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "6", "7"}));
+    EXPECT_NEAR(when("scene", std::to_string(nextIndex())), contact + 5, 0.02);
+    EXPECT_EQ(traced("scene"), scenesToNext());
     EXPECT_EQ(count("audio", "excellent play"), 0u);
     EXPECT_EQ(count("particles", "taskparticles play"), 0u);
 }
@@ -107,7 +107,7 @@ TEST_F(MirrorRemovalTest, AnyColliderEndsTheStageOnceAndTheDrillStillDoesTheWork
     carryUntil(at("drill"), at("mirrorbolts"), "never");
     runUntil(contact + 5.05);
     EXPECT_EQ(count("audio", "drillsound play"), 1u);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "6", "7"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 // --- scene 7 ---
@@ -151,7 +151,7 @@ TEST_P(MirrorFittingTest, WhereverTheMirrorTouchesTheMountItSeatsAtTheSamePlace)
     expectNear(at("mirrorfine"), {1.85f, -0.27f, 0});
     EXPECT_EQ(obj("mirrorfine").transform().localScale(), (Vec3{1, 1, 0}));  // no pulse any more
     runUntil(contact + 4.05);
-    EXPECT_NEAR(when("scene", "8"), contact + 4, 0.02);
+    EXPECT_NEAR(when("scene", std::to_string(nextIndex())), contact + 4, 0.02);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
 }
 

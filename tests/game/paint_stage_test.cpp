@@ -4,8 +4,8 @@
 
 #include "behaviours/button_effects.hpp"
 #include "behaviours/textblink.hpp"
-#include "flow/gamamanger.hpp"
 #include "chain/scene_table.hpp"
+#include "flow/gamamanger.hpp"
 #include "stage_fixture.hpp"
 
 namespace tw::test {
@@ -180,7 +180,7 @@ TEST_F(PaintStageTest, TheFirstPaintingPlaysTheCueAndASecondColourHidesNextUntil
 
     tap("nextbtn");
     frames(2);
-    EXPECT_EQ(engine.sceneIndex(), scenes::end);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
     EXPECT_TRUE(obj("redtruck").sprite().rendererOn);
     EXPECT_FALSE(obj("pinktruck").sprite().rendererOn);
 }

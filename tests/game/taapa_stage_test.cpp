@@ -27,7 +27,7 @@ class TaapaStageTest : public StageFixture {
     }
 };
 
-TEST_F(TaapaStageTest, ThePlateGlidesIntoPlaceKeepingItsDepthAndScene4Follows) {
+TEST_F(TaapaStageTest, ThePlateGlidesIntoPlaceKeepingItsDepthAndTheNextSceneFollows) {
     frames(1);
     ASSERT_NE(obj("taapa").get<Drag>(), nullptr);  // draggable from the start
     EXPECT_TRUE(obj("taapaind").sprite().rendererOn);
@@ -58,8 +58,8 @@ TEST_F(TaapaStageTest, ThePlateGlidesIntoPlaceKeepingItsDepthAndScene4Follows) {
     EXPECT_EQ(when("audio", "excellent play"), cue);
     EXPECT_EQ(when("audio", "complete play"), cue);
     runUntil(touch + 3.55);
-    EXPECT_NEAR(when("scene", "4"), touch + 3.5, 0.02);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "14", "4"}));
+    EXPECT_NEAR(when("scene", std::to_string(nextIndex())), touch + 3.5, 0.02);
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 // An enter delivered before the trigger went off starts the sequence a second time; that start
@@ -78,7 +78,7 @@ TEST_F(TaapaStageTest, ASecondEnterChangesNothing) {
     EXPECT_EQ(count("particles", "task_particles play"), 1u);
     EXPECT_EQ(count("audio", "excellent play"), 1u);
     EXPECT_EQ(count("audio", "complete play"), 1u);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "14", "4"}));
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(TireStageTest, LeavingATireStopsTheWaterAndShowsItsIndicator) {
     EXPECT_EQ(count("audio", "watersound play"), 2u);  // entering again restarts it
 }
 
-TEST_F(TireStageTest, BothTiresWashedLeadToScene4AndEachFinishesOnce) {
+TEST_F(TireStageTest, BothTiresWashedLeadToTheNextSceneAndEachFinishesOnce) {
     EXPECT_EQ(obj("tire1ind").sprite().color.a, 0);
     EXPECT_NEAR(rubUntil("dusttire2", 0.5f), 2.5, 0.2);  // 125 stays at 50 a second
     rub("dusttire2", 0.1);                               // the stay that finds it washed
@@ -47,8 +47,8 @@ TEST_F(TireStageTest, BothTiresWashedLeadToScene4AndEachFinishesOnce) {
     EXPECT_FALSE(obj("dusttire1").collider().enabled());
     release();
     runUntil(engine.time() + 0.6);
-    EXPECT_EQ(engine.sceneIndex(), 4);
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"0", "3", "4"}));
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
+    EXPECT_EQ(traced("scene"), scenesToNext());
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(WashStageTest, PlayedByItsButtonsFromArrivalToThePaint) {
     hold(5);
     EXPECT_EQ(engine.sceneIndex(), 11);
     tap("nextbtn");
-    EXPECT_EQ(engine.sceneIndex(), 12);
+    EXPECT_EQ(engine.sceneIndex(), nextIndex());
 }
 
 // The passes test after the work, so a phase always runs at least once whatever the foam.

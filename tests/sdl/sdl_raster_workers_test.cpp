@@ -4,11 +4,12 @@
 // (where it keeps no plain fallback), once chose no sample converter at all and every sound
 // failed to load. The cache asks SDL before its first worker starts.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -24,37 +25,53 @@
 namespace tw::test {
 namespace {
 
-// Run in a fresh process by the test below: SDL learns about the processor once per process.
-TEST(RasterWorkersChild, SdlKnowsTheProcessorWhileTheWorkersMakeTheirFirstSurfaces) {
-    const char* delay = std::getenv("TW_WORKERS_CHILD");
-    if (!delay) GTEST_SKIP() << "run by RasterWorkers.StartOnlyOnceSdlKnowsTheProcessor";
+// The test stands in for SDL_HasSSE2 (this program's own definition is the one the cache
+// calls): each call notes how many threads the process had when SDL was asked, and passes the
+// question on to SDL's.
+std::atomic<long> threadsAtFirstAsk{-1};
+
+long threadCount() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator{});
+}
+
+}  // namespace
+}  // namespace tw::test
+
+extern "C" SDL_bool SDL_HasSSE2(void) {
+    long none = -1;
+    tw::test::threadsAtFirstAsk.compare_exchange_strong(none, tw::test::threadCount());
+    using Ask = SDL_bool (*)();
+    static const auto sdls = reinterpret_cast<Ask>(dlsym(RTLD_NEXT, "SDL_HasSSE2"));
+    return sdls ? sdls() : SDL_FALSE;
+}
+
+namespace tw::test {
+namespace {
+
+// In a fresh process (run by the test below), so that no other test's thread comes or goes
+// while they are counted: the cache asks SDL before it starts its first worker, so SDL has its
+// whole answer before any worker can make a surface. Certain by construction, where a hunt for
+// the race over many runs only made it likely.
+TEST(RasterWorkersChild, SdlKnowsTheProcessorBeforeTheFirstWorkerStarts) {
+    if (!std::getenv("TW_WORKERS_CHILD"))
+        GTEST_SKIP() << "run by RasterWorkers.StartOnlyOnceSdlKnowsTheProcessor";
+    const long before = threadCount();
     sdl::RasterCache cache(nullptr, shotData());
-    sdl::PictureList pictures;
-    for (int side = 16; side <= 64; side += 4) pictures.push_back({"box.svg", {side, side}});
-    cache.warmInBackground(pictures, /*urgent=*/true);
-    // Each run asks a little later, so that some ask while a worker is in the middle of it.
-    std::this_thread::sleep_for(std::chrono::microseconds(std::atoi(delay)));
-    EXPECT_TRUE(SDL_HasSSE2());
+    EXPECT_EQ(threadsAtFirstAsk.load(), before) << "SDL asked after a worker had started";
+    EXPECT_GT(threadCount(), before);  // the workers did start, after
 }
 
 TEST(RasterWorkers, StartOnlyOnceSdlKnowsTheProcessor) {
-#if !defined(__x86_64__)
-    GTEST_SKIP() << "SSE2 is certain only on x86-64";
-#endif
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    int wrong = 0;
-    for (int run = 0; run < 150; ++run) {
-        int code = 0;
-        const std::string out = shell("TW_WORKERS_CHILD=" + std::to_string(run * 20) + " " + self +
-                                          " --gtest_filter=RasterWorkersChild.* --gtest_brief=1",
-                                      code);
-        if (code != 0) {
-            ++wrong;
-            ADD_FAILURE() << out;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    int code = 0;
+    const std::string out =
+        shell(std::string("TW_WORKERS_CHILD=1 ") + self +
+                  " --gtest_filter=RasterWorkersChild.SdlKnows* --gtest_brief=1",
+              code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
 }
 
 // One worker per core the process may run on, not per core of the machine: pinned to one core
@@ -71,13 +88,9 @@ TEST(RasterWorkersChild, OnePerCoreTheProcessMayUse) {
     CPU_ZERO(&one);
     CPU_SET(first, &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // this thread, and those it starts
-    auto threads = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                             std::filesystem::directory_iterator{});
-    };
-    const auto before = threads();
+    const long before = threadCount();
     sdl::RasterCache cache(nullptr, shotData());
-    EXPECT_EQ(threads() - before, 1);
+    EXPECT_EQ(threadCount() - before, 1);
 }
 
 TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {

@@ -71,7 +71,7 @@ TEST_F(ScreenShape, UprightEveryKindOfSceneShowsTheTurnPicture) {
 TEST_F(ScreenShape, TheRunDoesNotDependOnTheShotsSize) {
     auto trace = [&](const std::string& size) {
         int code = 0;
-        const std::string out =
+        std::string out =
             shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA +
                       " --scene 0 --seconds 12 --autoplay --trace - --size " + size +
                       " --screenshot-at 11:" + (folder / ("t" + size + ".png")).string(),

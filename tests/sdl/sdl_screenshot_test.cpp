@@ -70,5 +70,44 @@ TEST_F(Screenshot, TakesEveryRequestedTimeAndRejectsBadRequests) {
     EXPECT_NE(shoot("--screenshot-at 1:" + (folder / "no_such_dir" / "x.png").string(), a), 0);
 }
 
+// A shot is a function of the game's state at its moment: the same moment is the same picture
+// whether or not other moments were shot before it in the run. (Drawn as one frame among
+// others, the pulsing gun of the paint stage took the stepped raster of a growing picture when
+// it had grown since the last shot, and came out thousands of pixels apart.)
+TEST_F(Screenshot, AMomentLooksTheSameWhateverWasShotBeforeIt) {
+    const std::string input = (folder / "tap.txt").string();
+    {
+        std::FILE* f = std::fopen(input.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("6.00 tap redbtn\n", f);
+        std::fclose(f);
+    }
+    auto shootPaint = [&](const std::string& shots) {
+        const std::string cmd = std::string(TW_GAME_EXE) +
+                                " --headless --scene 12 --seconds 6.5 --size 640x360 --input " +
+                                input + " --data " + TW_GAME_DATA + " " + shots + " 2>&1";
+        return std::system(cmd.c_str());
+    };
+    const std::string alone = (folder / "alone.png").string(),
+                      after = (folder / "after.png").string();
+    ASSERT_EQ(shootPaint("--screenshot-at 6.45:" + alone), 0);
+    ASSERT_EQ(shootPaint("--screenshot-at 3:" + (folder / "x.png").string() +
+                         " --screenshot-at 5.5:" + (folder / "y.png").string() +
+                         " --screenshot-at 6.45:" + after),
+              0);
+    SDL_Surface* a = IMG_Load(alone.c_str());
+    SDL_Surface* b = IMG_Load(after.c_str());
+    ASSERT_NE(a, nullptr) << IMG_GetError();
+    ASSERT_NE(b, nullptr) << IMG_GetError();
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    int differ = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) differ += rgbAt(a, x, y) != rgbAt(b, x, y);
+    EXPECT_EQ(differ, 0) << "pixels that differ";
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -3,6 +3,10 @@
 // the pointer on named objects.
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <tw/game_info.hpp>
 
 #include <tw/scene_loader.hpp>
 #include "engine_fixture.hpp"
@@ -21,6 +25,15 @@ class StageFixture : public EngineFixture {
     void boot(int scene) {
         catalog = loadCatalog(TW_GAME_DATA);
         bootScene(engine, catalog, scene);
+        booted = scene;
+    }
+    // The scene the table names after the booted one: a stage's test holds it to that, not to
+    // an index of its own, so a stage put into the chain after it changes no test.
+    int nextIndex() const { return GameInfo::instance().likelyNext(booted).value(); }
+    std::string nextLine() const { return "scene " + std::to_string(nextIndex()); }
+    // The scenes a cold start into the booted one traces once that has gone on to its next.
+    std::vector<std::string> scenesToNext() const {
+        return {"0", std::to_string(booted), std::to_string(nextIndex())};
     }
     // Each helper names the test's line in a failure (see Where).
     GameObject& obj(const std::string& name, Where where = Where()) { return find(name, where); }
@@ -85,6 +98,7 @@ class StageFixture : public EngineFixture {
         return n;
     }
     SceneCatalog catalog;
+    int booted = -1;
 };
 
 }  // namespace tw::test

@@ -53,11 +53,11 @@ class Autoplayer {
     static Step tap(const std::string& name);
     static Step grab(const std::string& tool);
     // Rubs back and forth over `target` until `done` holds (or `limit` seconds pass).
-    static Step rubOver(const std::string& target, std::function<bool(Autoplayer&)> done,
+    static Step rubOver(const std::string& target, const std::function<bool(Autoplayer&)>& done,
                         double limit = 40);
     // Carries the held tool to `target` in one steady stroke of `seconds`, then holds it there
     // until `done` holds (or `limit` seconds pass): a tool taken to where it goes.
-    static Step carry(const std::string& target, std::function<bool(Autoplayer&)> done,
+    static Step carry(const std::string& target, const std::function<bool(Autoplayer&)>& done,
                       double seconds = 0.8, double limit = 5);
     static Step letGo();
     // True once the named sprite has faded to `level` or is gone (for rubOver's `done`).

@@ -75,6 +75,7 @@ class Behaviour {
     std::vector<GameObject*> findTagged(std::string_view tag) const;
     void log(std::string_view line) const;
     void loadScene(int index) const;
+    void loadNext() const;  // the scene the table names next (Engine::loadNext)
     int sceneIndex() const;
     double time() const;
     TweenService& tweens() const;

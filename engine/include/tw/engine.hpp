@@ -78,6 +78,10 @@ class Engine {
     bool waitingForData() const { return waitingFor_ >= 0; }
     // Takes effect at the end of the current frame (or now, between frames, via loadNow).
     void loadScene(int index) { pendingLoad_ = index; }
+    // As loadScene, of the scene that the game's scene table (tw::GameInfo) names first after
+    // the current one, so a scene says "next" and the table alone holds the chain. A scene the
+    // table leads nowhere is a programming error (ProgrammingError).
+    void loadNext();
     // Loads at once; for boot and tests, never from inside a frame.
     void loadNow(int index);
     int sceneIndex() const { return scene_.index(); }
