@@ -1,7 +1,7 @@
 // truck-workshop-headless: the game's test interface alone (see DESIGN.md), for tests and
 // tools. It links no window, sound or image library, so it starts as fast as a program can; a
-// run that asks for --screenshot-at or --stats needs the drawing libraries and is handed to truck-workshop
-// beside it, with the same arguments.
+// run that asks for --screenshot-at or --stats needs the drawing libraries and is handed to
+// truck-workshop beside it, with the same arguments.
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     if (auto code = parseAndAnswer(HeadlessProgram, argc, argv, line)) return *code;
     // Drawing (screenshots, draw counts) needs the drawing libraries.
     if (!line.shots.empty() || line.window.stats) return handOver(argc, argv);
+    if (auto code = openData(line, std::cerr)) return *code;
     tw::catchStopSignals();
     return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
 }

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     using namespace tw::app;
     CommandLine line;
     if (auto code = parseAndAnswer(GameProgram, argc, argv, line)) return *code;
+    if (auto code = openData(line, std::cerr)) return *code;
     tw::catchStopSignals();
     if (line.run != WindowRun && line.shots.empty() && !line.window.stats)
         return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);

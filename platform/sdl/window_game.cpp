@@ -561,7 +561,7 @@ struct FirstScene {
 // to open the window and its GL context, and the first frame does not wait for them. They
 // follow once it is on screen. (A full-screen window's size is not known yet: it waits.)
 FirstScene prepareFirstScene(const WindowOptions& o) {
-    FirstScene first{prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene), nullptr};
+    FirstScene first{prepareRun(o.data, o.settingsFile, o.presets, o.scene), nullptr};
     first.rasters = std::make_unique<RasterCache>(nullptr, first.data.source);
     if (const SceneData* scene = first.data.catalog.find(o.scene); scene && !o.fullscreen) {
         Camera expected;
@@ -585,7 +585,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
 #ifdef __EMSCRIPTEN__
     GameData data;
     try {
-        data = prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene);
+        data = prepareRun(o.data, o.settingsFile, o.presets, o.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;
