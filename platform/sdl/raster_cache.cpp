@@ -234,6 +234,31 @@ void RasterCache::clear() {
     solid_.clear();
 }
 
+void RasterCache::texturesLost(SDL_Renderer* remade) {
+    PictureList held;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.texture) {  // a picture that cannot be read stays so
+            ++it;
+            continue;
+        }
+        held.push_back(it->first);
+        if (!remade) SDL_DestroyTexture(it->second.texture);
+        it = textures_.erase(it);
+    }
+    solid_.clear();
+    if (remade) renderer_ = remade;
+    warm(held);
+}
+
+void RasterCache::dropLater() {
+    const std::lock_guard lock(workers_->mutex);
+    std::erase_if(workers_->queue, [&](const Workers::Queued& q) {
+        if (q.urgent) return false;
+        workers_->pending.erase({q.job.image, q.job.size});
+        return true;
+    });
+}
+
 void RasterCache::complain(const std::string& image, const std::string& why) {
     if (complained_.insert(image).second)
         std::cerr << data_->name(joinPath(folder_, image)) << ": " << why << "\n";

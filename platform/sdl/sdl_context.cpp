@@ -58,6 +58,10 @@ SdlContext::SdlContext(Mode mode) : mode_(mode) {
         // One pointer, delivered once: touch gives finger events, the mouse gives mouse events.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        // Android's Back is the game's to answer (SDLK_AC_BACK: it quits from the menu only);
+        // untrapped, SDL's activity would also hand it to the system, which closes the game in
+        // the middle of a repair.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         requireDisplay();
     }
     if (SDL_Init(systems) != 0) throw SdlError("SDL_Init failed");

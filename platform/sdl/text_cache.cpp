@@ -21,6 +21,12 @@ void TextCache::clear() {
     textures_.clear();
 }
 
+void TextCache::texturesLost(SDL_Renderer* remade) {
+    if (!remade) return clear();
+    textures_.clear();  // the old renderer took them with it
+    renderer_ = remade;
+}
+
 TTF_Font* TextCache::font(int pointSize) {
     if (broken_) return nullptr;
     if (auto it = fonts_.find(pointSize); it != fonts_.end()) return it->second;

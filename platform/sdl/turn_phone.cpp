@@ -19,6 +19,12 @@ TurnPhone::~TurnPhone() {
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
+void TurnPhone::texturesLost(bool rendererGone) {
+    if (texture_ && !rendererGone) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    madeFor_ = nullptr;
+}
+
 SDL_Rect TurnPhone::placement(Vec2 screen) {
     const float scale = std::min(screen.x / kArtW, screen.y / kArtH);
     const int w = std::max(1, static_cast<int>(std::lround(kArtW * scale)));
@@ -40,8 +46,8 @@ void TurnPhone::draw(SDL_Renderer* r, Vec2 screen) {
         } catch (const AssetError& e) {
             std::cerr << e.what() << "\n";
         }
-        SDL_RWops* rw = svg.empty() ? nullptr
-                                    : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_RWops* rw =
+            svg.empty() ? nullptr : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, at.w, at.h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (s) {

@@ -158,6 +158,15 @@ class WindowGame {
             particles_.advance(engine_);
             audio_.sweep(engine_);
         }
+        if (lifecycle_.inBackground()) {
+            SDL_Delay(50);  // nothing may be drawn, and vsync holds nothing
+            return;
+        }
+        if (texturesLost_) {
+            texturesLost_ = false;
+            renderer_.texturesLost();
+            turnPhone_.texturesLost();
+        }
         // The scene's pictures come on every frame that shows the scene, the game held still or
         // not: a window behind another one still draws it, and what the workers have made waits
         // for this thread to become textures (unfocused beside two other windows, the menu
@@ -192,6 +201,7 @@ class WindowGame {
             drawCard(begin);
         }
         const auto drawn = FrameStats::Clock::now();
+        if (options_.presenting) options_.presenting(window_.renderer);
         SDL_RenderPresent(window_.renderer);
         const auto presented = FrameStats::Clock::now();
         stats_.windowShown(presented);
@@ -353,6 +363,11 @@ class WindowGame {
                     minimised_ = false;
             }
             lifecycle_.handle(e, engine_, &audio_);
+            // A device that dropped its context while away: every texture is made again, once
+            // the window may draw.
+            if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET)
+                texturesLost_ = true;
+            if (e.type == SDL_APP_LOWMEMORY) art_.lowMemory();
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_.window, &ww, &wh);
             const auto action = pointer_.translate(
@@ -501,6 +516,7 @@ class WindowGame {
     int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
     bool shownOnce_ = false;  // a frame has been presented
+    bool texturesLost_ = false;  // the renderer's textures are to be made again
     long frames_ = 0;         // counted for options_.eachFrame
 };
 
