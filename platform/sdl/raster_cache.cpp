@@ -147,13 +147,19 @@ struct RasterCache::Workers {
     std::condition_variable ended;
 
     // Every worker takes urgent work; only the `patient` ones take work for later.
-    static void run(const std::shared_ptr<Workers>& self, bool patient) {
-        if (patient) lowerPriority();
-        Workers& w = *self;
+    struct Start {
+        std::shared_ptr<Workers> workers;
+        bool patient;
+    };
+    static int run(void* start) {
+        const std::unique_ptr<Start> s(static_cast<Start*>(start));
+        if (s->patient) lowerPriority();
+        Workers& w = *s->workers;
         std::unique_lock lock(w.mutex);
-        w.serve(lock, patient);
+        w.serve(lock, s->patient);
         --w.running;
         w.ended.notify_all();
+        return 0;
     }
 
     void serve(std::unique_lock<std::mutex>& lock, bool patient) {
@@ -197,8 +203,18 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSour
     const unsigned patient = std::max(1u, cores / 2);
     if constexpr (kRasterThreads) {
         workers_->running = cores;
-        for (unsigned i = 0; i < cores; ++i)
-            std::thread(Workers::run, workers_, i < patient).detach();
+        for (unsigned i = 0; i < cores; ++i) {
+            // SDL's threads: a worker calls SDL, and on Android SDL attaches the threads it makes
+            // to the Java VM (and detaches them when they end), as it asks of every such thread.
+            auto* start = new Workers::Start{workers_, i < patient};
+            if (SDL_Thread* t = SDL_CreateThread(Workers::run, "tw-raster", start)) {
+                SDL_DetachThread(t);
+                continue;
+            }
+            delete start;  // one worker fewer; what is waited for the render thread makes
+            const std::lock_guard lock(workers_->mutex);
+            --workers_->running;
+        }
     }
 }
 
