@@ -6,6 +6,12 @@
 #include "app/front_end.hpp"
 #include "platform/headless/stop_signals.hpp"
 
+#if defined(TW_FRONT_END_LINKED) && !defined(__EMSCRIPTEN__)
+// On Android this makes main the SDL_main that SDL's activity calls, in libmain.so (and calls
+// again in the same process for a later visit); elsewhere it changes nothing.
+#include <SDL_main.h>
+#endif
+
 #ifdef TW_FRONT_END_MODULE
 #include <dlfcn.h>
 
