@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <tw/log.hpp>
 #include <tw/scene_check.hpp>
 
 #include "platform/archive/game_data.hpp"
@@ -171,10 +172,11 @@ int checkScenes(const AssetSource& data, std::ostream& out, std::ostream& err) {
 }
 
 std::optional<int> parseAndAnswer(Program program, int argc, char** argv, CommandLine& line) {
-    if (auto code = parseCommandLine(program, argc, argv, line, std::cout, std::cerr)) return code;
+    if (auto code = parseCommandLine(program, argc, argv, line, std::cout, diagnostics()))
+        return code;
     if (line.run == CheckRun) {
-        if (auto code = openData(line, std::cerr)) return code;
-        return checkScenes(*line.window.data, std::cout, std::cerr);
+        if (auto code = openData(line, diagnostics())) return code;
+        return checkScenes(*line.window.data, std::cout, diagnostics());
     }
     if (line.run == ListRun) {
         tw::listScenes(std::cout);

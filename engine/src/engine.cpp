@@ -3,7 +3,6 @@
 #include "engine_parts.hpp"
 #include "physics.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -204,7 +203,7 @@ void Engine::setMultiTouch(bool on) {
 }
 
 void Engine::reportFailure(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    diagnose(line);
     failures_.push_back(line);
     writeLog(line);
 }
@@ -222,7 +221,7 @@ void Engine::reportBug(const Behaviour* where, const std::exception_ptr& error) 
         line += std::string(where->typeName()) + " on " + where->object().name() + ": ";
     }
     line += what;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    diagnose(line);
     failures_.push_back(line);
     writeLog(line);
     if (abortOnBug) std::abort();

@@ -1,10 +1,11 @@
 #include "platform/sdl/audio.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <set>
 
 #include <tw/engine.hpp>
+#include <tw/log.hpp>
 
 namespace tw::sdl {
 
@@ -38,7 +39,7 @@ void Audio::start() {
     if (started_) return;
     started_ = true;
     auto runSilent = [this] {
-        std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
+        diagnostics() << "no sound (" << SDL_GetError() << "): the game runs silent\n";
         mix_.voices = {};  // what was set playing before has nowhere to play
         channels_.clear();
     };
@@ -81,7 +82,7 @@ std::shared_ptr<const std::string> Audio::bytes(const std::string& clip) {
     try {
         b = std::make_shared<const std::string>(data_->read(joinPath(folder_, clip)));
     } catch (const AssetError& e) {
-        std::cerr << e.what() << "\n";
+        diagnostics() << e.what() << "\n";
         ++failed_;
     }
     files_.emplace(clip, b);
@@ -94,7 +95,7 @@ std::unique_ptr<SoundStream> Audio::stream(const std::string& clip) {
     try {
         return openSoundStream(b);
     } catch (const std::exception& e) {
-        std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
+        diagnostics() << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
         ++failed_;
         files_[clip] = nullptr;  // reported once
         return nullptr;
@@ -122,7 +123,7 @@ std::shared_ptr<const Sound> Audio::sound(const std::string& clip) {
             s = std::make_shared<const Sound>(decodeSound(*b));
             files_.erase(clip);  // decoded: the file's bytes are no longer needed
         } catch (const std::exception& e) {
-            std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
+            diagnostics() << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
             ++failed_;
             files_[clip] = nullptr;  // reported once, whichever way it is played next
         }
@@ -248,7 +249,7 @@ void Audio::reportStreamFailure() {
         std::swap(failure, mix_.streamFailure);
     }
     if (failure.empty()) return;
-    std::cerr << data_->name(joinPath(folder_, musicClip_)) << ": " << failure << "\n";
+    diagnostics() << data_->name(joinPath(folder_, musicClip_)) << ": " << failure << "\n";
     ++failed_;
 }
 

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <iostream>
 #include <mutex>
+#include <ostream>
 #include <thread>
+
+#include <tw/log.hpp>
 
 #ifdef __linux__
 #include <sched.h>
@@ -277,7 +279,7 @@ void RasterCache::dropLater() {
 
 void RasterCache::complain(const std::string& image, const std::string& why) {
     if (complained_.insert(image).second)
-        std::cerr << data_->name(joinPath(folder_, image)) << ": " << why << "\n";
+        diagnostics() << data_->name(joinPath(folder_, image)) << ": " << why << "\n";
 }
 
 namespace {
@@ -313,7 +315,7 @@ std::shared_ptr<const std::string> RasterCache::source(const std::string& image)
                 svg = std::make_shared<const std::string>(std::move(text));
         }
     } catch (const AssetError& e) {
-        if (complained_.insert(image).second) std::cerr << e.what() << "\n";
+        if (complained_.insert(image).second) diagnostics() << e.what() << "\n";
     }
     return sources_.emplace(image, std::move(svg)).first->second;
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <tw/log.hpp>
+
 namespace tw::sdl {
 
 namespace {
@@ -44,6 +46,13 @@ void requireDisplay() {
 }
 
 }  // namespace
+
+void logThroughSdl() {
+    setDiagnosticSink([](std::string_view line) {
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN, "%.*s",
+                       static_cast<int>(line.size()), line.data());
+    });
+}
 
 SdlError::SdlError(const std::string& what) : std::runtime_error(what + ": " + SDL_GetError()) {}
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <string>
+
+#include <tw/log.hpp>
 
 namespace tw::sdl {
 
@@ -44,7 +46,7 @@ void TurnPhone::draw(SDL_Renderer* r, Vec2 screen) {
         try {
             svg = data_->read(kFile);
         } catch (const AssetError& e) {
-            std::cerr << e.what() << "\n";
+            diagnostics() << e.what() << "\n";
         }
         SDL_RWops* rw =
             svg.empty() ? nullptr : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
@@ -56,7 +58,8 @@ void TurnPhone::draw(SDL_Renderer* r, Vec2 screen) {
         }
         if (!texture_) {
             if (!svg.empty())
-                std::cerr << data_->name(kFile) << ": cannot be drawn: " << SDL_GetError() << "\n";
+                diagnostics() << data_->name(kFile) << ": cannot be drawn: " << SDL_GetError()
+                              << "\n";
             broken_ = true;
         }
         w_ = at.w;

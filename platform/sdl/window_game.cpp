@@ -25,6 +25,7 @@
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
 #include <tw/game_info.hpp>
+#include <tw/log.hpp>
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "platform/archive/later_data.hpp"
@@ -231,16 +232,16 @@ class WindowGame {
         if (options_.stats) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(window_.renderer, &info);
-            std::cerr << "renderer: " << (info.name ? info.name : "?") << "\n";
-            stats_.print(std::cerr);
-            std::cerr << "art rasterized: " << renderer_.rasters().rasterizations()
-                      << " pictures in " << renderer_.rasters().rasterSeconds() * 1000
-                      << " ms; held at exit: " << renderer_.rasters().size() << " rasters, "
-                      << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
-                      << " MiB\n";
-            std::cerr << "sounds: " << audio_.loadedSounds() << " loaded, " << audio_.failedSounds()
-                      << " failed to load\n";
-            draws_.print(std::cerr);
+            diagnostics() << "renderer: " << (info.name ? info.name : "?") << "\n";
+            stats_.print(diagnostics());
+            diagnostics() << "art rasterized: " << renderer_.rasters().rasterizations()
+                          << " pictures in " << renderer_.rasters().rasterSeconds() * 1000
+                          << " ms; held at exit: " << renderer_.rasters().size() << " rasters, "
+                          << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
+                          << " MiB\n";
+            diagnostics() << "sounds: " << audio_.loadedSounds() << " loaded, "
+                          << audio_.failedSounds() << " failed to load\n";
+            draws_.print(diagnostics());
         }
     }
 
@@ -251,8 +252,8 @@ class WindowGame {
     void noticeMissingScene() {
         if (sceneMissing_ || catalog_.find(engine_.sceneIndex())) return;
         sceneMissing_ = true;
-        std::cerr << "error: scene index " << engine_.sceneIndex()
-                  << " has no scene file; close the window to quit\n";
+        diagnostics() << "error: scene index " << engine_.sceneIndex()
+                      << " has no scene file; close the window to quit\n";
     }
     // A dark red screen with a white exclamation mark: nothing of the game goes on behind it.
     void drawErrorPicture() {
@@ -515,9 +516,9 @@ class WindowGame {
     SceneArt art_{renderer_.rasters(), catalog_};
     int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
-    bool shownOnce_ = false;  // a frame has been presented
+    bool shownOnce_ = false;     // a frame has been presented
     bool texturesLost_ = false;  // the renderer's textures are to be made again
-    long frames_ = 0;         // counted for options_.eachFrame
+    long frames_ = 0;            // counted for options_.eachFrame
 };
 
 #ifdef __EMSCRIPTEN__
