@@ -37,7 +37,7 @@ std::chrono::steady_clock::time_point processStart() {
 
 // `text` in lines of at most kColumns, the first starting after `lead` and every one at
 // `indent`.
-void wrap(std::ostream& out, std::string lead, const std::string& text, std::size_t indent) {
+void wrap(std::ostream& out, const std::string& lead, const std::string& text, std::size_t indent) {
     std::istringstream words(text);
     std::string word,
         line = lead + std::string(indent > lead.size() ? indent - lead.size() : 0, ' ');

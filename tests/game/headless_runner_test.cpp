@@ -1,6 +1,6 @@
 // The headless runner end to end: scene files, scripted input, and the trace it prints.
-#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
+#include "platform/archive/game_data.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

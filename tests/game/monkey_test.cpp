@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include <tw/game_info.hpp>
-#include "engine_fixture.hpp"
 #include "chain/scene_table.hpp"
+#include "engine_fixture.hpp"
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 

@@ -4,10 +4,10 @@
 #include <set>
 #include <sstream>
 
-#include "platform/archive/game_data.hpp"
 #include "flow/ParentalGate.hpp"
 #include "flow/gamamanger.hpp"
 #include "flow/game_settings.hpp"
+#include "platform/archive/game_data.hpp"
 #include "stage_fixture.hpp"
 #include "temp_dir.hpp"
 
