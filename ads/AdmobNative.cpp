@@ -1,5 +1,7 @@
 #include "ads/AdmobNative.hpp"
 
+#include <tw/game_info.hpp>
+
 #include "ads/ad_networks.hpp"
 #include "ads/ad_settings.hpp"
 #include "ads/way_out.hpp"
@@ -7,7 +9,8 @@
 namespace {
 
 const bool admobNativeRegistered =
-    tw::registerBehaviour<AdmobNative>({{"Requestnative", &AdmobNative::Requestnative}});
+    tw::registerBehaviour<AdmobNative>({{"Requestnative", &AdmobNative::Requestnative}}) &&
+    tw::registerRunState([] { AdmobNative::Instance = nullptr; });
 
 }  // namespace
 

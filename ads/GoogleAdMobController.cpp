@@ -7,6 +7,7 @@
 #include <version>
 
 #include <tw/engine.hpp>
+#include <tw/game_info.hpp>
 #include "ads/ad_settings.hpp"
 
 namespace {
@@ -31,6 +32,9 @@ const bool googleAdMobControllerRegistered = tw::registerBehaviour<GoogleAdMobCo
         {"ShowRewardedInterstitialAd", &GoogleAdMobController::ShowRewardedInterstitialAd},
         {"ShowVoxaRewarded", &GoogleAdMobController::ShowVoxaRewarded},
     });
+// A run's controller is the first of that run: an earlier run's is no copy to give way to.
+const bool googleAdMobControllerRunState =
+    tw::registerRunState([] { GoogleAdMobController::Instance = nullptr; });
 
 const std::string kHundredCoins = "100 coins";
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <tw/log.hpp>
 #include <tw/scene_check.hpp>
 
 #include "platform/archive/game_data.hpp"
@@ -155,11 +156,10 @@ std::string helpText(Program program) {
     return out.str();
 }
 
-int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
+int checkScenes(const AssetSource& data, std::ostream& out, std::ostream& err) {
     try {
-        const auto data = openGameData(dataDir);
-        const SceneCatalog catalog = loadCatalog(*data);
-        auto problems = missingScenes(*data, catalog);
+        const SceneCatalog catalog = loadCatalog(data);
+        auto problems = missingScenes(data, catalog);
         const auto broken = tw::checkScenes(catalog);
         problems.insert(problems.end(), broken.begin(), broken.end());
         for (const std::string& p : problems) err << p << "\n";
@@ -173,11 +173,25 @@ int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::os
 }
 
 std::optional<int> parseAndAnswer(Program program, int argc, char** argv, CommandLine& line) {
-    if (auto code = parseCommandLine(program, argc, argv, line, std::cout, std::cerr)) return code;
-    if (line.run == CheckRun) return checkScenes(line.window.dataDir, std::cout, std::cerr);
+    if (auto code = parseCommandLine(program, argc, argv, line, std::cout, diagnostics()))
+        return code;
+    if (line.run == CheckRun) {
+        if (auto code = openData(line, diagnostics())) return code;
+        return checkScenes(*line.window.data, std::cout, diagnostics());
+    }
     if (line.run == ListRun) {
         tw::listScenes(std::cout);
         return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> openData(CommandLine& line, std::ostream& err) {
+    try {
+        line.window.data = openGameData(line.dataDir);
+    } catch (const AssetError& e) {
+        err << e.what() << "\n";
+        return 2;
     }
     return std::nullopt;
 }
@@ -186,8 +200,8 @@ std::optional<int> parseCommandLine(Program program, int argc, char** argv, Comm
                                     std::ostream& out, std::ostream& err) {
     line.program = program;
     line.window.started = processStart();
-    line.window.dataDir = TW_DATA_DIR;
-    if (const char* dir = std::getenv("TW_DATA_DIR")) line.window.dataDir = dir;
+    line.dataDir = TW_DATA_DIR;
+    if (const char* dir = std::getenv("TW_DATA_DIR")) line.dataDir = dir;
     const std::string me = programName(program);
     const std::string seeHelp = " (see " + me + " --help)\n";
 

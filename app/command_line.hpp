@@ -40,6 +40,9 @@ struct CommandLine {
     bool headless = false;     // --headless
     bool checkScenes = false;  // --check-scenes
     bool listScenes = false;   // --list-scenes
+    // --data: where the game's data is; openData opens it once for everything after it, as
+    // the run's RunOptions::data.
+    std::filesystem::path dataDir;
     RunOptions& headlessRun() { return window; }
 };
 
@@ -69,7 +72,12 @@ std::optional<int> parseCommandLine(Program program, int argc, char** argv, Comm
 
 // --check-scenes: every scene file, loaded and held to the game's contract; one line per
 // problem on `err`. Returns the exit code.
-int checkScenes(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
+int checkScenes(const AssetSource& data, std::ostream& out, std::ostream& err);
+
+// Opens the game data the command line names (a folder or an archive), once, where the program
+// starts: every part of the run after it reads the source it is handed. Returns exit code 2,
+// with the line on `err`, when it cannot be opened.
+std::optional<int> openData(CommandLine& line, std::ostream& err);
 
 // Parses argv and answers what both executables answer alike (--help, a bad command line,
 // --check-scenes, --list-scenes). Returns the exit code when the program should stop here.

@@ -1,12 +1,13 @@
 // truck-workshop-headless: the game's test interface alone (see DESIGN.md), for tests and
 // tools. It links no window, sound or image library, so it starts as fast as a program can; a
-// run that asks for --screenshot-at or --stats needs the drawing libraries and is handed to truck-workshop
-// beside it, with the same arguments.
+// run that asks for --screenshot-at or --stats needs the drawing libraries and is handed to
+// truck-workshop beside it, with the same arguments.
 #include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <tw/log.hpp>
 #include <vector>
 
 #include "app/command_line.hpp"
@@ -29,7 +30,8 @@ int handOver(int argc, char** argv) {
     for (std::string& a : args) raw.push_back(a.data());
     raw.push_back(nullptr);
     execv(game.c_str(), raw.data());
-    std::cerr << "--screenshot-at and --stats need " << game << ", which cannot be started\n";
+    tw::diagnostics() << "--screenshot-at and --stats need " << game
+                      << ", which cannot be started\n";
     return 2;
 }
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     if (auto code = parseAndAnswer(HeadlessProgram, argc, argv, line)) return *code;
     // Drawing (screenshots, draw counts) needs the drawing libraries.
     if (!line.shots.empty() || line.window.stats) return handOver(argc, argv);
+    if (auto code = openData(line, tw::diagnostics())) return *code;
     tw::catchStopSignals();
-    return tw::runHeadless(line.headlessRun(), std::cout, std::cerr);
+    return tw::runHeadless(line.headlessRun(), std::cout, tw::diagnostics());
 }

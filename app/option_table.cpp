@@ -101,7 +101,7 @@ std::vector<Option> optionTable() {
          .byDefault = "TW_DATA_DIR, or the game's own",
          .apply =
              [](CommandLine& line, const std::string& v) {
-                 line.window.dataDir = v;
+                 line.dataDir = v;
                  return !v.empty();
              }},
         {.name = "--settings",

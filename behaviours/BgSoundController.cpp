@@ -1,8 +1,13 @@
 #include "behaviours/BgSoundController.hpp"
 
+#include <tw/game_info.hpp>
+
 namespace {
-const bool bgSoundControllerRegistered = tw::registerBehaviour<BgSoundController>();
-}
+// A run's music object is the first of that run: an earlier run's is no copy to give way to.
+const bool bgSoundControllerRegistered =
+    tw::registerBehaviour<BgSoundController>() &&
+    tw::registerRunState([] { BgSoundController::instance = nullptr; });
+}  // namespace
 
 void BgSoundController::awake() {
     if (instance && instance != this && !instance->removed()) {

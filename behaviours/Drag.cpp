@@ -1,10 +1,17 @@
 #include "behaviours/Drag.hpp"
 
+#include <tw/game_info.hpp>
+
 #include "behaviours/drag_support.hpp"
 
 namespace {
 const bool dragRegistered = tw::registerBehaviour<Drag>();
-}
+// A tool of an earlier run is none of this run's, though a new one may take its address.
+const bool dragRunState = tw::registerRunState([] {
+    Drag::setPosOnUP = {};
+    Drag::taken = {nullptr, 0};
+});
+}  // namespace
 
 Drag::~Drag() {
     if (held) taken = {&object(), holdingPress};

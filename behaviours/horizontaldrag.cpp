@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <tw/game_info.hpp>
+
 #include "behaviours/drag_support.hpp"
 
 namespace {
-const bool horizontaldragRegistered = tw::registerBehaviour<horizontaldrag>();
+const bool horizontaldragRegistered = tw::registerBehaviour<horizontaldrag>() &&
+                                      tw::registerRunState([] { horizontaldrag::setPosOnUP = {}; });
 }
 
 void horizontaldrag::start() {

@@ -3,7 +3,9 @@
 #include <tw/game_info.hpp>
 
 namespace {
-const bool gamamangerRegistered = tw::registerBehaviour<gamamanger>();
+// No colour is picked when a run starts, whatever an earlier run in the process picked.
+const bool gamamangerRegistered =
+    tw::registerBehaviour<gamamanger>() && tw::registerRunState([] { gamamanger::truck.reset(); });
 
 // A run may start with a colour already picked (--truck), as if the paint stage had stored it.
 const bool preset = [] {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <tw/game_info.hpp>
 
 #include "behaviours/textblink.hpp"
 #include "flow/gamamanger.hpp"
@@ -38,8 +39,8 @@ class Paint : public tw::Behaviour {
     int onetime = 0;
     bool isred = false, isgreen = false, ispink = false;
     bool isdown = false;
-    // Steps of holding (60 Hz frames) in the current painting, shared by the class: 0 whenever
-    // the scene is entered, since a painting resets it when it completes.
+    // Steps of holding (60 Hz frames) in the current painting, shared by the class and kept
+    // across scene loads: 0 when a run starts, and again when a painting completes.
     static inline int counter = 0;
     double owed = 0;        // held time not yet painted, in steps (a part of one, mostly)
     double lastUpdate = 0;  // game time of the last update
@@ -246,6 +247,12 @@ const bool paintRegistered =
         scenes::paint,
         {chooseColour, [](A& p) { return A::waitUntilEnabled(colour + "btn")(p); }, A::waitFor(0.6),
          [](A& p) { return A::tap(colour + "btn")(p); }, A::waitUntilResting("gun"), A::grab("gun"),
-         sweepUntilPainted, A::letGo(), A::waitFor(1.5), A::tap("nextbtn")});
+         sweepUntilPainted, A::letGo(), A::waitFor(1.5), A::tap("nextbtn")}) &&
+    // A run paints from nothing and its player starts with pink, as the program's first does.
+    tw::registerRunState([] {
+        Paint::counter = 0;
+        visits = 0;
+        colour = "pink";
+    });
 
 }  // namespace

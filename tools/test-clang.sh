@@ -2,8 +2,10 @@
 # Builds the whole tree with clang (the clang preset: warnings as errors, no sanitizers, into
 # build/clang) and runs every test there, so that nothing builds with g++ alone. Each file is
 # compiled on its own here, so a file that builds only through what an earlier file of its unity
-# batch included (in the dev build) fails here. The README's test command (tools/test.sh) stays
-# the g++ build under the sanitizers.
+# batch included (in the dev build) fails here. The window's front end is linked into
+# truck-workshop here, as Android links it into libmain.so (the dev build opens it as a module),
+# so both variants are built and tested. The README's test command (tools/test.sh) stays the g++
+# build under the sanitizers.
 #
 #   bash tools/test-clang.sh [--build-only]
 #

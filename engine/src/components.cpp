@@ -1,5 +1,6 @@
 #include <tw/components.hpp>
 
+#include "engine_parts.hpp"
 #include "physics.hpp"
 
 #include <box2d/box2d.h>
@@ -20,7 +21,7 @@ void Sprite::setSprite(const std::string& name) {
 void BoxCollider::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    owner->engine().colliderChanged(*this);
+    EngineParts::colliderChanged(owner->engine(), *this);
 }
 
 bool Body::isSleeping() const {
@@ -35,12 +36,12 @@ void Body::wake() {
 
 void AudioSource::play() {
     playing = true;
-    owner->engine().audioChanged(*this, true);
+    EngineParts::audioChanged(owner->engine(), *this, true);
 }
 
 void AudioSource::stop() {
     playing = false;
-    owner->engine().audioChanged(*this, false);
+    EngineParts::audioChanged(owner->engine(), *this, false);
 }
 
 // An emitter that is already playing goes on; only a change shows in the trace.
@@ -48,19 +49,19 @@ void ParticleEmitter::play() {
     if (playing) return;
     playing = true;
     clock = 0;
-    owner->engine().particlesChanged(*this, true);
+    EngineParts::particlesChanged(owner->engine(), *this, true);
 }
 
 void ParticleEmitter::stop() {
     if (!playing) return;
     playing = false;
-    owner->engine().particlesChanged(*this, false);
+    EngineParts::particlesChanged(owner->engine(), *this, false);
 }
 
 void Button::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    owner->engine().buttonChanged(*this);
+    EngineParts::buttonChanged(owner->engine(), *this);
 }
 
 void Button::press() {

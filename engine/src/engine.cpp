@@ -1,11 +1,11 @@
 #include <tw/engine.hpp>
 
+#include "engine_parts.hpp"
 #include "physics.hpp"
 
 #include <tw/errors.hpp>
 #include <tw/game_info.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,16 +13,15 @@
 
 namespace tw {
 
-Engine::Engine()
-    :
+bool Engine::abortsOnBugByDefault() {
 #ifdef NDEBUG
-      abortOnBug(false),
+    return false;
 #else
-      abortOnBug(true),
+    return true;
 #endif
-      scene_(*this),
-      physics_(std::make_unique<Physics>(*this)),
-      pointer_(*this) {
+}
+
+Engine::Engine() : scene_(*this), physics_(std::make_unique<Physics>(*this)), pointer_(*this) {
     tweens_.setScene(&scene_);
     overlay_.onChange = [this](bool up) {
         if (up) pointer_.cancel();
@@ -30,8 +29,8 @@ Engine::Engine()
     };
 }
 
-void Engine::colliderChanged(BoxCollider& collider) {
-    physics_->colliderEnabledChanged(collider);
+void EngineParts::colliderChanged(Engine& e, BoxCollider& collider) {
+    e.physics_->colliderEnabledChanged(collider);
 }
 
 Engine::~Engine() {
@@ -108,9 +107,9 @@ void Engine::updateAll() {
     }
 }
 
-void Engine::behaviourAdded(Behaviour& b) {
-    pendingStart_.push_back(&b);
-    run(b, [&b] { b.awake(); });
+void EngineParts::behaviourAdded(Engine& e, Behaviour& b) {
+    e.pendingStart_.push_back(&b);
+    e.run(b, [&b] { b.awake(); });
 }
 
 void Engine::activate(const std::vector<GameObject*>& objects) {
@@ -120,7 +119,7 @@ void Engine::activate(const std::vector<GameObject*>& objects) {
     }
     for (GameObject* obj : objects) {
         for (std::size_t j = 0; j < obj->behaviours_.size(); ++j)
-            behaviourAdded(*obj->behaviours_[j]);
+            EngineParts::behaviourAdded(*this, *obj->behaviours_[j]);
     }
     for (GameObject* obj : objects) {
         if (obj->destroyed()) continue;  // a second copy of a single object removed itself
@@ -130,13 +129,13 @@ void Engine::activate(const std::vector<GameObject*>& objects) {
     }
 }
 
-void Engine::objectDestroyed(GameObject& obj) {
-    needsCleanup_ = true;
-    for (auto& b : obj.behaviours_) sequences_.endOwnedBy(b.get());
-    tweens_.endFor(obj);
-    pointer_.forget(obj);
+void EngineParts::objectDestroyed(Engine& e, GameObject& obj) {
+    e.needsCleanup_ = true;
+    for (auto& b : obj.behaviours_) e.sequences_.endOwnedBy(b.get());
+    e.tweens_.endFor(obj);
+    e.pointer_.forget(obj);
     // The body goes at once so that no more trigger events name the object.
-    physics_->removeBody(obj);
+    e.physics_->removeBody(obj);
 }
 
 void Engine::cleanup() {
@@ -164,10 +163,10 @@ void Engine::cleanup() {
     sequences_.collect();
 }
 
-void Engine::behaviourRemoved(Behaviour& b) {
+void EngineParts::behaviourRemoved(Engine& e, Behaviour& b) {
     b.removed_ = true;
-    sequences_.endOwnedBy(&b);
-    needsCleanup_ = true;
+    e.sequences_.endOwnedBy(&b);
+    e.needsCleanup_ = true;
 }
 
 void Engine::unloadScene() {
@@ -218,7 +217,7 @@ void Engine::setMultiTouch(bool on) {
 }
 
 void Engine::reportFailure(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    diagnose(line);
     failures_.push_back(line);
     writeLog(line);
 }
@@ -236,13 +235,13 @@ void Engine::reportBug(const Behaviour* where, const std::exception_ptr& error) 
         line += std::string(where->typeName()) + " on " + where->object().name() + ": ";
     }
     line += what;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    diagnose(line);
     failures_.push_back(line);
     writeLog(line);
     if (abortOnBug) std::abort();
 }
 
-void Engine::deliverTrigger(TriggerEvent kind, GameObject& to, BoxCollider& other) {
+void EngineParts::deliverTrigger(Engine& e, TriggerEvent kind, GameObject& to, BoxCollider& other) {
     if (to.destroyed()) return;
     const std::size_t count = to.behaviours_.size();
     for (std::size_t j = 0; j < count; ++j) {
@@ -250,56 +249,56 @@ void Engine::deliverTrigger(TriggerEvent kind, GameObject& to, BoxCollider& othe
         if (b.removed_ || !b.enabled_) continue;
         switch (kind) {
             case TriggerEvent::Enter:
-                run(b, [&] { b.enter(other); });
+                e.run(b, [&] { b.enter(other); });
                 break;
             case TriggerEvent::Stay:
-                run(b, [&] { b.stay(other); });
+                e.run(b, [&] { b.stay(other); });
                 break;
             case TriggerEvent::Exit:
-                run(b, [&] { b.exit(other); });
+                e.run(b, [&] { b.exit(other); });
                 break;
         }
     }
 }
 
-void Engine::deliverPointer(PointerHook hook, GameObject& to) {
+void EngineParts::deliverPointer(Engine& e, PointerHook hook, GameObject& to) {
     const std::size_t count = to.behaviours_.size();
     for (std::size_t j = 0; j < count && !to.destroyed(); ++j) {
         Behaviour& b = *to.behaviours_[j];
         if (b.removed_ || !b.enabled_) continue;
         switch (hook) {
             case PointerHook::Press:
-                run(b, [&] { b.press(); });
+                e.run(b, [&] { b.press(); });
                 break;
             case PointerHook::Drag:
-                run(b, [&] { b.drag(); });
+                e.run(b, [&] { b.drag(); });
                 break;
             case PointerHook::Release:
-                run(b, [&] { b.release(); });
+                e.run(b, [&] { b.release(); });
                 break;
         }
     }
 }
 
-void Engine::audioChanged(AudioSource& source, bool play) {
-    trace_.emit(time_, "audio", source.owner->name() + (play ? " play" : " stop"));
+void EngineParts::audioChanged(Engine& e, AudioSource& source, bool play) {
+    e.trace_.emit(e.time_, "audio", source.owner->name() + (play ? " play" : " stop"));
     if (play)
-        platform_->audioPlay(source);
+        e.platform_->audioPlay(source);
     else
-        platform_->audioStop(source);
+        e.platform_->audioStop(source);
 }
 
-void Engine::particlesChanged(ParticleEmitter& emitter, bool play) {
-    trace_.emit(time_, "particles", emitter.owner->name() + (play ? " play" : " stop"));
+void EngineParts::particlesChanged(Engine& e, ParticleEmitter& emitter, bool play) {
+    e.trace_.emit(e.time_, "particles", emitter.owner->name() + (play ? " play" : " stop"));
     if (play)
-        platform_->particlesPlay(emitter);
+        e.platform_->particlesPlay(emitter);
     else
-        platform_->particlesStop(emitter);
+        e.platform_->particlesStop(emitter);
 }
 
-void Engine::buttonChanged(Button& button) {
-    trace_.emit(time_, "button",
-                button.owner->name() + (button.enabled() ? " enabled" : " disabled"));
+void EngineParts::buttonChanged(Engine& e, Button& button) {
+    e.trace_.emit(e.time_, "button",
+                  button.owner->name() + (button.enabled() ? " enabled" : " disabled"));
 }
 
 }  // namespace tw

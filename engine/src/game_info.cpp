@@ -35,6 +35,14 @@ std::optional<std::string> GameInfo::applyPreset(const std::string& name,
     return it->second.apply(value);
 }
 
+void GameInfo::addRunState(std::function<void()> reset) {
+    runState_.push_back(std::move(reset));
+}
+
+void GameInfo::startRun() const {
+    for (const auto& reset : runState_) reset();
+}
+
 void GameInfo::addSceneNeeds(int index, ExtraNeeds needs) {
     sceneNeeds_.emplace(index, std::move(needs));
 }

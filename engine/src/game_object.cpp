@@ -1,5 +1,6 @@
 #include <tw/game_object.hpp>
 
+#include "engine_parts.hpp"
 #include "physics.hpp"
 
 #include <tw/engine.hpp>
@@ -15,7 +16,7 @@ Behaviour& GameObject::addBehaviour(std::unique_ptr<Behaviour> behaviour) {
     behaviour->object_ = this;
     behaviours_.push_back(std::move(behaviour));
     Behaviour& b = *behaviours_.back();
-    if (created_) engine_.behaviourAdded(b);
+    if (created_) EngineParts::behaviourAdded(engine_, b);
     return b;
 }
 
@@ -26,7 +27,7 @@ Behaviour* GameObject::findBehaviour(std::string_view typeName) const {
 }
 
 void GameObject::removeBehaviour(std::string_view typeName) {
-    if (Behaviour* b = findBehaviour(typeName)) engine_.behaviourRemoved(*b);
+    if (Behaviour* b = findBehaviour(typeName)) EngineParts::behaviourRemoved(engine_, *b);
 }
 
 void GameObject::colliderAdded() {

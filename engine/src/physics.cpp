@@ -1,5 +1,7 @@
 #include "physics.hpp"
 
+#include "engine_parts.hpp"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -230,8 +232,8 @@ void Physics::step() {
     };
     for (const Impl::Queued& q : impl.queue) {
         if (!(q.a->trigger || q.b->trigger) || !live(q.a, q.b)) continue;
-        engine_.deliverTrigger(q.kind, *q.a->owner, *q.b);
-        if (live(q.a, q.b)) engine_.deliverTrigger(q.kind, *q.b->owner, *q.a);
+        EngineParts::deliverTrigger(engine_, q.kind, *q.a->owner, *q.b);
+        if (live(q.a, q.b)) EngineParts::deliverTrigger(engine_, q.kind, *q.b->owner, *q.a);
     }
     delivering_ = false;
     for (GameObject* obj : doomed_) removeBody(*obj);

@@ -22,7 +22,7 @@ class Engine;
 class GameObject;
 struct BoxCollider;
 
-// TriggerEvent (enter, stay, exit) is declared in <tw/engine.hpp>, which delivers it.
+// TriggerEvent (enter, stay, exit) is declared in engine_parts.hpp; the engine delivers it.
 
 class Physics {
   public:

@@ -5,6 +5,8 @@
 
 #include <tw/engine.hpp>
 
+#include "engine_parts.hpp"
+
 namespace tw {
 
 namespace {
@@ -58,7 +60,7 @@ void Pointer::cancel() {
     // instead of hanging where the card found it.
     if (GameObject* obj = pressed_) {
         pressed_ = nullptr;
-        engine_.deliverPointer(PointerHook::Release, *obj);
+        EngineParts::deliverPointer(engine_, PointerHook::Release, *obj);
     }
 }
 
@@ -82,7 +84,7 @@ void Pointer::process() {
                 pressed_ = hitTest(world);
                 if (!pressed_) break;
                 GameObject& obj = *pressed_;
-                engine_.deliverPointer(PointerHook::Press, obj);
+                EngineParts::deliverPointer(engine_, PointerHook::Press, obj);
                 if (Button* button = obj.findComponent<Button>(); button && !obj.destroyed())
                     button->press();
                 break;
@@ -94,12 +96,13 @@ void Pointer::process() {
                 holding_ = false;
                 if (GameObject* obj = pressed_) {
                     pressed_ = nullptr;
-                    engine_.deliverPointer(PointerHook::Release, *obj);
+                    EngineParts::deliverPointer(engine_, PointerHook::Release, *obj);
                 }
                 break;
         }
     }
-    if (pressed_ && !pressedThisFrame_) engine_.deliverPointer(PointerHook::Drag, *pressed_);
+    if (pressed_ && !pressedThisFrame_)
+        EngineParts::deliverPointer(engine_, PointerHook::Drag, *pressed_);
 }
 
 }  // namespace tw

@@ -2,6 +2,8 @@
 
 #include <tw/engine.hpp>
 
+#include "engine_parts.hpp"
+
 namespace tw {
 
 GameObject* Scene::tryFind(std::string_view name) const {
@@ -45,7 +47,7 @@ void Scene::destroy(GameObject& obj) {
     if (obj.destroyed_) return;
     obj.destroyed_ = true;
     for (Transform* child : obj.transform().children()) destroy(child->object());
-    engine_.objectDestroyed(obj);
+    EngineParts::objectDestroyed(engine_, obj);
 }
 
 GameObject& Scene::live(GameObject* obj) const {

@@ -5,6 +5,7 @@
 #include <physfs.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -36,20 +37,83 @@ std::string lastError() {
     return e ? e : "unknown error";
 }
 
+// An archive held in memory, read through an Io of ours: PhysicsFS 3.0's own
+// (PHYSFS_mountMemory) is never freed, on unmount or on a failed mount. Each Io is a place in
+// the shared bytes; PhysicsFS duplicates it for every member it opens.
+struct BytesIo {
+    std::shared_ptr<const std::string> bytes;
+    PHYSFS_uint64 at = 0;
+
+    static PHYSFS_Io* make(std::shared_ptr<const std::string> bytes, PHYSFS_uint64 at = 0) {
+        auto* io = new PHYSFS_Io{};
+        io->version = 0;
+        io->opaque = new BytesIo{std::move(bytes), at};
+        io->read = [](PHYSFS_Io* self, void* buf, PHYSFS_uint64 len) -> PHYSFS_sint64 {
+            BytesIo& b = of(self);
+            const PHYSFS_uint64 n = std::min<PHYSFS_uint64>(len, b.bytes->size() - b.at);
+            std::memcpy(buf, b.bytes->data() + b.at, n);
+            b.at += n;
+            return static_cast<PHYSFS_sint64>(n);
+        };
+        io->write = [](PHYSFS_Io*, const void*, PHYSFS_uint64) -> PHYSFS_sint64 {
+            PHYSFS_setErrorCode(PHYSFS_ERR_READ_ONLY);
+            return -1;
+        };
+        io->seek = [](PHYSFS_Io* self, PHYSFS_uint64 offset) -> int {
+            BytesIo& b = of(self);
+            if (offset > b.bytes->size()) {
+                PHYSFS_setErrorCode(PHYSFS_ERR_PAST_EOF);
+                return 0;
+            }
+            b.at = offset;
+            return 1;
+        };
+        io->tell = [](PHYSFS_Io* self) { return static_cast<PHYSFS_sint64>(of(self).at); };
+        io->length = [](PHYSFS_Io* self) {
+            return static_cast<PHYSFS_sint64>(of(self).bytes->size());
+        };
+        io->duplicate = [](PHYSFS_Io* self) { return make(of(self).bytes, of(self).at); };
+        io->flush = [](PHYSFS_Io*) { return 1; };
+        io->destroy = [](PHYSFS_Io* self) {
+            delete &of(self);
+            delete self;
+        };
+        return io;
+    }
+    static BytesIo& of(PHYSFS_Io* io) { return *static_cast<BytesIo*>(io->opaque); }
+};
+
+// Mounts the archive at `point` under the name `key`: the file `key`, or the archive in `bytes`.
+bool mount(const std::string& key, const std::shared_ptr<const std::string>& bytes,
+           const std::string& point) {
+    if (!bytes) return PHYSFS_mount(key.c_str(), point.c_str(), 1) != 0;
+    PHYSFS_Io* io = BytesIo::make(bytes);
+    if (PHYSFS_mountIo(io, key.c_str(), point.c_str(), 1) != 0) return true;
+    io->destroy(io);  // a failed mount leaves it to us
+    return false;
+}
+
 class ArchiveSource final : public AssetSource {
   public:
-    explicit ArchiveSource(std::filesystem::path archive)
-        : archive_(std::move(archive)), members_(readZipDirectory(archive_)) {
+    // The archive is the file `archive`, or, with `bytes`, the archive held in them, named
+    // `archive` in messages. Its table of members is checked before it is mounted.
+    explicit ArchiveSource(std::filesystem::path archive,
+                           std::shared_ptr<const std::string> bytes = nullptr)
+        : archive_(std::move(archive)),
+          members_(readZipDirectory(archive_, bytes.get())),
+          bytes_(std::move(bytes)) {
         const std::lock_guard lock(physfsLock());
         static int opened = 0;
         if (!PHYSFS_isInit() && !PHYSFS_init(nullptr))
             throw AssetError(archive_.string() + ": PhysicsFS cannot start: " + lastError());
-        Mount& m = mounts()[archive_.string()];
+        // PhysicsFS knows a mount by its name: each archive in memory gets one of its own.
+        key_ = bytes_ ? archive_.string() + "#" + std::to_string(opened) : archive_.string();
+        Mount& m = mounts()[key_];
         if (m.users == 0) {
             // The archive holds no links (readZipDirectory refuses them by name).
             m.point = "/data" + std::to_string(opened++);
-            if (!PHYSFS_mount(archive_.c_str(), m.point.c_str(), 1)) {
-                mounts().erase(archive_.string());
+            if (!mount(key_, bytes_, m.point)) {
+                mounts().erase(key_);
                 throw AssetError(archive_.string() + ": not an archive that can be read (" +
                                  lastError() + ")");
             }
@@ -59,9 +123,9 @@ class ArchiveSource final : public AssetSource {
     }
     ~ArchiveSource() override {
         const std::lock_guard lock(physfsLock());
-        auto it = mounts().find(archive_.string());
+        auto it = mounts().find(key_);
         if (it == mounts().end() || --it->second.users > 0) return;
-        PHYSFS_unmount(archive_.c_str());
+        PHYSFS_unmount(key_.c_str());
         mounts().erase(it);
     }
     ArchiveSource(const ArchiveSource&) = delete;
@@ -154,6 +218,8 @@ class ArchiveSource final : public AssetSource {
 
     std::filesystem::path archive_;
     std::unordered_map<std::string, ZipMember> members_;
+    std::shared_ptr<const std::string> bytes_;  // the archive in memory, or null
+    std::string key_;                           // PhysicsFS's name for the mount
     std::string mount_;
 };
 
@@ -161,6 +227,11 @@ class ArchiveSource final : public AssetSource {
 
 std::unique_ptr<AssetSource> openArchive(const std::filesystem::path& archive) {
     return std::make_unique<ArchiveSource>(archive);
+}
+
+std::unique_ptr<AssetSource> openArchiveInMemory(std::string bytes, const std::string& name) {
+    return std::make_unique<ArchiveSource>(name,
+                                           std::make_shared<const std::string>(std::move(bytes)));
 }
 
 }  // namespace tw

@@ -31,8 +31,14 @@ std::string shown(std::string_view name) {
 
 class Reader {
   public:
-    explicit Reader(const std::filesystem::path& archive)
-        : archive_(archive), in_(archive, std::ios::binary) {
+    // The file `archive`, or with `bytes` the archive held in them (named `archive`).
+    Reader(const std::filesystem::path& archive, const std::string* bytes)
+        : archive_(archive), bytes_(bytes) {
+        if (bytes_) {
+            size_ = bytes_->size();
+            return;
+        }
+        in_.open(archive, std::ios::binary);
         std::error_code ec;
         size_ = std::filesystem::file_size(archive, ec);
         if (!in_ || ec) fail("cannot be read");
@@ -40,6 +46,8 @@ class Reader {
     std::uint64_t size() const { return size_; }
     std::string at(std::uint64_t offset, std::uint64_t bytes) {
         if (offset > size_ || bytes > size_ - offset) fail(cutShort());
+        if (bytes_)
+            return bytes_->substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes));
         std::string out(static_cast<std::size_t>(bytes), '\0');
         in_.seekg(static_cast<std::streamoff>(offset));
         in_.read(out.data(), static_cast<std::streamsize>(bytes));
@@ -57,6 +65,7 @@ class Reader {
 
   private:
     std::filesystem::path archive_;
+    const std::string* bytes_ = nullptr;
     std::ifstream in_;
     std::uint64_t size_ = 0;
 };
@@ -125,8 +134,9 @@ std::uint32_t zipCrc(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::unordered_map<std::string, ZipMember> readZipDirectory(const std::filesystem::path& archive) {
-    Reader r(archive);
+std::unordered_map<std::string, ZipMember> readZipDirectory(const std::filesystem::path& archive,
+                                                            const std::string* bytes) {
+    Reader r(archive, bytes);
     const Table t = findTable(r);
     if (t.members > kMaxMembers)
         r.fail(std::to_string(t.members) + " members, more than the " +

@@ -30,8 +30,10 @@ struct ZipMember {
     std::uint32_t crc = 0;   // of the inflated bytes, as declared
 };
 
-// The archive's members by name (folders, "x/", left out). Throws AssetError.
-std::unordered_map<std::string, ZipMember> readZipDirectory(const std::filesystem::path& archive);
+// The archive's members by name (folders, "x/", left out): of the file `archive`, or with
+// `bytes`, of the archive held in them, named `archive` in messages. Throws AssetError.
+std::unordered_map<std::string, ZipMember> readZipDirectory(const std::filesystem::path& archive,
+                                                            const std::string* bytes = nullptr);
 
 // CRC-32 as zip computes it.
 std::uint32_t zipCrc(std::string_view bytes);

@@ -34,11 +34,12 @@ std::vector<std::string> missingScenes(const AssetSource& data, const SceneCatal
     return missingSceneFiles(catalog);
 }
 
-GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
+GameData prepareRun(std::shared_ptr<const AssetSource> source, const std::string& settingsFile,
                     const Presets& presets, int scene) {
+    if (!source) throw RunError("no game data was opened for the run");
     GameData data;
+    data.source = std::move(source);
     try {
-        data.source = openGameData(dataDir);
         data.settings = settingsFile.empty()
                             ? Settings::load(*data.source, "settings.json", /*optional=*/true)
                             : Settings::load(settingsFile, /*optional=*/false);
@@ -48,6 +49,7 @@ GameData prepareRun(const std::filesystem::path& dataDir, const std::string& set
     }
     if (const auto missing = missingScenes(*data.source, data.catalog); !missing.empty())
         throw RunError(missing.front());
+    GameInfo::instance().startRun();  // what an earlier run in this process left goes
     for (const auto& [name, value] : presets)
         if (auto refused = GameInfo::instance().applyPreset(name, value))
             throw RunError("--" + name + " " + *refused);
@@ -161,7 +163,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
     GameData data;
     try {
-        data = prepareRun(options.dataDir, options.settingsFile, options.presets, options.scene);
+        data = prepareRun(options.data, options.settingsFile, options.presets, options.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;

@@ -49,10 +49,12 @@ struct RunOptions {
     std::string inputFile;
     // The script's text itself, in place of reading inputFile (still the name in messages).
     std::optional<std::string> inputText;
-    std::string traceFile;                // "-" for standard output
-    Presets presets;                      // applied in order before the boot
-    std::string settingsFile;             // empty: settings.json in dataDir, if there
-    std::filesystem::path dataDir;        // a folder or .zip archive of scenes/ and assets/
+    std::string traceFile;     // "-" for standard output
+    Presets presets;           // applied in order before the boot
+    std::string settingsFile;  // empty: settings.json in the data, if there
+    // The game's data (scenes/ and assets/), opened once where the program starts
+    // (openGameData: a folder or an archive; on Android an archive held in memory).
+    std::shared_ptr<const AssetSource> data;
     RunObserver* observer = nullptr;      // not owned; may be null
     bool autoplay = false;                // the built-in player plays
     std::optional<std::uint64_t> monkey;  // seed of random touches, invariants checked
@@ -60,6 +62,7 @@ struct RunOptions {
 
 // Reads and checks every scene file of the data (a folder or an archive); throws SceneFileError.
 SceneCatalog loadCatalog(const AssetSource& data);
+// The same for tests and tools, which name the data by its path.
 SceneCatalog loadCatalog(const std::filesystem::path& dataDir);
 // A file of this name in scenes/ marks a folder of a test's own scenes, which holds only some
 // of the scene table's indices.
@@ -76,7 +79,7 @@ struct GameData {
 // What every run (headless or windowed) needs, checked: the settings, every scene file, the
 // run-state presets (stored by the game) and the scene to start in. Throws RunError with the
 // one line to show.
-GameData prepareRun(const std::filesystem::path& dataDir, const std::string& settingsFile,
+GameData prepareRun(std::shared_ptr<const AssetSource> data, const std::string& settingsFile,
                     const Presets& presets, int scene);
 // Boots as a cold start does: scene 0's first frame (which creates the objects that outlive
 // their scene), then the asked-for scene. The catalog must outlive the engine's use of it.

@@ -1,10 +1,11 @@
 #include "platform/sdl/audio.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <set>
 
 #include <tw/engine.hpp>
+#include <tw/log.hpp>
 
 namespace tw::sdl {
 
@@ -38,7 +39,7 @@ void Audio::start() {
     if (started_) return;
     started_ = true;
     auto runSilent = [this] {
-        std::cerr << "no sound (" << SDL_GetError() << "): the game runs silent\n";
+        diagnostics() << "no sound (" << SDL_GetError() << "): the game runs silent\n";
         mix_.voices = {};  // what was set playing before has nowhere to play
         channels_.clear();
     };
@@ -85,9 +86,9 @@ void Audio::handle(const SDL_Event& e) {
     if (again) return;
     if (openDevice()) {
         lost_ = false;
-        std::cerr << "the sound device went away; sound goes on on the default device\n";
+        diagnostics() << "the sound device went away; sound goes on on the default device\n";
     } else {
-        std::cerr << "the sound device went away (" << SDL_GetError()
+        diagnostics() << "the sound device went away (" << SDL_GetError()
                   << "); silent until one opens\n";
     }
 }
@@ -116,7 +117,7 @@ std::shared_ptr<const std::string> Audio::bytes(const std::string& clip) {
     try {
         b = std::make_shared<const std::string>(data_->read(joinPath(folder_, clip)));
     } catch (const AssetError& e) {
-        std::cerr << e.what() << "\n";
+        diagnostics() << e.what() << "\n";
         ++failed_;
     }
     files_.emplace(clip, b);
@@ -129,7 +130,7 @@ std::unique_ptr<SoundStream> Audio::stream(const std::string& clip) {
     try {
         return openSoundStream(b);
     } catch (const std::exception& e) {
-        std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
+        diagnostics() << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
         ++failed_;
         files_[clip] = nullptr;  // reported once
         return nullptr;
@@ -157,7 +158,7 @@ std::shared_ptr<const Sound> Audio::sound(const std::string& clip) {
             s = std::make_shared<const Sound>(decodeSound(*b));
             files_.erase(clip);  // decoded: the file's bytes are no longer needed
         } catch (const std::exception& e) {
-            std::cerr << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
+            diagnostics() << data_->name(joinPath(folder_, clip)) << ": " << e.what() << "\n";
             ++failed_;
             files_[clip] = nullptr;  // reported once, whichever way it is played next
         }
@@ -283,7 +284,7 @@ void Audio::reportStreamFailure() {
         std::swap(failure, mix_.streamFailure);
     }
     if (failure.empty()) return;
-    std::cerr << data_->name(joinPath(folder_, musicClip_)) << ": " << failure << "\n";
+    diagnostics() << data_->name(joinPath(folder_, musicClip_)) << ": " << failure << "\n";
     ++failed_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game holds still while the player is away: losing focus, being minimised or sent to the
-// background pauses game time and sound; coming back resumes them. So does holding the phone
+// background pauses game time and sound; coming back resumes them. In the background the window
+// draws nothing at all (see inBackground). So does holding the phone
 // upright (the screen then shows the turn picture, see turn_phone.hpp) until it is turned back.
 // (A card over the game keeps its own hold on both, see Engine::overlay.)
 #include <SDL.h>
@@ -24,6 +25,9 @@ class Lifecycle {
     // Call with every new screen size; returns true when that changed whether the game is away.
     bool screenUpright(bool upright, Engine& engine, Audio* audio);
     bool away() const { return reasons_ != 0; }
+    // From SDL_APP_WILLENTERBACKGROUND to SDL_APP_DIDENTERFOREGROUND: nothing may be drawn or
+    // presented, and no texture made (SDL's rule; on Android the GL context may be gone).
+    bool inBackground() const { return (reasons_ & kBackground) != 0; }
 
   private:
     enum : unsigned { kUnfocused = 1, kMinimised = 2, kBackground = 4, kUpright = 8 };

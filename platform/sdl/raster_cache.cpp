@@ -7,9 +7,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <iostream>
 #include <mutex>
+#include <ostream>
 #include <thread>
+
+#include <tw/log.hpp>
 
 #ifdef __linux__
 #include <sched.h>
@@ -171,13 +173,19 @@ struct RasterCache::Workers {
     std::condition_variable ended;
 
     // Every worker takes urgent work; only the `patient` ones take work for later.
-    static void run(const std::shared_ptr<Workers>& self, bool patient) {
-        if (patient) lowerPriority();
-        Workers& w = *self;
+    struct Start {
+        std::shared_ptr<Workers> workers;
+        bool patient;
+    };
+    static int run(void* start) {
+        const std::unique_ptr<Start> s(static_cast<Start*>(start));
+        if (s->patient) lowerPriority();
+        Workers& w = *s->workers;
         std::unique_lock lock(w.mutex);
-        w.serve(lock, patient);
+        w.serve(lock, s->patient);
         --w.running;
         w.ended.notify_all();
+        return 0;
     }
 
     void serve(std::unique_lock<std::mutex>& lock, bool patient) {
@@ -309,8 +317,18 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSour
     const unsigned patient = std::max(1u, cores / 2);
     if constexpr (kRasterThreads) {
         workers_->running = cores;
-        for (unsigned i = 0; i < cores; ++i)
-            std::thread(Workers::run, workers_, i < patient).detach();
+        for (unsigned i = 0; i < cores; ++i) {
+            // SDL's threads: a worker calls SDL, and on Android SDL attaches the threads it makes
+            // to the Java VM (and detaches them when they end), as it asks of every such thread.
+            auto* start = new Workers::Start{workers_, i < patient};
+            if (SDL_Thread* t = SDL_CreateThread(Workers::run, "tw-raster", start)) {
+                SDL_DetachThread(t);
+                continue;
+            }
+            delete start;  // one worker fewer; what is waited for the render thread makes
+            const std::lock_guard lock(workers_->mutex);
+            --workers_->running;
+        }
     }
 }
 
@@ -354,9 +372,34 @@ void RasterCache::clear() {
     solid_.clear();
 }
 
+void RasterCache::texturesLost(SDL_Renderer* remade) {
+    PictureList held;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.texture) {  // a picture that cannot be read stays so
+            ++it;
+            continue;
+        }
+        held.push_back(it->first);
+        if (!remade) SDL_DestroyTexture(it->second.texture);
+        it = textures_.erase(it);
+    }
+    solid_.clear();
+    if (remade) renderer_ = remade;
+    warm(held);
+}
+
+void RasterCache::dropLater() {
+    const std::lock_guard lock(workers_->mutex);
+    std::erase_if(workers_->queue, [&](const Workers::Queued& q) {
+        if (q.urgent) return false;
+        workers_->pending.erase({q.job.image, q.job.size});
+        return true;
+    });
+}
+
 void RasterCache::complain(const std::string& image, const std::string& why) {
     if (complained_.insert(image).second)
-        std::cerr << data_->name(joinPath(folder_, image)) << ": " << why << "\n";
+        diagnostics() << data_->name(joinPath(folder_, image)) << ": " << why << "\n";
 }
 
 namespace {
@@ -392,7 +435,7 @@ std::shared_ptr<const std::string> RasterCache::source(const std::string& image)
                 svg = std::make_shared<const std::string>(std::move(text));
         }
     } catch (const AssetError& e) {
-        if (complained_.insert(image).second) std::cerr << e.what() << "\n";
+        if (complained_.insert(image).second) diagnostics() << e.what() << "\n";
     }
     return sources_.emplace(image, std::move(svg)).first->second;
 }

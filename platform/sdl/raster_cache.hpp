@@ -135,6 +135,12 @@ class RasterCache {
     int evictUnused(const std::set<Key>& keep, long idleFrames);
     // Every texture goes and queued work is dropped; the SVG text stays.
     void clear();
+    // The renderer's textures are gone, or with `remade` the renderer with them (the new one
+    // takes its place): each raster held is made again at once from its picture (the cache keeps
+    // no surfaces), on every core.
+    void texturesLost(SDL_Renderer* remade = nullptr);
+    // Queued work for later (a scene still to come) is dropped; what is asked for urgently stays.
+    void dropLater();
 
     // Which parts of one of its textures are solid; null for a texture it did not make.
     const Opacity* opacity(SDL_Texture* texture) const;

@@ -252,6 +252,17 @@ void SceneArt::letGo() {
     makeRoom(0);
 }
 
+void SceneArt::lowMemory() {
+    rasters_.dropLater();
+    decided_ = kept_;  // no warm-up again in this scene
+    warmed_.clear();
+    given_.clear();
+    quarters_.clear();
+    standing_.clear();
+    keep_ = own_;
+    if (rasters_.evictUnused(own_, -1) > 0) trimHeap();
+}
+
 void SceneArt::resized(const Engine& engine) {
     // Every raster held is of the old size now: it stands in until the new ones are in.
     for (const auto& key : rasters_.keys()) standing_.insert(key);

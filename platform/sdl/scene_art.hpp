@@ -41,6 +41,11 @@ class SceneArt {
     // The screen changed size: the scene on screen is queued again first, at the new size; the
     // old sizes stand in until those are made, and go then. Nothing is warmed meanwhile.
     void resized(const Engine& engine);
+    // The system is short of memory (SDL_APP_LOWMEMORY): only what the scene on screen draws
+    // is kept. The next scene's warm-up goes, queued or made (it is warmed again from the next
+    // scene on, and a scene waits for what it lacks), and so do the stand-ins and the rasters
+    // made for a moment.
+    void lowMemory();
 
     // The rasters kept for the scenes at hand.
     const std::set<RasterCache::Key>& kept() const { return keep_; }

@@ -64,6 +64,17 @@ void SceneRenderer::screenChanged() {
     lastSize_.clear();
 }
 
+void SceneRenderer::texturesLost(SDL_Renderer* remade) {
+    if (dot_ && !remade) SDL_DestroyTexture(dot_);
+    dot_ = nullptr;
+    if (remade) {
+        renderer_ = remade;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    text_.texturesLost(remade);
+    rasters_->texturesLost(remade);
+}
+
 PixelSize SceneRenderer::rasterSize(const void* key, const std::string& what, Vec2 px, Vec2 center,
                                     bool* still) {
     // A picture that keeps its size gets a raster of exactly that size. One that is growing or

@@ -50,6 +50,12 @@ class SceneRenderer {
     // Call when the output size changed: every raster is made again at the new scale. With
     // stand-ins, the old rasters are drawn at the new size until the new ones are ready.
     void screenChanged();
+    // The renderer's textures are gone (SDL_RENDER_DEVICE_RESET or SDL_RENDER_TARGETS_RESET:
+    // a device that dropped its context while away), or the renderer was made again
+    // (`remade`, the new one, which takes the old one's place; the old one took its textures
+    // along): every raster held is made again now from its picture, on every core, so the next
+    // frame shows exactly what the last one did.
+    void texturesLost(SDL_Renderer* remade = nullptr);
     // The window draws a picture whose raster at the size asked for is not ready yet from
     // another size of it (the rasters a resize or a growing sprite needs are then made in the
     // background); screenshots and tests draw every picture exactly.

@@ -8,7 +8,6 @@
 
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
-#include "platform/archive/game_data.hpp"
 #include "platform/sdl/banner_view.hpp"
 #include "platform/sdl/draw_counts.hpp"
 #include "platform/sdl/overlay_view.hpp"
@@ -40,12 +39,12 @@ struct ScreenshotTaker::Session {
 };
 
 ScreenshotTaker::ScreenshotTaker(std::vector<ShotRequest> shots, int width, int height,
-                                 std::filesystem::path dataDir, int fps)
+                                 std::shared_ptr<const AssetSource> data, int fps)
     : shots_(std::move(shots)),
       width_(width),
       height_(height),
       fps_(std::max(fps, 1)),
-      dataDir_(std::move(dataDir)) {
+      data_(std::move(data)) {
     std::stable_sort(shots_.begin(), shots_.end(),
                      [](const ShotRequest& a, const ShotRequest& b) { return a.time < b.time; });
 }
@@ -67,11 +66,9 @@ void ScreenshotTaker::printCounts(std::ostream& out) const {
 
 void ScreenshotTaker::beforeBoot(Engine& engine, const SceneCatalog& catalog) {
     try {
-        session_ = std::make_unique<Session>(width_, height_, openGameData(dataDir_));
+        session_ = std::make_unique<Session>(width_, height_, data_);
     } catch (const SdlError& e) {
         throw RunError(std::string("screenshots: ") + e.what());
-    } catch (const AssetError& e) {
-        throw RunError(e.what());
     }
     engine.camera().screen = {static_cast<float>(width_), static_cast<float>(height_)};
     engine.setPlatform(&session_->platform);

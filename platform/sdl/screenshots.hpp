@@ -3,7 +3,6 @@
 // (SDL's offscreen driver and a software renderer) during a headless run. With `--stats` every
 // frame is drawn, the rasters are kept and let go as the window does, and what was drawn and
 // held is counted.
-#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -23,7 +22,7 @@ class ScreenshotTaker : public RunObserver {
   public:
     // `fps` is the run's frame rate: a shot is taken on the frame nearest its time.
     ScreenshotTaker(std::vector<ShotRequest> shots, int width, int height,
-                    std::filesystem::path dataDir, int fps);
+                    std::shared_ptr<const AssetSource> data, int fps);
     ~ScreenshotTaker() override;
 
     // Draws every frame and counts what is drawn and held, as the window's --stats does.
@@ -44,7 +43,7 @@ class ScreenshotTaker : public RunObserver {
     bool counting_ = false;
     int drawnScene_ = -1;  // of the last frame drawn
     int width_, height_, fps_;
-    std::filesystem::path dataDir_;
+    std::shared_ptr<const AssetSource> data_;
     std::unique_ptr<Session> session_;
 };
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <tw/log.hpp>
+
 namespace tw::sdl {
 
 namespace {
@@ -45,6 +47,13 @@ void requireDisplay() {
 
 }  // namespace
 
+void logThroughSdl() {
+    setDiagnosticSink([](std::string_view line) {
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN, "%.*s",
+                       static_cast<int>(line.size()), line.data());
+    });
+}
+
 SdlError::SdlError(const std::string& what) : std::runtime_error(what + ": " + SDL_GetError()) {}
 
 SdlContext::SdlContext(Mode mode) : mode_(mode) {
@@ -58,6 +67,10 @@ SdlContext::SdlContext(Mode mode) : mode_(mode) {
         // One pointer, delivered once: touch gives finger events, the mouse gives mouse events.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        // Android's Back is the game's to answer (SDLK_AC_BACK: it quits from the menu only);
+        // untrapped, SDL's activity would also hand it to the system, which closes the game in
+        // the middle of a repair.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         requireDisplay();
     }
     if (SDL_Init(systems) != 0) throw SdlError("SDL_Init failed");

@@ -33,6 +33,10 @@ class SdlContext {
     Mode mode_;
 };
 
+// Points the diagnostics (<tw/log.hpp>) at SDL's log, which on Android reaches logcat (stderr
+// reaches nothing there). The Android entry point calls it first thing.
+void logThroughSdl();
+
 // A software renderer drawing into a surface of the given size (screenshots and tests).
 struct OffscreenTarget {
     OffscreenTarget(int width, int height);

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
-#include <iostream>
+#include <ostream>
+
+#include <tw/log.hpp>
 
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/particles.hpp"
@@ -31,7 +33,7 @@ void SdlPlatform::gamePaused(bool paused) {
 
 void SdlPlatform::openUrl(const std::string& address) {
     if (SDL_OpenURL(address.c_str()) != 0)
-        std::cerr << "cannot open " << address << ": " << SDL_GetError() << "\n";
+        diagnostics() << "cannot open " << address << ": " << SDL_GetError() << "\n";
 }
 
 }  // namespace tw::sdl

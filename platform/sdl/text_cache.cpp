@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
+
+#include <tw/log.hpp>
 
 namespace tw::sdl {
 
@@ -21,6 +23,12 @@ void TextCache::clear() {
     textures_.clear();
 }
 
+void TextCache::texturesLost(SDL_Renderer* remade) {
+    if (!remade) return clear();
+    textures_.clear();  // the old renderer took them with it
+    renderer_ = remade;
+}
+
 TTF_Font* TextCache::font(int pointSize) {
     if (broken_) return nullptr;
     if (auto it = fonts_.find(pointSize); it != fonts_.end()) return it->second;
@@ -28,7 +36,7 @@ TTF_Font* TextCache::font(int pointSize) {
         try {
             fontBytes_ = data_->read(fontPath_);
         } catch (const AssetError& e) {
-            std::cerr << e.what() << "\n";
+            diagnostics() << e.what() << "\n";
             broken_ = true;
             return nullptr;
         }
@@ -36,7 +44,7 @@ TTF_Font* TextCache::font(int pointSize) {
     SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, /*freesrc=*/1, pointSize) : nullptr;
     if (!f) {
-        std::cerr << data_->name(fontPath_) << ": " << TTF_GetError() << "\n";
+        diagnostics() << data_->name(fontPath_) << ": " << TTF_GetError() << "\n";
         broken_ = true;
         return nullptr;
     }

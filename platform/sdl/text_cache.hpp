@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -28,6 +28,9 @@ class TextCache {
     // Null for empty text or when the font cannot be read.
     SDL_Texture* texture(const std::string& text, float lineHeight, int wrapWidth = 0);
     void clear();
+    // The renderer's textures are gone, or with `remade` the renderer with them (the new one
+    // takes its place): the lines are rendered again as they are asked for.
+    void texturesLost(SDL_Renderer* remade = nullptr);
 
   private:
     TTF_Font* font(int pointSize);

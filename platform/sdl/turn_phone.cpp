@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <string>
+
+#include <tw/log.hpp>
 
 namespace tw::sdl {
 
@@ -17,6 +19,12 @@ constexpr float kArtW = 800, kArtH = 1200;
 
 TurnPhone::~TurnPhone() {
     if (texture_) SDL_DestroyTexture(texture_);
+}
+
+void TurnPhone::texturesLost(bool rendererGone) {
+    if (texture_ && !rendererGone) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    madeFor_ = nullptr;
 }
 
 SDL_Rect TurnPhone::placement(Vec2 screen) {
@@ -38,10 +46,10 @@ void TurnPhone::draw(SDL_Renderer* r, Vec2 screen) {
         try {
             svg = data_->read(kFile);
         } catch (const AssetError& e) {
-            std::cerr << e.what() << "\n";
+            diagnostics() << e.what() << "\n";
         }
-        SDL_RWops* rw = svg.empty() ? nullptr
-                                    : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_RWops* rw =
+            svg.empty() ? nullptr : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, at.w, at.h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (s) {
@@ -50,7 +58,8 @@ void TurnPhone::draw(SDL_Renderer* r, Vec2 screen) {
         }
         if (!texture_) {
             if (!svg.empty())
-                std::cerr << data_->name(kFile) << ": cannot be drawn: " << SDL_GetError() << "\n";
+                diagnostics() << data_->name(kFile) << ": cannot be drawn: " << SDL_GetError()
+                              << "\n";
             broken_ = true;
         }
         w_ = at.w;

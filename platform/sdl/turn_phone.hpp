@@ -25,6 +25,9 @@ class TurnPhone {
 
     // Covers the whole output: the wall colour, the picture fitted in the middle.
     void draw(SDL_Renderer* renderer, Vec2 screen);
+    // The renderer's textures are gone (SDL_RENDER_DEVICE_RESET), or the renderer with them
+    // (`rendererGone`): the picture is made again when next drawn.
+    void texturesLost(bool rendererGone = false);
     // Where the picture lands on a screen of that size, in pixels (fitted, centred).
     static SDL_Rect placement(Vec2 screen);
 

@@ -25,6 +25,7 @@
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
 #include <tw/game_info.hpp>
+#include <tw/log.hpp>
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "platform/archive/later_data.hpp"
@@ -169,6 +170,15 @@ class WindowGame {
             particles_.advance(engine_);
             audio_.sweep(engine_);
         }
+        if (lifecycle_.inBackground()) {
+            SDL_Delay(50);  // nothing may be drawn, and vsync holds nothing
+            return;
+        }
+        if (texturesLost_) {
+            texturesLost_ = false;
+            renderer_.texturesLost();
+            turnPhone_.texturesLost();
+        }
         // The scene's pictures come on every frame that shows the scene, the game held still or
         // not: a window behind another one still draws it, and what the workers have made waits
         // for this thread to become textures (unfocused beside two other windows, the menu
@@ -203,6 +213,7 @@ class WindowGame {
             drawCard(begin);
         }
         const auto drawn = FrameStats::Clock::now();
+        if (options_.presenting) options_.presenting(window_.renderer);
         SDL_RenderPresent(window_.renderer);
         const auto presented = FrameStats::Clock::now();
         stats_.windowShown(presented);
@@ -233,16 +244,16 @@ class WindowGame {
         if (options_.stats) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(window_.renderer, &info);
-            std::cerr << "renderer: " << (info.name ? info.name : "?") << "\n";
-            stats_.print(std::cerr);
-            std::cerr << "art rasterized: " << renderer_.rasters().rasterizations()
-                      << " pictures in " << renderer_.rasters().rasterSeconds() * 1000
-                      << " ms; held at exit: " << renderer_.rasters().size() << " rasters, "
-                      << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
-                      << " MiB\n";
-            std::cerr << "sounds: " << audio_.loadedSounds() << " loaded, " << audio_.failedSounds()
-                      << " failed to load\n";
-            draws_.print(std::cerr);
+            diagnostics() << "renderer: " << (info.name ? info.name : "?") << "\n";
+            stats_.print(diagnostics());
+            diagnostics() << "art rasterized: " << renderer_.rasters().rasterizations()
+                          << " pictures in " << renderer_.rasters().rasterSeconds() * 1000
+                          << " ms; held at exit: " << renderer_.rasters().size() << " rasters, "
+                          << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
+                          << " MiB\n";
+            diagnostics() << "sounds: " << audio_.loadedSounds() << " loaded, "
+                          << audio_.failedSounds() << " failed to load\n";
+            draws_.print(diagnostics());
         }
     }
 
@@ -253,8 +264,8 @@ class WindowGame {
     void noticeMissingScene() {
         if (sceneMissing_ || catalog_.find(engine_.sceneIndex())) return;
         sceneMissing_ = true;
-        std::cerr << "error: scene index " << engine_.sceneIndex()
-                  << " has no scene file; close the window to quit\n";
+        diagnostics() << "error: scene index " << engine_.sceneIndex()
+                      << " has no scene file; close the window to quit\n";
     }
     // A dark red screen with a white exclamation mark: nothing of the game goes on behind it.
     void drawErrorPicture() {
@@ -369,6 +380,11 @@ class WindowGame {
             }
             lifecycle_.handle(e, engine_, &audio_);
             audio_.handle(e);
+            // A device that dropped its context while away: every texture is made again, once
+            // the window may draw.
+            if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET)
+                texturesLost_ = true;
+            if (e.type == SDL_APP_LOWMEMORY) art_.lowMemory();
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_.window, &ww, &wh);
             const auto action = pointer_.translate(
@@ -516,8 +532,9 @@ class WindowGame {
     SceneArt art_{renderer_.rasters(), catalog_};
     int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
-    bool shownOnce_ = false;  // a frame has been presented
-    long frames_ = 0;         // counted for options_.eachFrame
+    bool shownOnce_ = false;     // a frame has been presented
+    bool texturesLost_ = false;  // the renderer's textures are to be made again
+    long frames_ = 0;            // counted for options_.eachFrame
 };
 
 #ifdef __EMSCRIPTEN__
@@ -581,7 +598,7 @@ struct FirstScene {
 // window's first present, but the first frame itself from 1.05 to 1.37: the first picture is
 // what a child waits for.) (A full-screen window's size is not known yet: it waits.)
 FirstScene prepareFirstScene(const WindowOptions& o) {
-    FirstScene first{prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene), nullptr};
+    FirstScene first{prepareRun(o.data, o.settingsFile, o.presets, o.scene), nullptr};
     first.rasters = std::make_unique<RasterCache>(nullptr, first.data.source);
     if (const SceneData* scene = first.data.catalog.find(o.scene); scene && !o.fullscreen) {
         Camera expected;
@@ -608,7 +625,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
 #ifdef __EMSCRIPTEN__
     GameData data;
     try {
-        data = prepareRun(o.dataDir, o.settingsFile, o.presets, o.scene);
+        data = prepareRun(o.data, o.settingsFile, o.presets, o.scene);
     } catch (const RunError& e) {
         err << e.what() << "\n";
         return 2;

@@ -13,6 +13,8 @@ namespace tw {
 class Engine;
 }
 
+struct SDL_Renderer;
+
 namespace tw::sdl {
 
 class RasterCache;
@@ -38,6 +40,8 @@ struct WindowOptions : RunOptions {
     // the window's rasters, before the frame's events (it may push some); returning false makes
     // that frame the last.
     std::function<bool(long frame, const Engine& engine, RasterCache& rasters)> eachFrame;
+    // For tests: called with the renderer and the frame drawn, just before it is presented.
+    std::function<void(SDL_Renderer* renderer)> presenting;
 };
 
 // Returns the process exit code; problems go to `err`. In the browser build it returns once the

@@ -29,6 +29,7 @@
 #include <tw/scene_check.hpp>
 #include <tw/scene_loader.hpp>
 #include "fuzz_targets.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 
 namespace {
@@ -108,7 +109,7 @@ void layOut(const std::string& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const tw::GameData game = tw::prepareRun(TW_GAME_DATA, "", {}, 0);
+    static const tw::GameData game = tw::prepareRun(tw::openGameData(TW_GAME_DATA), "", {}, 0);
     layOut(std::string(reinterpret_cast<const char*>(data), size));
     tw::SceneCatalog catalog;
     try {

@@ -6,10 +6,11 @@
 #include <tw/engine.hpp>
 #include <tw/scene_loader.hpp>
 #include "fuzz_targets.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const tw::GameData game = tw::prepareRun(TW_GAME_DATA, "", {}, 0);
+    static const tw::GameData game = tw::prepareRun(tw::openGameData(TW_GAME_DATA), "", {}, 0);
     const std::string text(reinterpret_cast<const char*>(data), size);
     tw::SceneCatalog catalog = game.catalog;
     try {

@@ -8,6 +8,7 @@
 
 #include "chain/scene_table.hpp"
 #include "flow/gamamanger.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "stage_fixture.hpp"
 
@@ -27,7 +28,7 @@ Played play(int start, double seconds, int fps = 60) {
     o.fps = fps;
     o.traceFile = "-";
     o.autoplay = true;
-    o.dataDir = TW_GAME_DATA;
+    o.data = openGameData(TW_GAME_DATA);
     std::ostringstream out, err;
     Played played{runHeadless(o, out, err), {}, err.str()};
     std::istringstream in(out.str());

@@ -12,6 +12,7 @@
 #include <tw/scene_loader.hpp>
 #include <tw/settings.hpp>
 #include "game_fixture_behaviours.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/headless/input_script.hpp"
 #include "run_command.hpp"
@@ -214,7 +215,7 @@ TEST(BadInputScript, ControlBytesAndTimesBeyondTheRunAreRefusedWithTheirLine) {
     RunOptions o;
     o.scene = 4;
     o.seconds = 1;
-    o.dataDir = kFixtures / "plain";
+    o.data = openGameData(kFixtures / "plain");
     o.inputFile = dir.write("late.txt", "0.5 press 0 0\n3 release\n");
     std::ostringstream out, err;
     EXPECT_EQ(runHeadless(o, out, err), 2);

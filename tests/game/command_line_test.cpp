@@ -149,7 +149,7 @@ TEST(CommandLine, StoresEachValueWhereItsRunReadsIt) {
     EXPECT_EQ(p.line.shots[0].time, 1.5);
     EXPECT_EQ(p.line.shots[0].file, "a.png");
     EXPECT_EQ(run.traceFile, "-");
-    EXPECT_EQ(run.dataDir, "d");
+    EXPECT_EQ(p.line.dataDir, "d");
     EXPECT_EQ(run.settingsFile, "s.json");
     EXPECT_TRUE(run.autoplay);
 

@@ -16,6 +16,9 @@
 namespace tw::test {
 namespace {
 
+// A whole archive read into memory, as the phone's entry point reads its asset.
+constexpr FileCap kArchiveCap{"an archive of game data", 64 << 20};
+
 namespace fs = std::filesystem;
 
 // Packs `data` with tools/make_data_archive.sh into `zip`.
@@ -41,17 +44,31 @@ fs::path hostile(const TempDir& dir, const std::string& name, const std::string&
     return zip;
 }
 
-std::string play(const fs::path& data, int scene, double seconds, std::string* err = nullptr) {
+// A run of the built-in player on the data, opened as the program opens it.
+std::string play(std::shared_ptr<const AssetSource> data, int scene, double seconds,
+                 std::string* err = nullptr) {
     RunOptions o;
     o.scene = scene;
     o.seconds = seconds;
     o.autoplay = true;
     o.traceFile = "-";
-    o.dataDir = data;
+    o.data = std::move(data);
     std::ostringstream out, errors;
     EXPECT_EQ(runHeadless(o, out, errors), err ? 2 : 0) << errors.str();
     if (err) *err = errors.str();
     return out.str();
+}
+
+std::string play(const fs::path& data, int scene, double seconds, std::string* err = nullptr) {
+    std::shared_ptr<const AssetSource> source;
+    try {
+        source = openGameData(data);
+    } catch (const AssetError& e) {  // what the program says before any run (openData)
+        EXPECT_TRUE(err) << e.what();
+        if (err) *err = std::string(e.what()) + "\n";
+        return {};
+    }
+    return play(std::move(source), scene, seconds, err);
 }
 
 TEST(DataArchive, PlaysAsTheFolderDoes) {
@@ -77,6 +94,32 @@ TEST(DataArchive, PlaysAsTheFolderDoes) {
         EXPECT_EQ(again->stat("scenes").kind, EntryKind::folder);
     }
     EXPECT_EQ(archive->stat("scenes/02_dust.json").kind, EntryKind::file);
+}
+
+// As the Android build reads it: the package's archive read whole into memory and mounted from
+// there. The chain plays as from the folder, and messages name the archive by its name.
+TEST(DataArchive, InMemoryPlaysTheChainAsTheFolderDoes) {
+    TempDir dir{"archive_memory"};
+    pack(TW_GAME_DATA, dir / "game.zip");
+    const std::string bytes = readLocalFile(dir / "game.zip", kArchiveCap);
+    fs::remove(dir / "game.zip");  // nothing is read from the file any more
+    std::shared_ptr<const AssetSource> memory = openArchiveInMemory(bytes, "game-data.zip");
+    EXPECT_EQ(memory->name("scenes/00_menu.json"), "game-data.zip: scenes/00_menu.json");
+    // Past the paint stage and the end scene, into the second round.
+    EXPECT_EQ(play(memory, 0, 240), play(TW_GAME_DATA, 0, 240));
+    // Two archives of one name side by side, each its own.
+    TempDir other{"archive_memory_other"};
+    fs::copy(fs::path(TW_TEST_FIXTURES) / "game", other / "data", fs::copy_options::recursive);
+    other.write("data/scenes/03_broken.json", R"({"objects": [{"name": 5}]})");
+    pack(other / "data", other / "broken.zip");
+    std::string err;
+    play(openArchiveInMemory(readLocalFile(other / "broken.zip", kArchiveCap), "game-data.zip"), 0, 1, &err);
+    EXPECT_NE(err.find("game-data.zip: scenes/03_broken.json: object #0: field \"name\""),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(memory->stat("scenes/03_broken.json").kind, EntryKind::missing);
+    EXPECT_EQ(memory->stat("scenes/02_dust.json").kind, EntryKind::file);
+    EXPECT_THROW(openArchiveInMemory("plain text", "game-data.zip"), AssetError);
 }
 
 TEST(DataArchive, ErrorsNameTheArchiveAndTheMember) {

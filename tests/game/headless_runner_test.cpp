@@ -1,5 +1,6 @@
 // The headless runner end to end: scene files, scripted input, and the trace it prints.
 #include "platform/headless/headless_runner.hpp"
+#include "platform/archive/game_data.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ RunResult runIn(const std::string& fixture, int scene, double seconds,
     o.scene = scene;
     o.seconds = seconds;
     o.traceFile = "-";
-    o.dataDir = kFixtures / fixture;
+    o.data = openGameData(kFixtures / fixture);
     // The script in memory: a test's input never depends on the disk. (A temporary folder
     // that filled up under load cut the longest script short once, and its rub went missing.)
     if (!script.empty()) {

@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include <tw/game_info.hpp>
-#include "engine_fixture.hpp"
 #include "chain/scene_table.hpp"
+#include "engine_fixture.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 
 namespace tw::test {
@@ -52,7 +53,7 @@ TEST(MonkeyRun, ASeedPlaysTheSameTouchesAndTheGameHoldsItsInvariants) {
         o.scene = scenes::dustWiping;
         o.seconds = 90;
         o.traceFile = "-";
-        o.dataDir = TW_GAME_DATA;
+        o.data = openGameData(TW_GAME_DATA);
         o.monkey = seed;
         std::ostringstream out, err;
         const int code = runHeadless(o, out, err);

@@ -10,6 +10,7 @@
 #include "ads/ad_settings.hpp"
 #include "engine_fixture.hpp"
 #include "flow/game_settings.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "temp_dir.hpp"
 
@@ -261,7 +262,7 @@ TEST(NativePanelInTheEndScene, ATapOnTheShownAdIsAClickWhileTheButtonsAreStillHi
     RunOptions o;
     o.scene = 13;
     o.seconds = 2.5;
-    o.dataDir = TW_GAME_DATA;
+    o.data = openGameData(TW_GAME_DATA);
     o.settingsFile = dir.write("settings.json", R"({"parentalGate": false})");
     o.inputText = "2.0 tap adcalltoaction\n";
     o.traceFile = "-";

@@ -7,6 +7,7 @@
 #include "flow/ParentalGate.hpp"
 #include "flow/gamamanger.hpp"
 #include "flow/game_settings.hpp"
+#include "platform/archive/game_data.hpp"
 #include "stage_fixture.hpp"
 #include "temp_dir.hpp"
 
@@ -220,7 +221,7 @@ TEST(ParentalGateRun, AScriptedRunAsksTheSameDigitsEveryTimeAndTheSettingTurnsTh
         RunOptions o;
         o.scene = 0;
         o.seconds = 12;
-        o.dataDir = TW_GAME_DATA;
+        o.data = openGameData(TW_GAME_DATA);
         o.traceFile = "-";
         o.inputFile = dir.write("input.txt", script);
         o.observer = watch;

@@ -11,6 +11,7 @@
 
 #include "chain/scene_table.hpp"
 #include "engine_fixture.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/headless/scene_listing.hpp"
 #include "run_command.hpp"
@@ -116,7 +117,7 @@ TEST(SceneContract, AButtonAimedAtNoObjectStopsTheGameBeforeItStarts) {
     menu.replace(at, 10, "\"mainmenuu\"");
     data.write("scenes/00_menu.json", menu);
     RunOptions o;
-    o.dataDir = data.path();
+    o.data = openGameData(data.path());
     o.seconds = 1;
     std::ostringstream out, err;
     EXPECT_EQ(runHeadless(o, out, err), 2);

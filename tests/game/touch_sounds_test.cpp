@@ -8,6 +8,7 @@
 
 #include "flow/game_settings.hpp"
 #include "flow/store_link.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "temp_dir.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 // Every trace line of a run.
 std::vector<std::string> traceLines(RunOptions o) {
     o.traceFile = "-";
-    o.dataDir = TW_GAME_DATA;
+    o.data = openGameData(TW_GAME_DATA);
     std::ostringstream out, err;
     EXPECT_EQ(runHeadless(o, out, err), 0) << err.str();
     std::vector<std::string> lines;

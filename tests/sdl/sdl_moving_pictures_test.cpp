@@ -12,6 +12,7 @@
 #include <tw/camera.hpp>
 #include <tw/engine.hpp>
 #include "drawn_boxes.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 
 namespace tw::test {
@@ -23,7 +24,7 @@ int play(int scene, double seconds, RunObserver& observer, std::string& err) {
     RunOptions options;
     options.scene = scene;
     options.seconds = seconds;
-    options.dataDir = TW_GAME_DATA;
+    options.data = openGameData(TW_GAME_DATA);
     options.autoplay = true;
     options.observer = &observer;
     std::ostringstream out, errors;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -76,6 +77,7 @@ TEST(RasterWorkers, StartOnlyOnceSdlKnowsTheProcessor) {
 
 // One worker per core the process may run on, not per core of the machine: pinned to one core
 // (taskset, a container), a worker per machine core would only crowd out the render thread.
+// Each is a thread SDL made (named by SDL), which on Android SDL attaches to the Java VM.
 // In a fresh process, so that no other test's thread is still ending while they are counted.
 TEST(RasterWorkersChild, OnePerCoreTheProcessMayUse) {
     if (!std::getenv("TW_CORES_CHILD"))
@@ -88,9 +90,21 @@ TEST(RasterWorkersChild, OnePerCoreTheProcessMayUse) {
     CPU_ZERO(&one);
     CPU_SET(first, &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // this thread, and those it starts
+    // SDL's threads name themselves once they run.
+    auto named = [](const std::string& name) {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string line;
+            count += std::getline(comm, line) && line == name;
+        }
+        return count;
+    };
     const long before = threadCount();
     sdl::RasterCache cache(nullptr, shotData());
     EXPECT_EQ(threadCount() - before, 1);
+    for (int i = 0; i < 200 && named("tw-raster") < 1; ++i) SDL_Delay(5);
+    EXPECT_EQ(named("tw-raster"), 1) << "the worker is no thread of SDL's";
 }
 
 TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {

@@ -17,6 +17,7 @@
 #include "behaviours/button_effects.hpp"
 #include "drawn_boxes.hpp"
 #include "flow/gamamanger.hpp"
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/text_cache.hpp"
 #include "platform/sdl/text_fit.hpp"
@@ -155,7 +156,7 @@ const std::map<int, std::map<std::string, Seen>>& everyScene() {
             o.scene = scene;
             o.seconds = 60;
             o.autoplay = true;
-            o.dataDir = TW_GAME_DATA;
+            o.data = openGameData(TW_GAME_DATA);
             o.observer = &w;
             std::ostringstream out, err;
             EXPECT_EQ(runHeadless(o, out, err), 0) << err.str();
@@ -277,7 +278,7 @@ TEST_F(PaintPrompt, ShowsWholeBelowTheBannerAtEveryShape) {
     RunOptions o;
     o.scene = 12;
     o.seconds = 9;  // the built-in player picks a colour once the cans can be pressed
-    o.dataDir = TW_GAME_DATA;
+    o.data = openGameData(TW_GAME_DATA);
     o.observer = this;
     std::ostringstream out, err;
     ASSERT_EQ(runHeadless(o, out, err), 0) << err.str();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include <tw/engine.hpp>
+#include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/prerasterize.hpp"
 #include "platform/sdl/raster_cache.hpp"
@@ -45,7 +46,7 @@ TEST(WindowAwayChild, TheMenuComesWholeWhileTheWindowIsUnfocused) {
     Camera camera;
     camera.screen = {kW, kH};
     sdl::WindowOptions o;
-    o.dataDir = TW_GAME_DATA;
+    o.data = openGameData(TW_GAME_DATA);
     o.width = kW;
     o.height = kH;
     o.autoplay = demo;

@@ -88,6 +88,7 @@ class Behaviour {
   private:
     friend class GameObject;
     friend class Engine;
+    friend struct EngineParts;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;

@@ -23,8 +23,8 @@
 
 namespace tw {
 
-class Physics;  // the Box2D adapter, private to the engine
-enum class TriggerEvent { Enter, Stay, Exit };
+class Physics;       // the Box2D adapter, private to the engine
+struct EngineParts;  // what the engine's own parts tell it (engine/src/engine_parts.hpp)
 
 class Engine {
   public:
@@ -92,9 +92,9 @@ class Engine {
     bool multiTouch() const { return multiTouch_; }
 
     // A mistake in the game's code: logged with the behaviour's name; ends the program when
-    // abortOnBug is set (debug builds).
+    // abortOnBug is set (in debug builds it is, from the start).
     void reportBug(const Behaviour* where, const std::exception_ptr& error);
-    bool abortOnBug;
+    bool abortOnBug = abortsOnBugByDefault();
     // What went wrong in this run that a player would not see but a test or tool must: each
     // bug reported and each load of a scene index that has no scene, as its log line.
     const std::vector<std::string>& failures() const { return failures_; }
@@ -113,21 +113,13 @@ class Engine {
         }
     }
 
-    // --- called by the engine's own parts ---
-    // Makes objects built by a loader live: bodies first, then awake for every behaviour in
-    // scene order, then sounds and particles that play at start.
+    // Makes objects built by a loader (or made by hand, in tests) live: bodies first, then
+    // awake for every behaviour in scene order, then sounds and particles that play at start.
     void activate(const std::vector<GameObject*>& objects);
-    void behaviourAdded(Behaviour& b);
-    void behaviourRemoved(Behaviour& b);
-    void objectDestroyed(GameObject& obj);
-    void deliverTrigger(TriggerEvent kind, GameObject& to, BoxCollider& other);
-    void deliverPointer(PointerHook hook, GameObject& to);
-    void audioChanged(AudioSource& source, bool play);
-    void particlesChanged(ParticleEmitter& emitter, bool play);
-    void buttonChanged(Button& button);
-    void colliderChanged(BoxCollider& collider);
 
   private:
+    friend struct EngineParts;
+    static bool abortsOnBugByDefault();
     void startPending();
     void updateAll();
     void cleanup();

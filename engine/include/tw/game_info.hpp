@@ -1,8 +1,9 @@
 #pragma once
 // What the game's own files tell the engine and the front ends about the game, registered when
 // the program starts (as behaviours are): the scene table, the run-state presets that a run may
-// be started with, and the named objects that a scene must hold beyond its behaviours' own
-// needs. The front ends and the tools read only this, so they know no game names.
+// be started with, the state that lives for a whole run, and the named objects that a scene
+// must hold beyond its behaviours' own needs. The front ends and the tools read only this, so
+// they know no game names.
 #include <functional>
 #include <map>
 #include <optional>
@@ -48,6 +49,14 @@ class GameInfo {
     // A message when the preset is unknown or the value is refused.
     std::optional<std::string> applyPreset(const std::string& name, const std::string& value) const;
 
+    // --- state that outlives every scene load of a run (class-wide fields) ---
+    // `reset` puts it back to its value when the program starts. A run starts from there even
+    // in a process that ran the game before: on Android SDL's activity keeps the process and
+    // calls SDL_main again, and tests run the game many times in one process.
+    void addRunState(std::function<void()> reset);
+    // Before anything of a run is applied (its presets first): every reset, in order.
+    void startRun() const;
+
     // --- named objects a scene must hold for a reason other than its own behaviours ---
     struct ExtraNeeds {
         std::string who;  // what looks them up, for the check's message
@@ -60,6 +69,13 @@ class GameInfo {
     std::map<int, SceneEntry> scenes_;
     std::map<std::string, PresetInfo> presets_;
     std::multimap<int, ExtraNeeds> sceneNeeds_;
+    std::vector<std::function<void()>> runState_;
 };
+
+// For a file's registration expression: GameInfo::addRunState, then true.
+inline bool registerRunState(std::function<void()> reset) {
+    GameInfo::instance().addRunState(std::move(reset));
+    return true;
+}
 
 }  // namespace tw

@@ -98,6 +98,7 @@ class GameObject {
     void colliderAdded();
     friend class Scene;
     friend class Engine;
+    friend struct EngineParts;
     friend class TweenService;
     using Components =
         std::tuple<std::unique_ptr<Sprite>, std::unique_ptr<BoxCollider>, std::unique_ptr<Body>,
