@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/headless/headless_runner.hpp"
-#include "platform/sdl/screenshots.hpp"
-#include "platform/sdl/window_game.hpp"
+#include "platform/sdl/window/screenshots.hpp"
+#include "platform/sdl/window/window_game.hpp"
 
 namespace tw::app {
 

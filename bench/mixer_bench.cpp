@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/limiter.hpp"
-#include "platform/sdl/mixer.hpp"
+#include "platform/sdl/sound/limiter.hpp"
+#include "platform/sdl/sound/mixer.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <tw/engine.hpp>
 #include <tw/scene_loader.hpp>
-#include "platform/sdl/sprite_placement.hpp"
+#include "platform/sdl/draw/sprite_placement.hpp"
 
 namespace tw::test {
 namespace {

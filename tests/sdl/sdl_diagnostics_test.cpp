@@ -7,8 +7,8 @@
 #include <vector>
 
 #include <tw/log.hpp>
-#include "platform/sdl/raster_cache.hpp"
-#include "platform/sdl/sdl_context.hpp"
+#include "platform/sdl/art/raster_cache.hpp"
+#include "platform/sdl/window/sdl_context.hpp"
 #include "sdl_test_support.hpp"
 
 namespace tw::test {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/sdl/frame_stats.hpp"
+#include "platform/sdl/diagnostics/frame_stats.hpp"
 
 namespace tw::sdl {
 namespace {

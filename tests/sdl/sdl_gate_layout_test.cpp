@@ -7,8 +7,8 @@
 #include <string>
 #include <tw/banner.hpp>
 
-#include "platform/sdl/text_cache.hpp"
-#include "platform/sdl/text_fit.hpp"
+#include "platform/sdl/art/text_cache.hpp"
+#include "platform/sdl/overlay/text_fit.hpp"
 #include "sdl_test_support.hpp"
 #include "stage_fixture.hpp"
 

@@ -7,8 +7,8 @@
 
 #include <tw/camera.hpp>
 #include "platform/headless/input_script.hpp"
-#include "platform/sdl/input_recorder.hpp"
-#include "platform/sdl/pointer_input.hpp"
+#include "platform/sdl/window/input_recorder.hpp"
+#include "platform/sdl/window/pointer_input.hpp"
 
 namespace tw::test {
 namespace {

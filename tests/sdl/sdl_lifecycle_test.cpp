@@ -3,7 +3,7 @@
 
 #include <tw/engine.hpp>
 
-#include "platform/sdl/lifecycle.hpp"
+#include "platform/sdl/window/lifecycle.hpp"
 
 namespace tw::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <tw/scene_loader.hpp>
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
-#include "platform/sdl/scene_renderer.hpp"
-#include "platform/sdl/turn_phone.hpp"
+#include "platform/sdl/draw/scene_renderer.hpp"
+#include "platform/sdl/overlay/turn_phone.hpp"
 #include "sdl_test_support.hpp"
 
 namespace tw::test {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <tw/asset_source.hpp>
-#include "platform/sdl/limiter.hpp"
-#include "platform/sdl/mixer.hpp"
-#include "platform/sdl/sound_decoder.hpp"
+#include "platform/sdl/sound/limiter.hpp"
+#include "platform/sdl/sound/mixer.hpp"
+#include "platform/sdl/sound/sound_decoder.hpp"
 
 namespace tw::test {
 namespace {

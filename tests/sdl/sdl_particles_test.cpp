@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include <tw/engine.hpp>
-#include "platform/sdl/particles.hpp"
+#include "platform/sdl/draw/particles.hpp"
 
 namespace tw::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <tw/engine.hpp>
-#include "platform/sdl/sprite_placement.hpp"
+#include "platform/sdl/draw/sprite_placement.hpp"
 
 namespace tw::test {
 namespace {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/raster_cache.hpp"
+#include "platform/sdl/art/raster_cache.hpp"
 #include "run_command.hpp"
 #include "sdl_test_support.hpp"
 

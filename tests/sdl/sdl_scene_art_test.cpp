@@ -11,11 +11,11 @@
 #include <tw/scene_loader.hpp>
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
-#include "platform/sdl/hidden_part.hpp"
-#include "platform/sdl/opacity.hpp"
-#include "platform/sdl/prerasterize.hpp"
-#include "platform/sdl/scene_art.hpp"
-#include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/art/hidden_part.hpp"
+#include "platform/sdl/art/opacity.hpp"
+#include "platform/sdl/art/prerasterize.hpp"
+#include "platform/sdl/art/scene_art.hpp"
+#include "platform/sdl/draw/scene_renderer.hpp"
 #include "run_command.hpp"
 #include "sdl_test_support.hpp"
 

@@ -19,8 +19,8 @@
 #include "flow/gamamanger.hpp"
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
-#include "platform/sdl/text_cache.hpp"
-#include "platform/sdl/text_fit.hpp"
+#include "platform/sdl/art/text_cache.hpp"
+#include "platform/sdl/overlay/text_fit.hpp"
 #include "sdl_test_support.hpp"
 
 namespace tw::test {

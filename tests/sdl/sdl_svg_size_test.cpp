@@ -1,7 +1,7 @@
 // Reading an SVG's own size from its root element.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/svg_size.hpp"
+#include "platform/sdl/art/svg_size.hpp"
 
 namespace tw::test {
 namespace {

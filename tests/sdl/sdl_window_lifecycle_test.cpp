@@ -18,9 +18,9 @@
 #include <tw/engine.hpp>
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
-#include "platform/sdl/prerasterize.hpp"
-#include "platform/sdl/raster_cache.hpp"
-#include "platform/sdl/window_game.hpp"
+#include "platform/sdl/art/prerasterize.hpp"
+#include "platform/sdl/art/raster_cache.hpp"
+#include "platform/sdl/window/window_game.hpp"
 #include "run_command.hpp"
 
 namespace tw::test {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include <tw/engine.hpp>
-#include "platform/sdl/svg_size.hpp"
+#include "platform/sdl/art/svg_size.hpp"
 
 namespace tw::test {
 

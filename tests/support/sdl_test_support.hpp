@@ -12,7 +12,7 @@
 
 #include <tw/asset_source.hpp>
 
-#include "platform/sdl/sdl_context.hpp"
+#include "platform/sdl/window/sdl_context.hpp"
 
 namespace tw::test {
 
