@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/primary_ad_network.hpp"
 #include <tw/engine.hpp>
+#include "ads/primary_ad_network.hpp"
 
 class AdmobNative : public tw::Behaviour {
     TW_BEHAVIOUR(AdmobNative)

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "ads/ad_networks.hpp"
 #include <tw/behaviour.hpp>
+#include "ads/ad_networks.hpp"
 
 class GoogleAdMobController : public tw::Behaviour, public ads::SecondaryAdListener {
     TW_BEHAVIOUR(GoogleAdMobController)

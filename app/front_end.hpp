@@ -8,6 +8,7 @@
 
 #include "app/command_line.hpp"
 
-// Runs the window, or a headless run that takes screenshots or counts (--stats). Returns the exit code.
+// Runs the window, or a headless run that takes screenshots or counts (--stats). Returns the exit
+// code.
 extern "C" int twRunFrontEnd(tw::app::CommandLine& line, std::ostream& out, std::ostream& err);
 using TwRunFrontEnd = int (*)(tw::app::CommandLine&, std::ostream&, std::ostream&);

@@ -1,7 +1,7 @@
 #pragma once
 // A tool that follows the pointer while held and springs back to where it was picked up.
-#include "behaviours/action_event.hpp"
 #include <tw/engine.hpp>
+#include "behaviours/action_event.hpp"
 
 class Drag : public tw::Behaviour {
     TW_BEHAVIOUR(Drag)

@@ -4,8 +4,8 @@
 // turns the objects tagged "paint" by the side of local x 1.196 it stands on.
 #include <vector>
 
-#include "behaviours/action_event.hpp"
 #include <tw/engine.hpp>
+#include "behaviours/action_event.hpp"
 #include "chain/scene_table.hpp"
 
 class horizontaldrag : public tw::Behaviour {

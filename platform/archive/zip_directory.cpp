@@ -47,7 +47,8 @@ class Reader {
     std::string at(std::uint64_t offset, std::uint64_t bytes) {
         if (offset > size_ || bytes > size_ - offset) fail(cutShort());
         if (bytes_)
-            return bytes_->substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes));
+            return bytes_->substr(static_cast<std::size_t>(offset),
+                                  static_cast<std::size_t>(bytes));
         std::string out(static_cast<std::size_t>(bytes), '\0');
         in_.seekg(static_cast<std::streamoff>(offset));
         in_.read(out.data(), static_cast<std::streamsize>(bytes));

@@ -24,7 +24,8 @@ void stopTaken();
 // The run's game time, for the watchdog's line (0 while loading).
 void noteGameTime(double seconds);
 // The window's display went away: says so in one line ("stopped: the display went away at game
-// time 12.350 s") and exits with SIGHUP's code, 129, at once (platform/sdl/window/lost_display.hpp).
+// time 12.350 s") and exits with SIGHUP's code, 129, at once
+// (platform/sdl/window/lost_display.hpp).
 [[noreturn]] void stopForLostDisplay();
 // What the run says and exits with when `signal` stopped it.
 int stopExitCode(int signal);

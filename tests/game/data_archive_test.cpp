@@ -113,7 +113,8 @@ TEST(DataArchive, InMemoryPlaysTheChainAsTheFolderDoes) {
     other.write("data/scenes/03_broken.json", R"({"objects": [{"name": 5}]})");
     pack(other / "data", other / "broken.zip");
     std::string err;
-    play(openArchiveInMemory(readLocalFile(other / "broken.zip", kArchiveCap), "game-data.zip"), 0, 1, &err);
+    play(openArchiveInMemory(readLocalFile(other / "broken.zip", kArchiveCap), "game-data.zip"), 0,
+         1, &err);
     EXPECT_NE(err.find("game-data.zip: scenes/03_broken.json: object #0: field \"name\""),
               std::string::npos)
         << err;

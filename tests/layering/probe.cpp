@@ -2,4 +2,6 @@
 // it pretends to belong to must not reach. The test passes when the compiler cannot find it.
 #include TW_PROBE_HEADER
 
-int twLayeringProbe() { return 0; }
+int twLayeringProbe() {
+    return 0;
+}

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include <tw/engine.hpp>
-#include "platform/sdl/sound/audio.hpp"
 #include "platform/sdl/draw/particles.hpp"
-#include "platform/sdl/window/sdl_platform.hpp"
+#include "platform/sdl/sound/audio.hpp"
 #include "platform/sdl/sound/sound_decoder.hpp"
+#include "platform/sdl/window/sdl_platform.hpp"
 #include "run_command.hpp"
 #include "temp_dir.hpp"
 

@@ -9,9 +9,9 @@
 #include <tw/scene_loader.hpp>
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
+#include "platform/sdl/art/opacity.hpp"
 #include "platform/sdl/draw/draw_counts.hpp"
 #include "platform/sdl/draw/draw_list.hpp"
-#include "platform/sdl/art/opacity.hpp"
 #include "platform/sdl/draw/scene_renderer.hpp"
 #include "run_command.hpp"
 #include "sdl_test_support.hpp"

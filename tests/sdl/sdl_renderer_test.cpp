@@ -2,9 +2,9 @@
 #include <tw/engine.hpp>
 #include <tw/scene_loader.hpp>
 #include "platform/headless/headless_runner.hpp"
-#include "platform/sdl/overlay/overlay_view.hpp"
 #include "platform/sdl/art/prerasterize.hpp"
 #include "platform/sdl/draw/scene_renderer.hpp"
+#include "platform/sdl/overlay/overlay_view.hpp"
 #include "sdl_test_support.hpp"
 
 namespace tw::test {

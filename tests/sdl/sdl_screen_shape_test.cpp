@@ -45,8 +45,8 @@ class ScreenShape : public OffscreenSdl {
         int code = 0;
         const std::string out =
             shell(std::string(TW_HEADLESS_EXE) + " --data " TW_GAME_DATA + " --scene " +
-                      std::to_string(scene) + " --seconds " + std::to_string(at) + " --size " + size + " --screenshot-at " +
-                      std::to_string(at) + ":" + png + script,
+                      std::to_string(scene) + " --seconds " + std::to_string(at) + " --size " +
+                      size + " --screenshot-at " + std::to_string(at) + ":" + png + script,
                   code);
         EXPECT_EQ(code, 0) << out;
         return code == 0 ? IMG_Load(png.c_str()) : nullptr;

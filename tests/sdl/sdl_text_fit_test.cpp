@@ -12,8 +12,8 @@
 #include <tw/overlay.hpp>
 
 #include "ads/simulation_support.hpp"
-#include "platform/sdl/overlay/overlay_view.hpp"
 #include "platform/sdl/art/text_cache.hpp"
+#include "platform/sdl/overlay/overlay_view.hpp"
 #include "platform/sdl/overlay/text_fit.hpp"
 #include "sdl_test_support.hpp"
 #include "stage_fixture.hpp"

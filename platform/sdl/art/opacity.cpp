@@ -36,8 +36,8 @@ Opacity opacityOf(SDL_Surface* s) {
                                       static_cast<std::size_t>(s->h));
     std::vector<std::uint8_t> kind(static_cast<std::size_t>(s->w));
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             const Uint32 a = row[x] & f->Amask;
             kind[static_cast<std::size_t>(x)] = a == f->Amask ? 1 : a == 0 ? 2 : 0;
@@ -57,8 +57,7 @@ Opacity opacityOf(SDL_Surface* s) {
             const int y0 = std::max(0, r * Opacity::kTile - 1);
             const int y1 = std::min(s->h, (r + 1) * Opacity::kTile + 1);
             std::uint8_t all = 3;
-            for (int y = y0; y < y1 && all; ++y)
-                all &= rowKind[cell(y, c, o.cols)];
+            for (int y = y0; y < y1 && all; ++y) all &= rowKind[cell(y, c, o.cols)];
             o.solid[cell(r, c, o.cols)] = (all & 1) != 0;
             o.empty[cell(r, c, o.cols)] = (all & 2) != 0;
             o.all = o.all && (all & 1) != 0;

@@ -4,8 +4,8 @@
 // drawn and bytes held.
 //
 // It may use the rooms below it: art, overlay (cmake/layers.cmake holds it to that).
-#include "platform/sdl/draw/draw_list.hpp"
 #include "platform/sdl/draw/draw_counts.hpp"
-#include "platform/sdl/draw/sprite_placement.hpp"
+#include "platform/sdl/draw/draw_list.hpp"
 #include "platform/sdl/draw/particles.hpp"
 #include "platform/sdl/draw/scene_renderer.hpp"
+#include "platform/sdl/draw/sprite_placement.hpp"

@@ -6,8 +6,8 @@
 
 #include <tw/engine.hpp>
 #include "platform/sdl/art/hidden_part.hpp"
-#include "platform/sdl/draw/particles.hpp"
 #include "platform/sdl/art/prerasterize.hpp"
+#include "platform/sdl/draw/particles.hpp"
 #include "platform/sdl/draw/sprite_placement.hpp"
 #include "platform/sdl/overlay/text_fit.hpp"
 

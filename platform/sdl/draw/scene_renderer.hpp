@@ -12,10 +12,10 @@
 
 #include <tw/camera.hpp>
 #include <tw/math.hpp>
-#include "platform/sdl/draw/draw_list.hpp"
 #include "platform/sdl/art/raster_cache.hpp"
-#include "platform/sdl/draw/sprite_placement.hpp"
 #include "platform/sdl/art/text_cache.hpp"
+#include "platform/sdl/draw/draw_list.hpp"
+#include "platform/sdl/draw/sprite_placement.hpp"
 
 namespace tw {
 class Engine;

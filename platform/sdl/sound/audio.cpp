@@ -89,7 +89,7 @@ void Audio::handle(const SDL_Event& e) {
         diagnostics() << "the sound device went away; sound goes on on the default device\n";
     } else {
         diagnostics() << "the sound device went away (" << SDL_GetError()
-                  << "); silent until one opens\n";
+                      << "); silent until one opens\n";
     }
 }
 

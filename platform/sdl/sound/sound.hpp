@@ -5,7 +5,7 @@
 //
 // It may use the rooms below it: none (cmake/layers.cmake holds it to that).
 #include "platform/sdl/sound/audio.hpp"
-#include "platform/sdl/sound/sound_decoder.hpp"
-#include "platform/sdl/sound/mixer.hpp"
-#include "platform/sdl/sound/limiter.hpp"
 #include "platform/sdl/sound/library_noise.hpp"
+#include "platform/sdl/sound/limiter.hpp"
+#include "platform/sdl/sound/mixer.hpp"
+#include "platform/sdl/sound/sound_decoder.hpp"

@@ -8,16 +8,16 @@
 
 #include <tw/banner.hpp>
 #include <tw/engine.hpp>
-#include "platform/sdl/overlay/banner_view.hpp"
-#include "platform/sdl/draw/draw_counts.hpp"
-#include "platform/sdl/overlay/overlay_view.hpp"
-#include "platform/sdl/draw/particles.hpp"
 #include "platform/sdl/art/scene_art.hpp"
+#include "platform/sdl/draw/draw_counts.hpp"
+#include "platform/sdl/draw/particles.hpp"
 #include "platform/sdl/draw/scene_renderer.hpp"
+#include "platform/sdl/overlay/banner_view.hpp"
+#include "platform/sdl/overlay/overlay_view.hpp"
+#include "platform/sdl/overlay/turn_phone.hpp"
 #include "platform/sdl/window/screen_insets.hpp"
 #include "platform/sdl/window/sdl_context.hpp"
 #include "platform/sdl/window/sdl_platform.hpp"
-#include "platform/sdl/overlay/turn_phone.hpp"
 
 namespace tw::sdl {
 

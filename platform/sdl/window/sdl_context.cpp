@@ -62,9 +62,9 @@ SdlContext::SdlContext(Mode mode) : mode_(mode) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     } else {
-        // Sound is brought up by the audio (platform/sdl/sound/audio.hpp) on its own: a machine with
-        // no usable sound driver still runs the game, silent.
-        // One pointer, delivered once: touch gives finger events, the mouse gives mouse events.
+        // Sound is brought up by the audio (platform/sdl/sound/audio.hpp) on its own: a machine
+        // with no usable sound driver still runs the game, silent. One pointer, delivered once:
+        // touch gives finger events, the mouse gives mouse events.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
         // Android's Back is the game's to answer (SDLK_AC_BACK: it quits from the menu only);

@@ -6,8 +6,8 @@
 
 #include <tw/log.hpp>
 
-#include "platform/sdl/sound/audio.hpp"
 #include "platform/sdl/draw/particles.hpp"
+#include "platform/sdl/sound/audio.hpp"
 
 namespace tw::sdl {
 
