@@ -120,6 +120,8 @@ void lowerPriority() {
 // Rasterizes the job's picture and finds its solid parts, on whichever thread takes it.
 void RasterCache::make(Job& job) {
     const auto begin = Clock::now();
+    if (job.surface) SDL_FreeSurface(job.surface);  // bands of it made before: made whole now
+    job.rowsMade = 0;
     job.surface = rasterize(*job.svg, job.size);
     if (job.surface) job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
     job.seconds = secondsSince(begin);
@@ -431,24 +433,88 @@ SDL_Texture* RasterCache::upload(Job& job) {
     return texture;
 }
 
+namespace {
+
+// A band of rows of a picture without threads: long enough that reading the SVG again for each
+// (a millisecond or two) is a small part of it, short enough that a frame keeps its pace.
+constexpr double kBandMs = 8;
+constexpr int kFirstBandRows = 48;  // until the time a pixel takes is known
+constexpr int kLeastBandRows = 16;
+
+}  // namespace
+
+bool RasterCache::makeBand(Job& job, double ms) {
+    const PixelSize& size = job.size;
+    const int w = size.cropped() ? size.cropW : size.w, h = size.cropped() ? size.cropH : size.h;
+    // A part cut out of a bigger part is made whole: its pixels are that part's.
+    if (size.fromW > 0 || h <= kLeastBandRows * 2) {
+        make(job);
+        return true;
+    }
+    const auto begin = Clock::now();
+    int rows = bandPixelMs_ > 0 ? static_cast<int>(ms / (bandPixelMs_ * w)) : kFirstBandRows;
+    rows = std::clamp(rows, kLeastBandRows, h - job.rowsMade);
+    if (h - job.rowsMade - rows < kLeastBandRows) rows = h - job.rowsMade;  // no sliver left over
+    PixelSize band = size;
+    if (!band.cropped()) {
+        band.cropX = 0;
+        band.cropY = 0;
+        band.cropW = size.w;
+        band.cropH = size.h;
+    }
+    band.cropY += job.rowsMade;
+    band.cropH = rows;
+    SDL_Surface* part = rasterize(*job.svg, band);
+    if (part && !job.surface)
+        job.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, part->format->BitsPerPixel,
+                                                     part->format->format);
+    if (!part || !job.surface) {  // nothing to show: upload() says so
+        if (part) SDL_FreeSurface(part);
+        if (job.surface) SDL_FreeSurface(job.surface);
+        job.surface = nullptr;
+        job.rowsMade = 0;
+        job.seconds += secondsSince(begin);
+        return true;
+    }
+    SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+    SDL_Rect to{0, job.rowsMade, part->w, part->h};
+    SDL_BlitSurface(part, nullptr, job.surface, &to);
+    SDL_FreeSurface(part);
+    job.rowsMade += rows;
+    const double took = secondsSince(begin);
+    job.seconds += took;
+    const double perPixel = took * 1000 / (static_cast<double>(w) * rows);
+    bandPixelMs_ = bandPixelMs_ > 0 ? (bandPixelMs_ + perPixel) / 2 : perPixel;
+    if (job.rowsMade < h) return false;
+    job.rowsMade = 0;
+    job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
+    return true;
+}
+
+void RasterCache::rasterizeQueued(double budgetMs) {
+    // This thread rasterizes the queue from its front, a budget's worth (at least one band).
+    const auto begin = Clock::now();
+    do {
+        Job* next = nullptr;
+        {
+            const std::lock_guard lock(workers_->mutex);
+            if (workers_->queue.empty()) break;
+            next = &workers_->queue.front().job;
+        }
+        if (!makeBand(*next, std::max(budgetMs, kBandMs))) continue;
+        const std::lock_guard lock(workers_->mutex);
+        workers_->finished.push_back(std::move(workers_->queue.front().job));
+        workers_->queue.pop_front();
+    } while (secondsSince(begin) * 1000 < budgetMs);
+}
+
 int RasterCache::collect(double budgetMs) {
     if (!renderer_) return 0;  // textures wait for the renderer
-    if constexpr (!kRasterThreads) {
-        // No workers: this thread rasterizes the queue, a budget's worth (at least one).
-        const auto begin = Clock::now();
-        do {
-            std::optional<Job> next;
-            {
-                const std::lock_guard lock(workers_->mutex);
-                if (workers_->queue.empty()) break;
-                next = std::move(workers_->queue.front().job);
-                workers_->queue.pop_front();
-            }
-            make(*next);
-            const std::lock_guard lock(workers_->mutex);
-            workers_->finished.push_back(std::move(*next));
-        } while (secondsSince(begin) * 1000 < budgetMs);
-    }
+    if constexpr (!kRasterThreads) rasterizeQueued(budgetMs);
+    return uploadFinished(budgetMs);
+}
+
+int RasterCache::uploadFinished(double budgetMs) {
     std::vector<Job> ready;
     {
         const std::lock_guard lock(workers_->mutex);
@@ -488,7 +554,8 @@ void RasterCache::await(const std::vector<Key>& keys) {
     if (!renderer_) return;  // nothing can become a texture yet: the work stays queued
     std::set<Key> want(keys.begin(), keys.end());
     for (;;) {
-        collect();
+        // Only what is finished: without threads the queue's other work is not this wait's.
+        uploadFinished(1e9);
         std::erase_if(want, [&](const Key& k) { return textures_.count(k) != 0; });
         if (want.empty()) return;
         std::optional<Job> mine;

@@ -313,7 +313,15 @@ class WindowGame {
         for (const auto& picture : picturesToRasterize(data, engine_.camera(), rasters, &undecided))
             (rasters.hasAnySize(picture.first) ? soon : now).push_back(picture);
         rasters.warmInBackground(soon, /*urgent=*/true);
-        rasters.warm(now);
+        if constexpr (kRasterThreads) {
+            rasters.warm(now);
+        } else {
+            // On the one thread the browser has, a picture with nothing to stand in for it gets
+            // its quarter-size stand-in now (a sixteenth of the work) and its own size in bands
+            // over the next frames, so that entering a scene is no frame of most of a second.
+            rasters.warm(quarterSize(now));
+            rasters.warmInBackground(now, /*urgent=*/true);
+        }
         prerasterize(data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
     }
 
