@@ -21,6 +21,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
@@ -169,20 +170,40 @@ class StampWorker(unittest.TestCase):
 
 
 class StampPage(unittest.TestCase):
-    def test_the_page_gets_the_sizes_of_the_code_and_the_first_data(self):
+    def test_the_page_gets_the_sizes_of_the_code_and_data_its_loading_picture_and_script(self):
         with tempfile.TemporaryDirectory() as d:
             app = pathlib.Path(d)
-            (app / "page.in").write_text('<div data-bytes="@TW_WEB_BYTES@"></div>\n')
-            command = ["cmake", f"-DAPP={app}", f"-DIN={app / 'page.in'}", "-DSTEM=game", "-P",
-                       str(ROOT / "web" / "stamp_page.cmake")]
-            p = subprocess.run(command, capture_output=True, text=True, timeout=20)
-            self.assertNotEqual(p.returncode, 0)
-            self.assertIn("game.wasm", p.stderr)
-            (app / "game.wasm").write_bytes(b"w" * 1234)
-            (app / "game.data").write_bytes(b"d" * 56)
+            (app / "page.in").write_text('<div data-bytes="@TW_WEB_BYTES@"><img src="@TW_WEB_ART_pic@"></div>'
+                                         '<script>@TW_WEB_SCRIPT_page@</script>')
+            (app / "page.js").write_text("const a = '<b>';\n")
+            (app / "pic.svg").write_text('<svg width="2" height="2">\n  <!-- a note -->\n  <rect fill="#F6DFC0"/>\n</svg>\n')
+            command = [sys.executable, str(ROOT / "web" / "stamp_page.py"), str(app / "page.in"), str(app), "game",
+                       str(app)]
+            for missing in ("game.wasm", "game.data"):
+                with self.subTest(missing=missing):
+                    p = subprocess.run(command, capture_output=True, text=True, timeout=20)
+                    self.assertEqual(p.returncode, 2)
+                    self.assertIn(missing, p.stderr)
+                    (app / missing).write_bytes(b"w" * (1234 if missing == "game.wasm" else 56))
             p = subprocess.run(command, capture_output=True, text=True, timeout=20)
             self.assertEqual(p.returncode, 0, p.stderr)
-            self.assertEqual((app / "index.html").read_text(), '<div data-bytes="wasm:1234 data:56"></div>\n')
+            page = (app / "index.html").read_text()
+            self.assertIn('data-bytes="wasm:1234 data:56"', page)
+            uri = re.search(r'src="(data:image/svg\+xml,[^"]*)"', page).group(1)
+            self.assertEqual(urllib.parse.unquote(uri.split(",", 1)[1]),
+                             '<svg width="2" height="2"> <rect fill="#F6DFC0"/> </svg>')
+            self.assertNotIn("#", uri.split(",", 1)[1].replace("%23", ""))
+            self.assertIn("<script>const a = '<b>';\n</script>", page)
+            # A script that would end the page's own early is refused.
+            (app / "page.js").write_text("const end = '</script>';\n")
+            p = subprocess.run(command, capture_output=True, text=True, timeout=20)
+            self.assertEqual(p.returncode, 2)
+            self.assertIn("page.js", p.stderr)
+            (app / "page.js").write_text("")
+            (app / "pic.svg").unlink()
+            p = subprocess.run(command, capture_output=True, text=True, timeout=20)
+            self.assertEqual(p.returncode, 2)
+            self.assertIn("pic.svg", p.stderr)
 
 
 PUBLISH = ROOT / "web" / "publish_page.py"

@@ -89,9 +89,8 @@ function(tw_web_app target)
   # Relinking when the data changes: the packed file is made by the link.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data} "${sealed}")
   set(page_files)
-  foreach(file web/page.js web/manifest.webmanifest
-               web/icons/icon-192.png web/icons/icon-512.png web/icons/icon-maskable-512.png
-               assets/art/loading_backdrop.svg assets/art/wheel.svg)
+  foreach(file web/manifest.webmanifest
+               web/icons/icon-192.png web/icons/icon-512.png web/icons/icon-maskable-512.png)
     get_filename_component(name "${file}" NAME)
     set(copy "${CMAKE_CURRENT_BINARY_DIR}/${name}")
     add_custom_command(OUTPUT "${copy}" DEPENDS "${CMAKE_SOURCE_DIR}/${file}"
@@ -107,19 +106,21 @@ function(tw_web_app target)
   # counts; then the worker; then the folder that is served gets the page's files, and nothing
   # else, each compressed beside itself (web/publish_page.py; tools/web.sh serves it).
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_files}
-               "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/stamp_page.cmake"
+               "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/stamp_page.py"
+               "${CMAKE_SOURCE_DIR}/web/page.js"
+               "${CMAKE_SOURCE_DIR}/assets/art/loading_backdrop.svg"
+               "${CMAKE_SOURCE_DIR}/assets/art/wheel.svg"
                "${CMAKE_SOURCE_DIR}/web/sw.js.in" "${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake"
                "${CMAKE_SOURCE_DIR}/web/publish_page.py")
-  set(offline index.html page.js manifest.webmanifest icon-192.png icon-512.png
-      icon-maskable-512.png loading_backdrop.svg wheel.svg ${target}.js ${target}.wasm
-      ${target}.data)
+  set(offline index.html manifest.webmanifest icon-192.png icon-512.png
+      icon-maskable-512.png ${target}.js ${target}.wasm ${target}.data)
   list(JOIN offline "\n" offline_lines)
   file(WRITE "${packed}/page-files.txt" "${offline_lines}\n")
   set(site "${CMAKE_BINARY_DIR}/page")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DAPP=${CMAKE_CURRENT_BINARY_DIR}
-            -DIN=${CMAKE_SOURCE_DIR}/web/index.html -DSTEM=${target}
-            -P ${CMAKE_SOURCE_DIR}/web/stamp_page.cmake
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/web/stamp_page.py
+            ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_BINARY_DIR} ${target}
+            ${CMAKE_SOURCE_DIR}/assets/art
     COMMAND ${CMAKE_COMMAND} -DAPP=${CMAKE_CURRENT_BINARY_DIR} -DIN=${CMAKE_SOURCE_DIR}/web/sw.js.in
             "-DFILES=${offline}" "-DMORE_FILES=${packed}/names.txt"
             -P ${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake

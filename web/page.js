@@ -83,8 +83,23 @@
     return counted(response, kind);
   }
 
-  // The code, compiled while it downloads (the answer must say application/wasm).
-  const compiling = fetchFirst(STEM + '.wasm', 'wasm').then((response) => {
+  // The code, compiled while it downloads (the answer must say application/wasm), and the
+  // first data: asked for once the loading picture is on screen, so that the page's first
+  // paint shares the network with nothing.
+  let begin;
+  const painted = new Promise((resolve) => {
+    begin = resolve;
+  });
+  requestAnimationFrame(() => setTimeout(begin, 0));
+  setTimeout(begin, 100);  // a tab opened behind others paints nothing yet, and loads all the same
+  const compiling = painted.then(() => {
+    const script = document.createElement('link');
+    script.rel = 'preload';
+    script.as = 'script';
+    script.href = STEM + '.js';
+    document.head.appendChild(script);
+    return fetchFirst(STEM + '.wasm', 'wasm');
+  }).then((response) => {
     if (WebAssembly.compileStreaming && /^application\/wasm/.test(response.headers.get('Content-Type') || ''))
       return WebAssembly.compileStreaming(response);
     return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
@@ -96,7 +111,7 @@
   // The first data package, handed to the game's script when it asks (getPreloadedPackage):
   // the script comes once the data is in, so that it never fetches the package itself.
   let firstData = null;
-  const firstDataIn = fetchFirst(STEM + '.data', 'data').then((r) => r.arrayBuffer()).then((bytes) => {
+  const firstDataIn = painted.then(() => fetchFirst(STEM + '.data', 'data')).then((r) => r.arrayBuffer()).then((bytes) => {
     firstData = bytes;
     got.data = bytes.byteLength;
     progress();

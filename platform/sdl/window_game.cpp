@@ -175,6 +175,15 @@ class WindowGame {
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
             return;
         }
+#ifdef __EMSCRIPTEN__
+        // Held upright, the canvas keeps the turn picture it was given last: the page draws it
+        // again only for a new screen, not on every display refresh of a phone held still.
+        if (upright(engine_.camera().screen) && turnShownAt_ == engine_.camera().screen) {
+            loadedScene_ = -1;
+            return;
+        }
+        turnShownAt_ = upright(engine_.camera().screen) ? engine_.camera().screen : Vec2{};
+#endif
         // Only a frame that draws the scene is counted in screens of what it drew and held.
         bool sceneDrawn = false;
         if (upright(engine_.camera().screen)) {
@@ -205,8 +214,12 @@ class WindowGame {
         if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;
     }
 
-    bool running() const { return running_; }
-    const Engine& engine() const { return engine_; }
+    bool running() const {
+        return running_;
+    }
+    const Engine& engine() const {
+        return engine_;
+    }
     // Where the card's texts are drawn, while a card is up.
     std::optional<OverlayLayout> cardLayout() {
         const OverlayCard* card = engine_.overlay().card();
@@ -214,8 +227,12 @@ class WindowGame {
         return layoutOverlay(renderer_.text(), *card, engine_.camera().screen, pixelsPerDp_);
     }
     // A scene that could not be loaded: the window showed the error picture until closed.
-    bool failed() const { return sceneMissing_; }
-    double gameTime() const { return engine_.time(); }
+    bool failed() const {
+        return sceneMissing_;
+    }
+    double gameTime() const {
+        return engine_.time();
+    }
 
     void finish() {
         if (options_.stats) {
@@ -510,6 +527,9 @@ class WindowGame {
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
     bool shownOnce_ = false;  // a frame has been presented
     long frames_ = 0;         // counted for options_.eachFrame
+#ifdef __EMSCRIPTEN__
+    Vec2 turnShownAt_{};  // the screen the turn picture was last drawn for, while upright
+#endif
 };
 
 #ifdef __EMSCRIPTEN__
@@ -537,8 +557,11 @@ void browserFrame(void* arg) {
             });
             return;
         }
+        // The first scene's start is a task of its own, and its first frame the next one, so
+        // that neither holds the page for long.
         run->game->begin();
         run->begun = true;
+        return;
     }
     run->game->step();
     reportToPage(run->game->engine(), run->game->cardLayout());
@@ -614,10 +637,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         if (!run->window.renderer) throw SdlError("cannot draw into the canvas");
         run->game.emplace(run->options, run->window, run->data,
                           std::make_unique<RasterCache>(nullptr, run->data.source));
-        if (run->game->engine().sceneReady(o.scene)) {
-            run->game->begin();
-            run->begun = true;
-        }
+        // The first frames begin the game (browserFrame), each in a task of its own.
         emscripten_set_main_loop_arg(browserFrame, run, 0, 0);
     } catch (const std::runtime_error& e) {
         err << e.what() << "\n";

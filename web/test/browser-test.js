@@ -329,7 +329,7 @@ async function phoneChecks(browser, measured) {
   });
   measured.serviceWorker = worker;
   check('the service worker is active and keeps one cache of this build, the later data too',
-    worker.state === 'activated' && worker.controlled && worker.keys.length === 1 && worker.files >= 14 &&
+    worker.state === 'activated' && worker.controlled && worker.keys.length === 1 && worker.files >= 10 &&
     worker.later.length === 2, JSON.stringify(worker));
 
   // With the network gone, a reload still reaches the menu's first frame.
@@ -676,7 +676,7 @@ async function webShChecks(browser, measured) {
     measured.webSh = { files: files.length, sentBytes: Object.values(sent).reduce((a, b) => a + b, 0),
       fileBytes: files.reduce((n, f) => n + fs.statSync(path.join(appDir, f)).size, 0) };
     check('tools/web.sh sends each file compressed as the browser asks, with its cache lifetime',
-      files.length >= 14 && wrong.length === 0 && revalidated.status === 304,
+      files.length >= 10 && wrong.length === 0 && revalidated.status === 304,
       `${wrong.slice(0, 5).join('; ')}; revalidated ${revalidated.status}`);
     // What a build folder holds beside the page, and ways around the folder.
     const others = ['/Makefile', '/libtw_command_line.a', '/CMakeFiles/', '/cmake_install.cmake',
@@ -929,7 +929,8 @@ async function main() {
       const near = longTasks.filter(([s, d]) => s + d >= t - 1000 && s <= t + 2000).map(([, d]) => Math.round(d));
       return [scene, Math.max(0, ...near)];
     });
-    const over = measured.longestTaskEnteringMs.filter(([, ms]) => ms > 200);
+    // (The first is the page's start, whose tasks come before the first frame: not a scene change.)
+    const over = measured.longestTaskEnteringMs.slice(1).filter(([, ms]) => ms > 200);
     check('at 4x slower and 2.75 pixels a point, no main-thread task entering a scene passes 200 ms',
       sceneTimes.length >= 3 && over.length === 0, JSON.stringify(measured.longestTaskEnteringMs));
     // The same events in the same order as the desktop game's chain (the times follow the
