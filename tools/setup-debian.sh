@@ -11,7 +11,8 @@
 #   --bench    a virtual display, Mesa's software GL, xdotool, /usr/bin/time (bench/startup.sh)
 #   --clang    clang, for building the tree with it (tools/test-clang.sh)
 #   --lint     clang-format and clang-tidy (tools/lint.sh)
-#   --web      Debian's emscripten and what unpacks source packages (tools/web-deps.sh)
+#   --web      Debian's emscripten, what unpacks source packages (tools/web-deps.sh), and brotli
+#              for the page's compressed copies
 #   --browser  Chromium, node and npm (tools/web-test.sh)
 #
 # apt's and dpkg's own output goes to build/setup-debian.log; the screen gets one line of what
@@ -36,7 +37,7 @@ for option in "$@"; do
     --clang) packages+=(clang) ;;
     --lint) packages+=(clang-format clang-tidy git) ;;
     # Debian's emscripten needs acorn from Debian's node modules; dpkg-source unpacks sources.
-    --web) packages+=(emscripten node-acorn dpkg-dev xz-utils) ;;
+    --web) packages+=(emscripten node-acorn dpkg-dev xz-utils brotli) ;;
     --browser) packages+=(chromium python3) ;;
     *) echo "setup-debian.sh: unknown option $option (see --help)" >&2; exit 2 ;;
   esac

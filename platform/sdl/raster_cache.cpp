@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/sdl/opacity.hpp"
+#include "platform/sdl/prerasterize.hpp"
 #include "platform/sdl/svg_size.hpp"
 
 namespace tw::sdl {
@@ -611,7 +612,22 @@ SDL_Texture* RasterCache::textureOrStandIn(const std::string& image, PixelSize s
         if (!it->second.texture || (it->first.second.cropped() && !parts)) continue;
         if (!best || score(it->first.second) < score(best->second)) best = &it->first;
     }
-    if (!best) return texture(image, size);
+    if (!best) {
+        if constexpr (!kRasterThreads) {
+            // On the one thread, a quarter-size stand-in now (a sixteenth of the work) and its
+            // own size in bands over the next frames, rather than a frame that makes it whole.
+            const PixelSize quarter = quarterSize({{image, size}}).front().second;
+            if ((!quarter.cropped() || parts) && !(quarter == size)) {
+                SDL_Texture* standIn = texture(image, quarter);
+                if (standIn) {
+                    if (drawnFrom) *drawnFrom = quarter;
+                    if (ask) request({{image, size}}, /*urgent=*/true);
+                    return standIn;
+                }
+            }
+        }
+        return texture(image, size);
+    }
     Entry& e = textures_.at(*best);
     e.usedAt = frame_;
     if (drawnFrom) *drawnFrom = best->second;

@@ -606,8 +606,8 @@ const freePort = () =>
   });
 
 // tools/web.sh on `port`: resolves once it serves (its build is done already), with how it ended
-// when it ends first.
-function startWebSh(port) {
+// when it ends first; with `wait` false at once (the port may be another's).
+function startWebSh(port, wait = true) {
   const child = childProcess.spawn('bash', [path.join(dataDir, 'tools/web.sh')], {
     cwd: dataDir, env: { ...process.env, TW_WEB_PORT: String(port) }, stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -618,7 +618,7 @@ function startWebSh(port) {
   return new Promise((resolve) => {
     const until = Date.now() + 300000;
     const poll = () => {
-      if (out.code !== null || Date.now() > until) return resolve({ child, out, ended, serving: false });
+      if (!wait || out.code !== null || Date.now() > until) return resolve({ child, out, ended, serving: false });
       const ask = http.get({ host: '127.0.0.1', port, path: '/' }, (res) => {
         res.resume();
         resolve({ child, out, ended, serving: true });
@@ -688,7 +688,7 @@ async function webShChecks(browser, measured) {
       if (r.status !== 404) answered.push(`${where} ${r.status}`);
     }
     check('tools/web.sh answers for the page\'s files only', answered.length === 0, answered.join('; '));
-    const second = await startWebSh(port);
+    const second = await startWebSh(port, false);
     await second.ended;
     const lines = second.out.stderr.trim().split('\n').filter(Boolean);
     check('a port in use is told in one line naming TW_WEB_PORT',
@@ -936,7 +936,9 @@ async function main() {
     // The same events in the same order as the desktop game's chain (the times follow the
     // display, so they are left out).
     if (desktopTrace && fs.existsSync(desktopTrace)) {
-      const events = (lines) => lines.map((l) => l.replace(/^\d+\.\d{3} /, ''));
+      // A line the game writes on every frame (a position followed) is one event for as long as
+      // it repeats: how many times depends on the display's frame rate.
+      const events = (lines) => lines.map((l) => l.replace(/^\d+\.\d{3} /, '')).filter((e, i, all) => e !== all[i - 1]);
       const upTo = (lines, re) => lines.slice(0, lines.findIndex((l) => re.test(l)) + 1);
       const last = new RegExp(` scene ${scenes[scenes.length - 1]}$`);
       const page = events(upTo(demo.lines, last));
