@@ -90,8 +90,11 @@
   const painted = new Promise((resolve) => {
     begin = resolve;
   });
-  requestAnimationFrame(() => setTimeout(begin, 0));
-  setTimeout(begin, 100);  // a tab opened behind others paints nothing yet, and loads all the same
+  const pictures = [...loading.querySelectorAll('img')].map((img) => img.decode && img.decode().catch(() => {}));
+  Promise.all(pictures).then(() => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(begin, 0))));
+  // A tab opened behind others paints nothing yet, and loads all the same.
+  if (document.hidden) begin();
+  setTimeout(begin, 1000);
   const compiling = painted.then(() => {
     const script = document.createElement('link');
     script.rel = 'preload';
