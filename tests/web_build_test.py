@@ -2,10 +2,16 @@
 """The browser build's steps that need no browser: web/seal_later.py names the later package
 after its contents (the same data, the same names; other data, other names), removes an earlier
 build's later files and writes what the page checks the package by; web/stamp_sw.cmake writes
-every file of the page with its SHA-256 into the service worker. The browser test
-(tools/web-test.sh) plays the page itself."""
+every file of the page with its SHA-256 into the service worker; web/stamp_page.cmake writes
+the sizes the loading bar counts into the page; web/publish_page.py fills the served folder with
+the page's files only, each compressed beside itself; web/serve.py (tools/web.sh's server) sends
+them as a host does. The browser test (tools/web-test.sh) plays the page itself."""
 import base64
+import gzip
 import hashlib
+import http.client
+import os
+import socket
 import json
 import pathlib
 import re
@@ -13,7 +19,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import urllib.parse
+import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 SEAL = ROOT / "web" / "seal_later.py"
@@ -158,6 +167,209 @@ class StampWorker(unittest.TestCase):
                     self.assertNotEqual(p.returncode, 0)
                     self.assertIn(named, p.stderr)
                     self.assertFalse((app / "sw.js").exists())
+
+
+class StampPage(unittest.TestCase):
+    def test_the_page_gets_the_sizes_of_the_code_and_data_its_loading_picture_and_script(self):
+        with tempfile.TemporaryDirectory() as d:
+            app = pathlib.Path(d)
+            (app / "page.in").write_text('<div data-bytes="@TW_WEB_BYTES@"><img src="@TW_WEB_ART_pic@"></div>'
+                                         '<script>@TW_WEB_SCRIPT_page@</script>')
+            (app / "page.js").write_text("const a = '<b>';\n")
+            (app / "pic.svg").write_text('<svg width="2" height="2">\n  <!-- a note -->\n  <rect fill="#F6DFC0"/>\n</svg>\n')
+            command = [sys.executable, str(ROOT / "web" / "stamp_page.py"), str(app / "page.in"), str(app), "game",
+                       str(app)]
+            for missing in ("game.wasm", "game.data"):
+                with self.subTest(missing=missing):
+                    p = subprocess.run(command, capture_output=True, text=True, timeout=20)
+                    self.assertEqual(p.returncode, 2)
+                    self.assertIn(missing, p.stderr)
+                    (app / missing).write_bytes(b"w" * (1234 if missing == "game.wasm" else 56))
+            p = subprocess.run(command, capture_output=True, text=True, timeout=20)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            page = (app / "index.html").read_text()
+            self.assertIn('data-bytes="wasm:1234 data:56"', page)
+            uri = re.search(r'src="(data:image/svg\+xml,[^"]*)"', page).group(1)
+            self.assertEqual(urllib.parse.unquote(uri.split(",", 1)[1]),
+                             '<svg width="2" height="2"> <rect fill="#F6DFC0"/> </svg>')
+            self.assertNotIn("#", uri.split(",", 1)[1].replace("%23", ""))
+            self.assertIn("<script>const a = '<b>';\n</script>", page)
+            # A script that would end the page's own early is refused.
+            (app / "page.js").write_text("const end = '</script>';\n")
+            p = subprocess.run(command, capture_output=True, text=True, timeout=20)
+            self.assertEqual(p.returncode, 2)
+            self.assertIn("page.js", p.stderr)
+            (app / "page.js").write_text("")
+            (app / "pic.svg").unlink()
+            p = subprocess.run(command, capture_output=True, text=True, timeout=20)
+            self.assertEqual(p.returncode, 2)
+            self.assertIn("pic.svg", p.stderr)
+
+
+PUBLISH = ROOT / "web" / "publish_page.py"
+SERVE = ROOT / "web" / "serve.py"
+# Text compresses; a PNG is sent as it is.
+PAGE = {"index.html": b"<!doctype html>" + b"<p>the page</p>" * 200, "sw.js": b"// worker\n" * 300,
+        "game.wasm": bytes(range(256)) * 40, "icon.png": b"\x89PNG" + b"x" * 500,
+        "game-later-0123456789abcdef.data": b"later data " * 400}
+
+
+def make_app(root):
+    app = root / "app"
+    app.mkdir()
+    for name, data in PAGE.items():
+        (app / name).write_bytes(data)
+    # What a build folder holds beside the page.
+    (app / "Makefile").write_text("all:\n")
+    (app / "CMakeFiles").mkdir()
+    (app / "list.txt").write_text("index.html\ngame.wasm\nicon.png\n")
+    (app / "names.txt").write_text("game-later-0123456789abcdef.data\n")
+    return app
+
+
+def publish(app, site, brotli=None):
+    env = dict(os.environ)
+    if brotli is not None:
+        env["TW_BROTLI"] = brotli
+    return subprocess.run([sys.executable, str(PUBLISH), str(app), str(site), str(app / "list.txt"),
+                           str(app / "names.txt")], capture_output=True, text=True, timeout=60, env=env)
+
+
+class PublishPage(unittest.TestCase):
+    def test_the_site_holds_the_pages_files_only_each_compressed_where_that_helps(self):
+        with tempfile.TemporaryDirectory() as d:
+            root = pathlib.Path(d)
+            app, site = make_app(root), root / "site"
+            site.mkdir()
+            (site / "old-later-ffffffffffffffff.data").write_text("an earlier build's")
+            (site / "stale").mkdir()
+            p = publish(app, site, brotli="none")
+            self.assertEqual(p.returncode, 0, p.stderr)
+            names = sorted(f.name for f in site.iterdir())
+            self.assertEqual(names, sorted([*PAGE, *(n + ".gz" for n in PAGE if n != "icon.png")]))
+            for name, data in PAGE.items():
+                self.assertEqual((site / name).read_bytes(), data)
+                if name != "icon.png":
+                    packed = (site / (name + ".gz")).read_bytes()
+                    self.assertEqual(gzip.decompress(packed), data)
+                    self.assertLess(len(packed), len(data))
+            # The same bytes again: the same copies, made by a later build too.
+            first = (site / "game.wasm.gz").read_bytes()
+            (site / "game.wasm.gz").unlink()
+            self.assertEqual(publish(app, site, brotli="none").returncode, 0)
+            self.assertEqual((site / "game.wasm.gz").read_bytes(), first)
+
+    @unittest.skipUnless(shutil.which("brotli"), "Debian's brotli is not installed")
+    def test_brotli_copies_come_beside_the_gzip_ones(self):
+        with tempfile.TemporaryDirectory() as d:
+            root = pathlib.Path(d)
+            app, site = make_app(root), root / "site"
+            self.assertEqual(publish(app, site).returncode, 0)
+            packed = subprocess.run(["brotli", "-d", "-c", str(site / "index.html.br")],
+                                    capture_output=True, check=True).stdout
+            self.assertEqual(packed, PAGE["index.html"])
+            self.assertFalse((site / "icon.png.br").exists())
+
+    def test_a_missing_file_or_list_is_named(self):
+        with tempfile.TemporaryDirectory() as d:
+            root = pathlib.Path(d)
+            app = make_app(root)
+            (app / "game.wasm").unlink()
+            p = publish(app, root / "site", brotli="none")
+            self.assertEqual(p.returncode, 2)
+            self.assertIn("game.wasm", p.stderr)
+            (app / "names.txt").unlink()
+            p = publish(app, root / "site", brotli="none")
+            self.assertEqual(p.returncode, 2)
+            self.assertIn("names.txt", p.stderr)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Serve(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        root = pathlib.Path(cls.dir.name)
+        app, cls.site = make_app(root), root / "site"
+        p = publish(app, cls.site, brotli="none")
+        assert p.returncode == 0, p.stderr
+        cls.port = free_port()
+        cls.server = subprocess.Popen([sys.executable, str(SERVE), str(cls.site), str(cls.port)],
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        for _ in range(100):
+            try:
+                socket.create_connection(("127.0.0.1", cls.port), timeout=1).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.communicate(timeout=10)
+        cls.dir.cleanup()
+
+    def ask(self, where, **headers):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        c.request("GET", where, headers=headers)
+        r = c.getresponse()
+        body = r.read()
+        c.close()
+        return r, body
+
+    def test_each_file_goes_compressed_when_the_browser_takes_it_with_its_cache_lifetime(self):
+        for name, data in PAGE.items():
+            for accept, sent in (("gzip, br", "gzip"), ("br", None), ("gzip;q=0", None), ("", None)):
+                with self.subTest(name=name, accept=accept):
+                    r, body = self.ask("/" + name, **({"Accept-Encoding": accept} if accept else {}))
+                    self.assertEqual(r.status, 200)
+                    encoding = sent if name != "icon.png" else None
+                    self.assertEqual(r.getheader("Content-Encoding"), encoding)
+                    self.assertEqual(gzip.decompress(body) if encoding else body, data)
+                    self.assertEqual(int(r.getheader("Content-Length")), len(body))
+                    cache = r.getheader("Cache-Control")
+                    if "0123456789abcdef" in name:
+                        self.assertIn("max-age=31536000", cache)
+                        self.assertIn("immutable", cache)
+                    else:
+                        self.assertEqual(cache, "no-cache")
+        r, body = self.ask("/", **{"Accept-Encoding": "gzip"})
+        self.assertEqual(gzip.decompress(body), PAGE["index.html"])
+        self.assertEqual(r.getheader("Content-Type"), "text/html; charset=utf-8")
+        self.assertEqual(r.getheader("Vary"), "Accept-Encoding")
+
+    def test_a_copy_the_browser_holds_is_confirmed_without_its_bytes(self):
+        r, _ = self.ask("/game.wasm", **{"Accept-Encoding": "gzip"})
+        again, body = self.ask("/game.wasm", **{"Accept-Encoding": "gzip", "If-None-Match": r.getheader("ETag")})
+        self.assertEqual(again.status, 304)
+        self.assertEqual(body, b"")
+        # The plain copy's tag is not the compressed copy's.
+        plain, _ = self.ask("/game.wasm", **{"If-None-Match": r.getheader("ETag")})
+        self.assertEqual(plain.status, 200)
+
+    def test_nothing_but_the_pages_files_answers(self):
+        (self.site / "notes").mkdir(exist_ok=True)
+        (self.site / "notes" / "a.html").write_text("under the folder")
+        for where in ("/Makefile", "/CMakeFiles/", "/list.txt", "/index.html.gz", "/game.wasm.gz",
+                      "/notes/a.html", "/../app/index.html", "/%2e%2e/app/index.html", "/.hidden.html",
+                      "/missing.js"):
+            with self.subTest(where):
+                r, _ = self.ask(where)
+                self.assertEqual(r.status, 404)
+
+    def test_a_port_in_use_is_told_in_one_line(self):
+        p = subprocess.run([sys.executable, str(SERVE), str(self.site), str(self.port)],
+                           capture_output=True, text=True, timeout=20)
+        self.assertEqual(p.returncode, 1)
+        self.assertEqual(len(p.stderr.strip().splitlines()), 1, p.stderr)
+        self.assertIn("TW_WEB_PORT", p.stderr)
+        self.assertIn(str(self.port), p.stderr)
+        self.assertNotIn("Traceback", p.stderr)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,8 @@
 #              (bench/startup.sh, tools/window_starts.sh)
 #   --clang    clang, for building the tree with it (tools/test-clang.sh)
 #   --lint     clang-format and clang-tidy (tools/lint.sh)
-#   --web      Debian's emscripten and what unpacks source packages (tools/web-deps.sh)
+#   --web      Debian's emscripten, what unpacks source packages (tools/web-deps.sh), and brotli
+#              for the page's compressed copies
 #   --browser  Chromium, node and npm (tools/web-test.sh)
 #   --sounds   sox with its OGG Vorbis writer, and espeak-ng (tools/make_sounds.sh)
 #   --font     fonttools' pyftsubset (tools/subset_font.sh)
@@ -41,7 +42,7 @@ for option in "$@"; do
     --clang) packages+=(clang) ;;
     --lint) packages+=(clang-format clang-tidy git) ;;
     # Debian's emscripten needs acorn from Debian's node modules; dpkg-source unpacks sources.
-    --web) packages+=(emscripten node-acorn dpkg-dev xz-utils) ;;
+    --web) packages+=(emscripten node-acorn dpkg-dev xz-utils brotli) ;;
     --browser) packages+=(chromium python3) ;;
     --sounds) packages+=(sox libsox-fmt-all espeak-ng) ;;
     --font) packages+=(fonttools) ;;

@@ -2,8 +2,8 @@
 # The browser test: builds the web page (tools/web.sh --build) and plays it in Debian's headless
 # Chromium driven by puppeteer-core (from npm, into the cache folder; it drives that Chromium and
 # downloads no browser of its own), served on loopback by the test's own server (web/test/
-# server.js, which can answer with faults). Screenshots and the measurements land in
-# build/web/test/. Not part of tools/test.sh: it takes a few minutes.
+# server.js, which can answer with faults; tools/web.sh's own server is checked too). Screenshots
+# and the measurements land in build/web/test/. Not part of tools/test.sh: it takes a few minutes.
 #
 # The pin is web/test/package.json, installed with npm ci from web/test/package-lock.json, which
 # records every package's declared node engines; the script checks the machine's node against
@@ -47,21 +47,25 @@ fi
 
 bash tools/web.sh --build
 
-# What a phone downloads, gzipped as a server would send it.
+# What a phone downloads: each file of the served folder as tools/web.sh sends it (its .br copy
+# where there is one, else its .gz, else itself).
 out="$root/build/web/test"
+site="$root/build/web/page"
 mkdir -p "$out"
 {
   total=0
-  # The later package under its hashed names, the ones web/seal_later.py wrote last.
-  for f in truck-workshop.wasm truck-workshop.js truck-workshop.data \
-    $(cat build/web/app/later-packed/names.txt) index.html page.js page.css \
-    loading_backdrop.svg wheel.svg sw.js manifest.webmanifest icon-192.png icon-512.png; do
-    size=$(stat -c %s "build/web/app/$f")
-    gz=$(gzip -9 -c "build/web/app/$f" | wc -c)
-    total=$((total + gz))
-    printf '%-40s %9d bytes, %9d gzipped\n' "$f" "$size" "$gz"
+  for path in "$site"/*; do
+    f=$(basename "$path")
+    case "$f" in *.gz | *.br) continue ;; esac
+    size=$(stat -c %s "$path")
+    sent=$size
+    for copy in "$path.br" "$path.gz"; do
+      [ -f "$copy" ] && { sent=$(stat -c %s "$copy"); break; }
+    done
+    total=$((total + sent))
+    printf '%-44s %9d bytes, %9d sent\n' "$f" "$size" "$sent"
   done
-  printf '%-40s %9s        %9d gzipped\n' "together" "" "$total"
+  printf '%-44s %9s        %9d sent\n' "together" "" "$total"
 } | tee "$out/sizes.txt"
 
 # The scene table, from the native headless runner: the test follows its chain.
@@ -69,5 +73,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target truck-workshop-headless >/dev/null
 build/release/app/truck-workshop-headless --list-scenes >"$out/scenes.tsv"
 
-NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "$root/build/web/app" "$root" "$out" \
-  "$out/scenes.tsv"
+build/release/app/truck-workshop-headless --autoplay --seconds 400 --trace "$out/desktop-chain.trace" \
+  >/dev/null 2>&1 || true
+NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "$site" "$root" "$out" \
+  "$out/scenes.tsv" "$out/desktop-chain.trace"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser and serves it on this machine only:
 #   bash tools/web.sh            build, then serve on http://127.0.0.1:8080/
-#   bash tools/web.sh --build    build only (the page lands in build/web/app/)
+#   bash tools/web.sh --build    build only (the page's files land in build/web/page/)
 #   TW_WEB_PORT=9000 bash tools/web.sh
 #   TW_JOBS        jobs at once (default: the CPUs this process may use)
 # The first run builds the libraries (once, tools/web-deps.sh); the times are in README's table
@@ -27,5 +27,5 @@ echo "building the web page (log: $log)"
 [ "$build_only" = 1 ] && exit 0
 command -v python3 >/dev/null || { echo "python3 is needed to serve the page" >&2; exit 1; }
 port="${TW_WEB_PORT:-8080}"
-echo "serving build/web/app on http://127.0.0.1:$port/ (Ctrl-C stops)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/app
+# Only the page's files, compressed as a host sends them (web/serve.py).
+exec python3 web/serve.py build/web/page "$port"

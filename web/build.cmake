@@ -46,7 +46,7 @@ target_link_libraries(tw_web_sdl INTERFACE
 # pictures and sounds, fetched by the page after its first frame; web/split_data.py splits them,
 # web/seal_later.py names them after their contents and writes what the page checks them by into
 # the game's script), plus the page itself, copied beside them (the target's folder: call this
-# from its CMakeLists).
+# from its CMakeLists). What is served is build/web/page: those files only, compressed too.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TW_WEB_FIRST_SCENES "0,1" CACHE STRING
     "The scenes whose data the page's first package holds: the menu and the loading scene")
@@ -89,9 +89,8 @@ function(tw_web_app target)
   # Relinking when the data changes: the packed file is made by the link.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data} "${sealed}")
   set(page_files)
-  foreach(file web/index.html web/page.js web/page.css web/manifest.webmanifest
-               web/icons/icon-192.png web/icons/icon-512.png
-               assets/art/loading_backdrop.svg assets/art/wheel.svg)
+  foreach(file web/manifest.webmanifest
+               web/icons/icon-192.png web/icons/icon-512.png web/icons/icon-maskable-512.png)
     get_filename_component(name "${file}" NAME)
     set(copy "${CMAKE_CURRENT_BINARY_DIR}/${name}")
     add_custom_command(OUTPUT "${copy}" DEPENDS "${CMAKE_SOURCE_DIR}/${file}"
@@ -103,13 +102,29 @@ function(tw_web_app target)
   # The service worker, stamped with the hash of every file it keeps, once they are all built
   # (a change of the page relinks, so that it is stamped again); the later package's names come
   # from the step that made them.
+  # The page itself is written after the link, with the sizes of the code and data its bar
+  # counts; then the worker; then the folder that is served gets the page's files, and nothing
+  # else, each compressed beside itself (web/publish_page.py; tools/web.sh serves it).
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_files}
-               "${CMAKE_SOURCE_DIR}/web/sw.js.in" "${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake")
-  set(offline index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png
-      loading_backdrop.svg wheel.svg ${target}.js ${target}.wasm ${target}.data)
+               "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/stamp_page.py"
+               "${CMAKE_SOURCE_DIR}/web/page.js"
+               "${CMAKE_SOURCE_DIR}/assets/art/loading_backdrop.svg"
+               "${CMAKE_SOURCE_DIR}/assets/art/wheel.svg"
+               "${CMAKE_SOURCE_DIR}/web/sw.js.in" "${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake"
+               "${CMAKE_SOURCE_DIR}/web/publish_page.py")
+  set(offline index.html manifest.webmanifest icon-192.png icon-512.png
+      icon-maskable-512.png ${target}.js ${target}.wasm ${target}.data)
+  list(JOIN offline "\n" offline_lines)
+  file(WRITE "${packed}/page-files.txt" "${offline_lines}\n")
+  set(site "${CMAKE_BINARY_DIR}/page")
   add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/web/stamp_page.py
+            ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_BINARY_DIR} ${target}
+            ${CMAKE_SOURCE_DIR}/assets/art
     COMMAND ${CMAKE_COMMAND} -DAPP=${CMAKE_CURRENT_BINARY_DIR} -DIN=${CMAKE_SOURCE_DIR}/web/sw.js.in
             "-DFILES=${offline}" "-DMORE_FILES=${packed}/names.txt"
             -P ${CMAKE_SOURCE_DIR}/web/stamp_sw.cmake
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/web/publish_page.py
+            ${CMAKE_CURRENT_BINARY_DIR} ${site} ${packed}/page-files.txt ${packed}/names.txt
     VERBATIM)
 endfunction()

@@ -1,10 +1,12 @@
-// The page around the game: hands emscripten its canvas and arguments, shows the loading
-// picture until the game's first frame, then fetches the other scenes' data (truck-workshop-
-// later-HASH.js and .data, checked against what the game's script says of them and tried again
-// until they are in; a scene that needs them waits for them under a wordless sign), starts the
-// sound on the first touch (browsers keep it suspended until then) and asks for full screen held
-// sideways, holds the game while the tab is hidden, tells the game the screen's safe area, and
-// keeps the page for offline play (sw.js).
+// The page around the game: shows the loading picture (from the page itself, before any script)
+// until the game's first frame, meanwhile fetching the game's code, compiling it as it comes,
+// and its first data, both counted on the bar; then fetches the other scenes' data (truck-
+// workshop-later-HASH.js and .data, checked against what the game's script says of them and
+// tried again until they are in; a scene that needs them waits for them under a wordless sign),
+// starts the sound on the first touch (browsers keep it suspended until then) and asks for full
+// screen held sideways, holds the game while the tab is hidden, tells the game the screen's safe
+// area, and keeps the page for offline play (sw.js), asking once installed that the browser keep
+// it.
 //   ?autoplay   the built-in player plays (the demo mode)
 //   ?trace      the game's trace lines go to the console, one console line each
 //   ?scene=N    starts in scene N, as a cold start does (for trying one stage)
@@ -17,6 +19,7 @@
   const scene = params.get('scene');
   if (scene !== null && /^\d{1,2}$/.test(scene)) args.push('--scene', scene);
 
+  const STEM = 'truck-workshop';
   const loading = document.getElementById('loading');
   const waiting = document.getElementById('waiting');
   const fill = loading.querySelector('.fill');
@@ -24,8 +27,31 @@
   let started = false;
   let lastError = '';
 
-  function progress(done, total) {
-    const percent = total > 0 ? Math.round((100 * done) / total) : 0;
+  // The bar counts everything the first frame waits for: the code's and the first data's bytes
+  // (the build writes their sizes into the page: a compressed answer tells none), then the code
+  // compiled and started, and is full only with the first frame.
+  const sizes = {};
+  for (const [, kind, n] of (loading.dataset.bytes || '').matchAll(/(\w+):(\d+)/g)) sizes[kind] = Number(n);
+  const got = { wasm: 0, data: 0 };
+  const steps = { compiled: false, running: false };
+  let laterShare = null;  // a start in a later scene counts the later package too: { done, total }
+  let shown = 0;
+  function progress() {
+    if (started) return;
+    let done = got.wasm + got.data;
+    let total = (sizes.wasm || 0) + (sizes.data || 0);
+    if (laterShare) {
+      done += laterShare.done;
+      total += laterShare.total;
+    }
+    const bytes = total > 0 ? Math.min(done / total, 1) : 0;
+    // 90 for the bytes, 4 once compiled, 4 once the game runs, 100 with its first frame.
+    const percent = Math.floor(90 * bytes) + (steps.compiled ? 4 : 0) + (steps.running ? 4 : 0);
+    showProgress(Math.min(percent, 98));
+  }
+  function showProgress(percent) {
+    if (percent < shown) return;  // a retry starts its count again; the bar never goes back
+    shown = percent;
     fill.style.width = percent + '%';
     loading.setAttribute('aria-valuenow', String(percent));
   }
@@ -33,8 +59,74 @@
   function fail(text) {
     problem.textContent = text;
     problem.hidden = false;
+    loading.hidden = false;
     loading.classList.remove('done');
   }
+
+  // Reads a response to its end, counting its bytes into got[kind] as they come.
+  function counted(response, kind) {
+    if (!response.body || !window.TransformStream) return response;
+    return new Response(
+      response.body.pipeThrough(new TransformStream({
+        transform(chunk, out) {
+          got[kind] += chunk.length;
+          progress();
+          out.enqueue(chunk);
+        },
+      })),
+      { status: response.status, headers: response.headers },
+    );
+  }
+  async function fetchFirst(file, kind) {
+    const response = await fetch(file, { credentials: 'same-origin' });
+    if (!response.ok) throw new Error(file + ' answered ' + response.status);
+    return counted(response, kind);
+  }
+
+  // The code, compiled while it downloads (the answer must say application/wasm), and the
+  // first data: asked for once the loading picture is on screen, so that the page's first
+  // paint shares the network with nothing.
+  let begin;
+  const painted = new Promise((resolve) => {
+    begin = resolve;
+  });
+  const pictures = [...loading.querySelectorAll('img')].map((img) => img.decode && img.decode().catch(() => {}));
+  Promise.all(pictures).then(() => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(begin, 0))));
+  // A tab opened behind others paints nothing yet, and loads all the same.
+  if (document.hidden) begin();
+  setTimeout(begin, 1000);
+  const compiling = painted.then(() => {
+    const script = document.createElement('link');
+    script.rel = 'preload';
+    script.as = 'script';
+    script.href = STEM + '.js';
+    document.head.appendChild(script);
+    return fetchFirst(STEM + '.wasm', 'wasm');
+  }).then((response) => {
+    if (WebAssembly.compileStreaming && /^application\/wasm/.test(response.headers.get('Content-Type') || ''))
+      return WebAssembly.compileStreaming(response);
+    return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  }).then((module) => {
+    steps.compiled = true;
+    progress();
+    return module;
+  });
+  // The first data package, handed to the game's script when it asks (getPreloadedPackage):
+  // the script comes once the data is in, so that it never fetches the package itself.
+  let firstData = null;
+  const firstDataIn = painted.then(() => fetchFirst(STEM + '.data', 'data')).then((r) => r.arrayBuffer()).then((bytes) => {
+    firstData = bytes;
+    got.data = bytes.byteLength;
+    progress();
+  });
+  const startFailed = (e) => fail('The game could not load: ' + ((e && e.message) || e));
+  compiling.catch(startFailed);
+  firstDataIn.then(() => {
+    const script = document.createElement('script');
+    script.src = STEM + '.js';
+    script.onerror = () => fail('The game could not load: no answer for ' + STEM + '.js');
+    document.body.appendChild(script);
+  }, startFailed);
 
   // The later scenes' pictures and sounds: after the first frame, or at once when the game starts
   // in one of those scenes. Both files are named after their build, and the game's own script
@@ -59,7 +151,6 @@
   let retryMs = 500;
   let dataTries = 0;
   let scriptTries = 0;
-  let firstPackage = { done: 0, total: 0 };
 
   function laterFailed(what, status) {
     laterBusy = false;
@@ -112,7 +203,8 @@
       bytes.set(chunk.value, loaded);
       loaded += chunk.value.length;
       // A start in a later scene still shows the bar: both packages together.
-      if (!started) progress(firstPackage.done + loaded, firstPackage.total + pkg.bytes);
+      laterShare = { done: loaded, total: pkg.bytes };
+      progress();
     }
     if (loaded !== pkg.bytes) throw new PackageError(pkg.data + ': ' + loaded + ' bytes of its ' + pkg.bytes);
     if (window.crypto && crypto.subtle) {
@@ -176,20 +268,32 @@
       lastError = line;
       console.warn(line);
     },
-    // The data package reports "Downloading data... (loaded/total)".
-    setStatus: (text) => {
-      const m = /\((\d+)\/(\d+)\)/.exec(text || '');
-      if (!m) return;
-      firstPackage = { done: Number(m[1]), total: Number(m[2]) };
-      progress(firstPackage.done, firstPackage.total);
+    // The code compiled while it came (above): here it is only instantiated.
+    instantiateWasm: (imports, receive) => {
+      compiling
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch(startFailed);
+      return {};
     },
+    preRun: [
+      () => {
+        steps.running = true;
+        progress();
+      },
+    ],
     // Called by the game after its first frame is drawn.
     onFirstFrame: () => {
+      showProgress(100);
       started = true;
-      progress(1, 1);
       const ms = Math.round(performance.now());
       console.log('page first-frame ' + ms + ' ms');
       loading.classList.add('done');
+      // Faded out, it leaves the page: out of what a screen reader reads, its wheel stopped.
+      const gone = () => {
+        if (started && problem.hidden) loading.hidden = true;
+      };
+      loading.addEventListener('transitionend', gone, { once: true });
+      setTimeout(gone, 400);  // no transition (less motion asked for) ends no transition
       fetchLaterData();
     },
     fetchLaterData,
@@ -197,8 +301,13 @@
     // turns over the held scene meanwhile (the loading picture's wheel; after a moment, so that
     // a short wait shows nothing).
     onWaitingForData: (on) => waiting.classList.toggle('up', on),
-    // The later package's script asks here before it fetches anything itself.
+    // The packages' scripts ask here before they fetch anything themselves.
     getPreloadedPackage: (name) => {
+      if (name === STEM + '.data' && firstData) {
+        const bytes = firstData;
+        firstData = null;
+        return bytes;
+      }
       if (!laterBytes || name !== window.Module.laterPackage.data) return null;
       const bytes = laterBytes;
       laterBytes = null;
@@ -282,6 +391,22 @@
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
     };
   }
+
+  // Installed (opened from the home screen, full screen by its manifest), the page asks the
+  // browser to keep its offline copy when space runs short, once: a browser that says no keeps
+  // it as long as it can anyway.
+  const installed = () =>
+    ['fullscreen', 'standalone'].some((mode) => matchMedia('(display-mode: ' + mode + ')').matches) ||
+    navigator.standalone === true;
+  function keepOfflineCopy(justInstalled) {
+    if (!(justInstalled === true || installed()) || !navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persisted()
+      .then((kept) => kept || navigator.storage.persist())
+      .then((kept) => console.log('page storage ' + (kept ? 'kept' : 'not kept')))
+      .catch(() => {});
+  }
+  keepOfflineCopy();
+  window.addEventListener('appinstalled', () => keepOfflineCopy(true));
 
   // A hidden tab holds everything where it is: no frames, no sound.
   document.addEventListener('visibilitychange', () => {

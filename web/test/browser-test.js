@@ -5,16 +5,24 @@
 //   node web/test/browser-test.js APP_DIR DATA_DIR OUT_DIR SCENE_TABLE
 // It reads the game's trace lines from the console (the page's ?trace option), takes
 // screenshots of a phone held both ways, and writes what it measured to OUT_DIR/measured.json.
+// DESKTOP_TRACE, when given, is the desktop game's trace of the whole chain (truck-workshop-
+// headless --autoplay --trace): the page's demo must list the same events in the same order.
+// APP_DIR is the folder tools/web.sh serves (build/web/page); DATA_DIR the checkout, whose
+// tools/web.sh the test also starts, to check what it sends.
 'use strict';
+const childProcess = require('child_process');
 const fs = require('fs');
+const http = require('http');
+const net = require('net');
 const path = require('path');
+const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./png.js');
 const { serve } = require('./server.js');
 
-const [appDir, dataDir, outDir, tableFile] = process.argv.slice(2);
+const [appDir, dataDir, outDir, tableFile, desktopTrace] = process.argv.slice(2);
 if (!appDir || !dataDir || !outDir || !tableFile) {
-  console.error('usage: node browser-test.js APP_DIR DATA_DIR OUT_DIR SCENE_TABLE');
+  console.error('usage: node browser-test.js APP_DIR DATA_DIR OUT_DIR SCENE_TABLE [DESKTOP_TRACE]');
   process.exit(2);
 }
 let server = null;
@@ -101,9 +109,10 @@ class GamePage {
 
   // `where` is the browser, or a context of its own (no service worker, cache or storage of the
   // others).
-  static async open(where, query, viewport, scale) {
+  static async open(where, query, viewport, scale, prepare = null) {
     const page = await where.newPage();
     await page.setViewport({ ...viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+    if (prepare) await prepare(page);
     const game = new GamePage(page);
     await page.goto(url + query, { waitUntil: 'load' });
     return game;
@@ -301,6 +310,12 @@ async function phoneChecks(browser, measured) {
   check('the web app manifest is linked and valid', manifest.linked && !!m.name && !!m.short_name &&
     m.display === 'fullscreen' && m.orientation === 'landscape' && colour(m.theme_color) &&
     colour(m.background_color) && !!m.start_url && icon(192) && icon(512), JSON.stringify(manifest));
+  // An id of its own, and a maskable icon apart from the others (art kept inside the circle a
+  // launcher's mask keeps is too small for a launcher that shows the whole square).
+  const purposes = (m.icons || []).map((i) => (i.purpose || 'any').split(/\s+/).sort().join(' '));
+  check('the manifest has an id and a maskable icon of its own', !!m.id && purposes.includes('maskable') &&
+    purposes.includes('any') && !purposes.some((p) => p.includes('any') && p.includes('maskable')) &&
+    manifest.icons.every((i) => i.ok && i.png), JSON.stringify({ id: m.id, purposes }));
 
   // The service worker installs this build's files and takes the page over.
   const worker = await phone.page.evaluate(async () => {
@@ -314,7 +329,7 @@ async function phoneChecks(browser, measured) {
   });
   measured.serviceWorker = worker;
   check('the service worker is active and keeps one cache of this build, the later data too',
-    worker.state === 'activated' && worker.controlled && worker.keys.length === 1 && worker.files >= 14 &&
+    worker.state === 'activated' && worker.controlled && worker.keys.length === 1 && worker.files >= 10 &&
     worker.later.length === 2, JSON.stringify(worker));
 
   // With the network gone, a reload still reaches the menu's first frame.
@@ -401,7 +416,7 @@ async function phoneChecks(browser, measured) {
 
 // --- the later package: what the page expects, what comes, what the worker keeps -------------
 // The page's files before its start: index.html's and what the game's script fetches itself.
-const startFiles = new Set(['', 'index.html', 'page.js', 'page.css', 'manifest.webmanifest', 'icon-192.png',
+const startFiles = new Set(['', 'index.html', 'page.js', 'manifest.webmanifest', 'icon-192.png',
   'loading_backdrop.svg', 'wheel.svg', 'truck-workshop.js', 'truck-workshop.wasm', 'truck-workshop.data']);
 
 // The package the game's script names (Module.laterPackage), every later file a cache of the
@@ -580,6 +595,174 @@ async function otherBuildChecks(browser, measured) {
   await context.close();
 }
 
+// --- the page as tools/web.sh serves it -----------------------------------------------------
+const freePort = () =>
+  new Promise((resolve) => {
+    const probe = net.createServer();
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+
+// tools/web.sh on `port`: resolves once it serves (its build is done already), with how it ended
+// when it ends first; with `wait` false at once (the port may be another's).
+function startWebSh(port, wait = true) {
+  const child = childProcess.spawn('bash', [path.join(dataDir, 'tools/web.sh')], {
+    cwd: dataDir, env: { ...process.env, TW_WEB_PORT: String(port) }, stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const out = { stdout: '', stderr: '', code: null };
+  child.stdout.on('data', (d) => (out.stdout += d));
+  child.stderr.on('data', (d) => (out.stderr += d));
+  const ended = new Promise((resolve) => child.on('exit', (code) => resolve((out.code = code))));
+  return new Promise((resolve) => {
+    const until = Date.now() + 300000;
+    const poll = () => {
+      if (!wait || out.code !== null || Date.now() > until) return resolve({ child, out, ended, serving: false });
+      const ask = http.get({ host: '127.0.0.1', port, path: '/' }, (res) => {
+        res.resume();
+        resolve({ child, out, ended, serving: true });
+      });
+      ask.on('error', () => setTimeout(poll, 200));
+    };
+    poll();
+  });
+}
+
+// One answer of a server: status, headers and the body as sent.
+function ask(port, where, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port, path: where, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+const decode = (r) => r.headers['content-encoding'] === 'br' ? zlib.brotliDecompressSync(r.body)
+  : r.headers['content-encoding'] === 'gzip' ? zlib.gunzipSync(r.body) : r.body;
+
+// What tools/web.sh sends: each of the page's files compressed where that helps, as the browser
+// asks (Brotli, else gzip, else as it is) and the same bytes once decoded; a year's cache for
+// the files named after their build, revalidation for the others; nothing but the page's files;
+// a port in use told in one line. Then the page itself from it: its loading bar counts the
+// whole way to the first frame, the loading picture leaves the page, and less motion asked for
+// stills its wheel.
+async function webShChecks(browser, measured) {
+  const port = await freePort();
+  const web = await startWebSh(port);
+  if (!check('tools/web.sh serves the page', web.serving, web.out.stderr.trim().split('\n').slice(-3).join(' | ')))
+    return;
+  try {
+    const files = fs.readdirSync(appDir).filter((f) => !/\.(gz|br)$/.test(f));
+    const wrong = [];
+    const sent = {};
+    for (const f of files) {
+      const own = fs.readFileSync(path.join(appDir, f));
+      const packable = !/\.png$/.test(f);
+      for (const [accept, want] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['', undefined]]) {
+        const r = await ask(port, '/' + f, accept ? { 'Accept-Encoding': accept } : {});
+        const enc = r.headers['content-encoding'];
+        const cache = r.headers['cache-control'] || '';
+        const hashed = /-[0-9a-f]{16}\.\w+$/.test(f);
+        if (r.status !== 200 || !decode(r).equals(own) || enc !== (packable ? want : undefined) ||
+            (hashed ? !/max-age=31536000/.test(cache) || !/immutable/.test(cache) : !/no-cache/.test(cache)))
+          wrong.push(`${f} (${accept || 'identity'}): ${r.status} ${enc} "${cache}"`);
+        if (accept === 'gzip, deflate, br') sent[f] = r.body.length;
+      }
+    }
+    const again = await ask(port, '/index.html', { 'Accept-Encoding': 'br' });
+    const revalidated = await ask(port, '/index.html', { 'Accept-Encoding': 'br', 'If-None-Match': again.headers.etag || '-' });
+    measured.webSh = { files: files.length, sentBytes: Object.values(sent).reduce((a, b) => a + b, 0),
+      fileBytes: files.reduce((n, f) => n + fs.statSync(path.join(appDir, f)).size, 0) };
+    check('tools/web.sh sends each file compressed as the browser asks, with its cache lifetime',
+      files.length >= 10 && wrong.length === 0 && revalidated.status === 304,
+      `${wrong.slice(0, 5).join('; ')}; revalidated ${revalidated.status}`);
+    // What a build folder holds beside the page, and ways around the folder.
+    const others = ['/Makefile', '/libtw_command_line.a', '/CMakeFiles/', '/cmake_install.cmake',
+      '/data-first/later.txt', '/data-later/', '/later-packed/names.txt', '/truck-workshop.wasm.br',
+      '/index.html.gz', '/../CMakeCache.txt', '/%2e%2e/CMakeCache.txt', '/app/index.html'];
+    const answered = [];
+    for (const where of others) {
+      const r = await ask(port, where);
+      if (r.status !== 404) answered.push(`${where} ${r.status}`);
+    }
+    check('tools/web.sh answers for the page\'s files only', answered.length === 0, answered.join('; '));
+    const second = await startWebSh(port, false);
+    await second.ended;
+    const lines = second.out.stderr.trim().split('\n').filter(Boolean);
+    check('a port in use is told in one line naming TW_WEB_PORT',
+      !second.serving && second.out.code !== 0 && /TW_WEB_PORT/.test(lines[lines.length - 1] || '') &&
+      !/Traceback/.test(second.out.stderr), second.out.stderr.trim());
+
+    // The page from it, on a slow phone network: the bar goes up as the code and data come and
+    // is full only with the first frame.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await page.emulateNetworkConditions(puppeteer.PredefinedNetworkConditions['Slow 4G']);
+    await page.evaluateOnNewDocument(() => {
+      window.barSteps = [];
+      document.addEventListener('DOMContentLoaded', () => {
+        const bar = document.getElementById('loading');
+        const note = () => window.barSteps.push([Number(bar.getAttribute('aria-valuenow')), performance.now()]);
+        note();
+        new MutationObserver(note).observe(bar, { attributes: true, attributeFilter: ['aria-valuenow'] });
+      });
+    });
+    const game = new GamePage(page);
+    await page.goto(`http://127.0.0.1:${port}/?trace`, { waitUntil: 'domcontentloaded' });
+    const spinning = await page.evaluate(() => document.querySelector('#loading .wheel').getAnimations().length);
+    const first = await game.waitForFirstFrame(120000);
+    await sleep(1500);
+    const seen = await page.evaluate(() => {
+      const byName = (n) => performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + n));
+      const wasm = byName('truck-workshop.wasm');
+      const data = byName('truck-workshop.data');
+      const loading = document.getElementById('loading');
+      const canvas = document.getElementById('canvas');
+      return {
+        steps: window.barSteps, wasmEnd: wasm && wasm.responseEnd, dataEnd: data && data.responseEnd,
+        wasmSent: wasm && wasm.encodedBodySize, wasmBytes: wasm && wasm.decodedBodySize,
+        loadingGone: loading.hidden && getComputedStyle(loading).display === 'none',
+        wheelsTurning: [...document.querySelectorAll('#loading .wheel, #waiting img')]
+          .reduce((n, e) => n + e.getAnimations().filter((a) => a.playState === 'running').length, 0),
+        canvas: { role: canvas.getAttribute('role'), label: canvas.getAttribute('aria-label') },
+      };
+    });
+    const tree = JSON.stringify(await page.accessibility.snapshot({ interestingOnly: false }));
+    const steps = seen.steps.map(([v]) => v);
+    const before = seen.steps.filter(([, t]) => t < first).map(([v]) => v);
+    const at = (t) => Math.max(0, ...seen.steps.filter(([, u]) => u <= t).map(([v]) => v));
+    measured.bar = { firstFrameMs: first, steps: seen.steps.map(([v, t]) => [v, Math.round(t)]).filter((x, i, a) =>
+      i === 0 || i === a.length - 1 || x[0] !== a[i - 1][0]).slice(0, 40), atWasmEnd: at(seen.wasmEnd),
+      atDataEnd: at(seen.dataEnd), wasmSent: seen.wasmSent, wasmBytes: seen.wasmBytes };
+    check('the bar counts the code and the data, and is full only when the first frame is ready',
+      first !== null && steps.every((v, i) => i === 0 || v >= steps[i - 1]) && new Set(before).size >= 5 &&
+      before.every((v) => v < 100) && Math.max(...before) >= 90 && steps[steps.length - 1] === 100 &&
+      at(seen.wasmEnd) < 100 && at(seen.dataEnd) < 100, JSON.stringify(measured.bar));
+    check('the page came compressed from tools/web.sh', seen.wasmSent > 0 && seen.wasmSent < seen.wasmBytes * 0.5,
+      `${seen.wasmSent} of ${seen.wasmBytes} bytes`);
+    check('once playing, the loading picture has left the page and what it reads, and no wheel turns; ' +
+      'the canvas says what it is',
+      spinning > 0 && seen.loadingGone && seen.wheelsTurning === 0 && !/progressbar/.test(tree) &&
+      seen.canvas.role === 'application' && /Truck Workshop/.test(seen.canvas.label || ''),
+      JSON.stringify({ spinning, ...seen, steps: undefined }));
+    await page.close();
+    // Less motion asked for: the loading wheel stands still (the bar still fills).
+    const still = await context.newPage();
+    await still.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await still.emulateNetworkConditions(puppeteer.PredefinedNetworkConditions['Slow 4G']);
+    await still.goto(`http://127.0.0.1:${port}/`, { waitUntil: 'domcontentloaded' });
+    const stillWheel = await still.evaluate(() => document.querySelector('#loading .wheel').getAnimations().length);
+    check('with less motion asked for, the loading wheel stands still', stillWheel === 0, String(stillWheel));
+    await context.close();
+  } finally {
+    web.child.kill();
+    await web.ended;
+  }
+}
+
 async function frameRate(game, ms) {
   const intervals = await game.frameIntervals(ms);
   const med = median(intervals);
@@ -686,15 +869,32 @@ async function main() {
     await game.page.close();
 
     // 2. The built-in player plays the chain; the test closes the ad cards as a parent would.
-    //    One CSS pixel to a device pixel, so that the software renderer keeps up. While stages
-    //    are still missing from the chain, it plays as far as the scene files go, and the end
-    //    scene is visited by itself.
+    //    On a slow phone: the processor four times slower and 2.75 device pixels to a CSS
+    //    pixel, with every main-thread task of 50 ms or more noted (PerformanceObserver), and
+    //    the trace lines' times on the page's clock. While stages are still missing from the
+    //    chain, it plays as far as the scene files go, and the end scene is visited by itself.
     const present = new Set(
       fs.readdirSync(path.join(dataDir, 'scenes')).map((f) => /^(\d+)_.*\.json$/.exec(f)).filter(Boolean)
         .map((m) => Number(m[1])),
     );
     const missing = chain.find((i) => !present.has(i));
-    const demo = await GamePage.open(browser, '?autoplay&trace', landscape, 1);
+    const demo = await GamePage.open(browser, '?autoplay&trace', landscape, 2.75, async (page) => {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      await page.evaluateOnNewDocument(() => {
+        window.longTasks = [];
+        window.sceneTimes = [];
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.longTasks.push([e.startTime, e.duration]);
+        }).observe({ type: 'longtask', buffered: true });
+        const log = console.log.bind(console);
+        console.log = (line, ...rest) => {
+          const m = /^\d+\.\d{3} scene (\d+)$/.exec(String(line));
+          if (m) window.sceneTimes.push([Number(m[1]), performance.now()]);
+          log(line, ...rest);
+        };
+      });
+    });
     const demoFirst = await demo.waitForFirstFrame(60000);
     if (demoFirst !== null) measured.firstFrameMs.push(demoFirst);
     const sample = frameRate(demo, 6000);
@@ -704,7 +904,7 @@ async function main() {
       : new RegExp(` (scene ${endScene}|log no scene with index ${missing})$`);
     const end = await demo.waitFor(stop, 600000);
     ended = true;
-    measured.frameRate.autoplay844x390at1x = await sample;
+    measured.frameRate.autoplay844x390at2_75x4slower = await sample;
     measured.cardsClosed = await cards;
     const scenes = demo.lines.filter((l) => / scene \d+$/.test(l)).map((l) => Number(l.split(' ').pop()));
     measured.autoplayScenes = scenes;
@@ -721,6 +921,33 @@ async function main() {
       check(`the built-in player plays the chain scene by scene up to scene ${chain[chain.indexOf(missing) - 1]}, the last one there is`,
         end >= 0 && inOrder && scenes[scenes.length - 1] === missing, scenes.join(' '));
       console.log(`note: scene ${missing} has no file yet; the end scene is visited by itself`);
+    }
+    // No task entering a scene (from a second before its load to two after) passes 200 ms.
+    const { longTasks, sceneTimes } = await demo.page.evaluate(() => ({
+      longTasks: window.longTasks, sceneTimes: window.sceneTimes }));
+    measured.longestTaskEnteringMs = sceneTimes.map(([scene, t]) => {
+      const near = longTasks.filter(([s, d]) => s + d >= t - 1000 && s <= t + 2000).map(([, d]) => Math.round(d));
+      return [scene, Math.max(0, ...near)];
+    });
+    // (The first is the page's start, whose tasks come before the first frame: not a scene change.)
+    const over = measured.longestTaskEnteringMs.slice(1).filter(([, ms]) => ms > 200);
+    check('at 4x slower and 2.75 pixels a point, no main-thread task entering a scene passes 200 ms',
+      sceneTimes.length >= 3 && over.length === 0, JSON.stringify(measured.longestTaskEnteringMs));
+    // The same events in the same order as the desktop game's chain (the times follow the
+    // display, so they are left out).
+    if (desktopTrace && fs.existsSync(desktopTrace)) {
+      // A line the game writes on every frame (a position followed) is one event for as long as
+      // it repeats: how many times depends on the display's frame rate.
+      const events = (lines) => lines.map((l) => l.replace(/^\d+\.\d{3} /, '')).filter((e, i, all) => e !== all[i - 1]);
+      const upTo = (lines, re) => lines.slice(0, lines.findIndex((l) => re.test(l)) + 1);
+      const last = new RegExp(` scene ${scenes[scenes.length - 1]}$`);
+      const page = events(upTo(demo.lines, last));
+      const desk = events(upTo(fs.readFileSync(desktopTrace, 'utf8').trim().split('\n'), last));
+      const at = page.findIndex((e, i) => e !== desk[i]);
+      measured.chainTraceEvents = { page: page.length, desktop: desk.length, firstDifference: at };
+      check('the page\'s trace of the chain lists the desktop\'s events in the same order',
+        page.length > 10 && page.length === desk.length && at < 0,
+        at < 0 ? `${page.length} and ${desk.length} events` : `event ${at}: page "${page[at]}", desktop "${desk[at]}"`);
     }
     check('no errors on the demo page', demo.errors.length === 0, demo.errors.join('; '));
     check('every picture and sound of the chain was there when its scene came (no complaints)',
@@ -838,6 +1065,9 @@ async function main() {
     // 5. The phone in a child's hands: installable, offline, upright and back, the safe area,
     //    and the card's texts on the narrowest screen.
     await phoneChecks(browser, measured);
+
+    // 6. The page as tools/web.sh serves it.
+    await webShChecks(browser, measured);
   } finally {
     await browser.close();
     await server.close();

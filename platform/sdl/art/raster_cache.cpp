@@ -19,6 +19,7 @@
 #endif
 
 #include "platform/sdl/art/opacity.hpp"
+#include "platform/sdl/art/prerasterize.hpp"
 #include "platform/sdl/art/svg_size.hpp"
 
 namespace tw::sdl {
@@ -130,6 +131,8 @@ void lowerPriority() {
 // the same pixels as rasterizing the bigger part again. A base is only rasterized.
 void RasterCache::make(Job& job) {
     const auto begin = Clock::now();
+    if (job.surface) SDL_FreeSurface(job.surface);  // bands of it made before: made whole now
+    job.rowsMade = 0;
     if (job.from)
         job.surface = cutOut(job.from.get(), job.size.cropX - job.size.fromX,
                              job.size.cropY - job.size.fromY, {job.size.cropW, job.size.cropH});
@@ -612,19 +615,94 @@ SDL_Texture* RasterCache::upload(Job& job) {
     return texture;
 }
 
-int RasterCache::collect(double budgetMs, const std::set<Key>* only) {
-    if (!renderer_) return 0;  // textures wait for the renderer
-    if constexpr (!kRasterThreads) {
-        // No workers: this thread rasterizes the queue, a budget's worth (at least one).
-        const auto begin = Clock::now();
-        do {
-            std::unique_lock lock(workers_->mutex);
-            if (workers_->queue.empty()) break;
-            Job next = std::move(workers_->queue.front().job);
+namespace {
+
+// A band of rows of a picture without threads: long enough that reading the SVG again for each
+// (a millisecond or two) is a small part of it, short enough that a frame keeps its pace.
+constexpr double kBandMs = 8;
+constexpr int kFirstBandRows = 48;  // until the time a pixel takes is known
+constexpr int kLeastBandRows = 16;
+
+}  // namespace
+
+bool RasterCache::makeBand(Job& job, double ms) {
+    const PixelSize& size = job.size;
+    const int w = size.cropped() ? size.cropW : size.w, h = size.cropped() ? size.cropH : size.h;
+    // A part cut out of a bigger part is made whole: its pixels are that part's.
+    if (size.fromW > 0 || h <= kLeastBandRows * 2) {
+        make(job);
+        return true;
+    }
+    const auto begin = Clock::now();
+    int rows = bandPixelMs_ > 0 ? static_cast<int>(ms / (bandPixelMs_ * w)) : kFirstBandRows;
+    rows = std::clamp(rows, kLeastBandRows, h - job.rowsMade);
+    if (h - job.rowsMade - rows < kLeastBandRows) rows = h - job.rowsMade;  // no sliver left over
+    PixelSize band = size;
+    if (!band.cropped()) {
+        band.cropX = 0;
+        band.cropY = 0;
+        band.cropW = size.w;
+        band.cropH = size.h;
+    }
+    band.cropY += job.rowsMade;
+    band.cropH = rows;
+    SDL_Surface* part = rasterize(*job.svg, band);
+    if (part && !job.surface)
+        job.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, part->format->BitsPerPixel,
+                                                     part->format->format);
+    if (!part || !job.surface) {  // nothing to show: upload() says so
+        if (part) SDL_FreeSurface(part);
+        if (job.surface) SDL_FreeSurface(job.surface);
+        job.surface = nullptr;
+        job.rowsMade = 0;
+        job.seconds += secondsSince(begin);
+        return true;
+    }
+    SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+    SDL_Rect to{0, job.rowsMade, part->w, part->h};
+    SDL_BlitSurface(part, nullptr, job.surface, &to);
+    SDL_FreeSurface(part);
+    job.rowsMade += rows;
+    const double took = secondsSince(begin);
+    job.seconds += took;
+    const double perPixel = took * 1000 / (static_cast<double>(w) * rows);
+    bandPixelMs_ = bandPixelMs_ > 0 ? (bandPixelMs_ + perPixel) / 2 : perPixel;
+    if (job.rowsMade < h) return false;
+    job.rowsMade = 0;
+    job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
+    return true;
+}
+
+void RasterCache::rasterizeQueued(double budgetMs) {
+    // This thread rasterizes the queue from its front, a budget's worth (at least one band).
+    const auto begin = Clock::now();
+    do {
+        std::unique_lock lock(workers_->mutex);
+        if (workers_->queue.empty()) break;
+        Job& front = workers_->queue.front().job;
+        if (front.base || front.size.fromW > 0) {
+            // A base and the parts cut out of it take the workers' own road, each made whole.
+            Job next = std::move(front);
             workers_->queue.pop_front();
             workers_->process(lock, std::move(next));
-        } while (secondsSince(begin) * 1000 < budgetMs);
-    }
+            continue;
+        }
+        Job* next = &front;
+        lock.unlock();
+        if (!makeBand(*next, std::max(budgetMs, kBandMs))) continue;
+        lock.lock();
+        workers_->finish(std::move(workers_->queue.front().job));
+        workers_->queue.pop_front();
+    } while (secondsSince(begin) * 1000 < budgetMs);
+}
+
+int RasterCache::collect(double budgetMs, const std::set<Key>* only) {
+    if (!renderer_) return 0;  // textures wait for the renderer
+    if constexpr (!kRasterThreads) rasterizeQueued(budgetMs);
+    return uploadFinished(budgetMs, only);
+}
+
+int RasterCache::uploadFinished(double budgetMs, const std::set<Key>* only) {
     std::vector<Job> ready;
     {
         const std::lock_guard lock(workers_->mutex);
@@ -665,10 +743,11 @@ void RasterCache::await(const std::vector<Key>& keys) {
     if (!renderer_) return;  // nothing can become a texture yet: the work stays queued
     std::set<Key> want(keys.begin(), keys.end());
     for (;;) {
-        // Only what it waits for: the window's first frame waits for its stand-ins alone, and
-        // turning the full pictures the workers made meanwhile into textures kept it from the
-        // screen (a 1080p background's texture takes milliseconds under software GL).
-        collect(1e9, &want);
+        // Only what it waits for, and only what is finished: the window's first frame waits for
+        // its stand-ins alone, and turning the full pictures the workers made meanwhile into
+        // textures kept it from the screen (a 1080p background's texture takes milliseconds under
+        // software GL); without threads the queue's other work is not this wait's.
+        uploadFinished(1e9, &want);
         std::erase_if(want, [&](const Key& k) { return textures_.count(k) != 0; });
         if (want.empty()) return;
         {
@@ -727,7 +806,22 @@ SDL_Texture* RasterCache::textureOrStandIn(const std::string& image, PixelSize s
         if (!it->second.texture || (it->first.second.cropped() && !parts)) continue;
         if (!best || score(it->first.second) < score(best->second)) best = &it->first;
     }
-    if (!best) return texture(image, size);
+    if (!best) {
+        if constexpr (!kRasterThreads) {
+            // On the one thread, a quarter-size stand-in now (a sixteenth of the work) and its
+            // own size in bands over the next frames, rather than a frame that makes it whole.
+            const PixelSize quarter = quarterSize({{image, size}}).front().second;
+            if ((!quarter.cropped() || parts) && !(quarter == size)) {
+                SDL_Texture* standIn = texture(image, quarter);
+                if (standIn) {
+                    if (drawnFrom) *drawnFrom = quarter;
+                    if (ask) request({{image, size}}, /*urgent=*/true);
+                    return standIn;
+                }
+            }
+        }
+        return texture(image, size);
+    }
     Entry& e = textures_.at(*best);
     e.usedAt = frame_;
     if (drawnFrom) *drawnFrom = best->second;

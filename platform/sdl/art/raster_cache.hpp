@@ -59,7 +59,8 @@ using PictureList = std::vector<std::pair<std::string, PixelSize>>;
 
 // Whether this build can start threads; the browser build without -pthread cannot. Without
 // them, work for later waits in the queue and collect() rasterizes a few milliseconds' worth
-// of it each frame, on the renderer's thread.
+// of it each frame, on the renderer's thread, a big picture a band of rows at a time (one whole
+// background at a phone's pixel ratio would be a frame of most of a second).
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kRasterThreads = false;
 #else
@@ -173,6 +174,7 @@ class RasterCache {
         unsigned long generation = 0;
         bool base = false;  // rasterized for parts to be cut out of it, not made a texture
         std::shared_ptr<SDL_Surface> from;  // the base a part is cut out of, while it is made
+        int rowsMade = 0;  // without threads: the rows of `surface` made so far, band by band
     };
     struct Workers;  // the threads and what they share; outlives the cache while a job runs
     struct Entry {
@@ -189,6 +191,12 @@ class RasterCache {
     // Waits until none of `keys` is still being made, making textures of each as it comes.
     void await(const std::vector<Key>& keys);
     static void make(Job& job);
+    // Without threads: the next band of the job's rows, about `ms` long; true once it is whole.
+    bool makeBand(Job& job, double ms);
+    // Without threads: rasterizes the queue's first jobs, band by band, for about `budgetMs`.
+    void rasterizeQueued(double budgetMs);
+    // Makes textures of finished work for at most `budgetMs` (at least one).
+    int uploadFinished(double budgetMs, const std::set<Key>* only = nullptr);
     SDL_Texture* upload(Job& job);
     Entry* find(const Key& key);
 
@@ -206,6 +214,7 @@ class RasterCache {
     long frame_ = 0;
     int rasterizations_ = 0;
     double rasterSeconds_ = 0;
+    double bandPixelMs_ = 0;  // what a pixel of a band took, lately (0: not measured yet)
 };
 
 }  // namespace tw::sdl

@@ -196,6 +196,15 @@ class WindowGame {
             SDL_Delay(50);  // nothing to show, and vsync does not hold a hidden window
             return;
         }
+#ifdef __EMSCRIPTEN__
+        // Held upright, the canvas keeps the turn picture it was given last: the page draws it
+        // again only for a new screen, not on every display refresh of a phone held still.
+        if (upright(engine_.camera().screen) && turnShownAt_ == engine_.camera().screen) {
+            loadedScene_ = -1;
+            return;
+        }
+        turnShownAt_ = upright(engine_.camera().screen) ? engine_.camera().screen : Vec2{};
+#endif
         // Only a frame that draws the scene is counted in screens of what it drew and held.
         bool sceneDrawn = false;
         if (upright(engine_.camera().screen)) {
@@ -228,8 +237,12 @@ class WindowGame {
         if (options_.quitAfter > 0 && FrameStats::Clock::now() >= quitAt_) running_ = false;
     }
 
-    bool running() const { return running_; }
-    const Engine& engine() const { return engine_; }
+    bool running() const {
+        return running_;
+    }
+    const Engine& engine() const {
+        return engine_;
+    }
     // Where the card's texts are drawn, while a card is up.
     std::optional<OverlayLayout> cardLayout() {
         const OverlayCard* card = engine_.overlay().card();
@@ -237,8 +250,12 @@ class WindowGame {
         return layoutOverlay(renderer_.text(), *card, engine_.camera().screen, pixelsPerDp_);
     }
     // A scene that could not be loaded: the window showed the error picture until closed.
-    bool failed() const { return sceneMissing_; }
-    double gameTime() const { return engine_.time(); }
+    bool failed() const {
+        return sceneMissing_;
+    }
+    double gameTime() const {
+        return engine_.time();
+    }
 
     void finish() {
         if (options_.stats) {
@@ -339,7 +356,15 @@ class WindowGame {
         for (const auto& picture : picturesToRasterize(data, engine_.camera(), rasters, &undecided))
             (rasters.hasAnySize(picture.first) ? soon : now).push_back(picture);
         rasters.warmInBackground(soon, /*urgent=*/true);
-        rasters.warm(now);
+        if constexpr (kRasterThreads) {
+            rasters.warm(now);
+        } else {
+            // On the one thread the browser has, a picture with nothing to stand in for it gets
+            // its quarter-size stand-in now (a sixteenth of the work) and its own size in bands
+            // over the next frames, so that entering a scene is no frame of most of a second.
+            rasters.warm(quarterSize(now));
+            rasters.warmInBackground(now, /*urgent=*/true);
+        }
         prerasterize(data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
     }
 
@@ -535,6 +560,9 @@ class WindowGame {
     bool shownOnce_ = false;     // a frame has been presented
     bool texturesLost_ = false;  // the renderer's textures are to be made again
     long frames_ = 0;            // counted for options_.eachFrame
+#ifdef __EMSCRIPTEN__
+    Vec2 turnShownAt_{};  // the screen the turn picture was last drawn for, while upright
+#endif
 };
 
 #ifdef __EMSCRIPTEN__
@@ -562,8 +590,11 @@ void browserFrame(void* arg) {
             });
             return;
         }
+        // The first scene's start is a task of its own, and its first frame the next one, so
+        // that neither holds the page for long.
         run->game->begin();
         run->begun = true;
+        return;
     }
     run->game->step();
     reportToPage(run->game->engine(), run->game->cardLayout());
@@ -646,10 +677,7 @@ int runWindowed(const WindowOptions& o, std::ostream& err) {
         if (!run->window.renderer) throw SdlError("cannot draw into the canvas");
         run->game.emplace(run->options, run->window, run->data,
                           std::make_unique<RasterCache>(nullptr, run->data.source));
-        if (run->game->engine().sceneReady(o.scene)) {
-            run->game->begin();
-            run->begun = true;
-        }
+        // The first frames begin the game (browserFrame), each in a task of its own.
         emscripten_set_main_loop_arg(browserFrame, run, 0, 0);
     } catch (const std::runtime_error& e) {
         err << e.what() << "\n";
