@@ -71,3 +71,6 @@ build/release/app/truck-workshop-headless --list-scenes >"$out/scenes.tsv"
 
 NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "$root/build/web/app" "$root" "$out" \
   "$out/scenes.tsv"
+
+# The traces under another compiler and C library: the headless runner under node.
+bash tools/portable_traces.sh
