@@ -77,3 +77,6 @@ build/release/app/truck-workshop-headless --autoplay --seconds 400 --trace "$out
   >/dev/null 2>&1 || true
 NODE_PATH="$node_dir/node_modules" node web/test/browser-test.js "$site" "$root" "$out" \
   "$out/scenes.tsv" "$out/desktop-chain.trace"
+
+# The traces under another compiler and C library: the headless runner under node.
+bash tools/portable_traces.sh
