@@ -44,9 +44,6 @@ int main(int argc, char** argv) {
     // Drawing (screenshots, draw counts) needs the drawing libraries.
     if (!line.shots.empty() || line.window.stats) return handOver(argc, argv);
     if (auto code = openData(line, tw::diagnostics())) return *code;
-#ifndef __EMSCRIPTEN__
-    // (Under node, a build without threads has no watchdog to start; node ends on Ctrl-C.)
     tw::catchStopSignals();
-#endif
     return tw::runHeadless(line.headlessRun(), std::cout, tw::diagnostics());
 }

@@ -50,6 +50,7 @@ const char* signalName(int signal) {
     _exit(code);
 }
 
+#ifndef __EMSCRIPTEN__
 // Sleeps until a signal, gives the run its grace to end in order, and ends it otherwise.
 void watch() {
     char byte = 0;
@@ -60,11 +61,16 @@ void watch() {
     const int signal = caught;
     endNow(stopMessage(signal, lastGameTime.load()) + "\n", stopExitCode(signal));
 }
+#endif
 
 }  // namespace
 
 void catchStopSignals() {
+#ifndef __EMSCRIPTEN__
+    // The browser's and node's builds have no threads to watch with (starting one throws, which
+    // left the page blank); a page is not stopped by signals, and node ends on Ctrl-C itself.
     if (wake[0] < 0 && pipe2(wake, O_CLOEXEC) == 0) std::thread(watch).detach();
+#endif
     struct sigaction action {};
     action.sa_handler = note;
     sigemptyset(&action.sa_mask);
