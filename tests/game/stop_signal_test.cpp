@@ -84,10 +84,13 @@ TEST(StopSignals, ALostDisplayEndsTheWindowWithItsTraceWholeAndOneLine) {
     ASSERT_TRUE(waitUntil(
         [&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)); }));
     const std::string trace = (dir / "trace.txt").string(), err = (dir / "err.txt").string();
-    Started game({TW_GAME_EXE, "--autoplay", "--trace", trace, "--data", TW_GAME_DATA},
-                 (dir / "out.txt").string(), err,
-                 {"DISPLAY=:" + std::to_string(display), "LIBGL_ALWAYS_SOFTWARE=1",
-                  "SDL_AUDIODRIVER=dummy"});
+    Started game(
+        {TW_GAME_EXE, "--autoplay", "--trace", trace, "--data", TW_GAME_DATA},
+        (dir / "out.txt").string(), err,
+        {"DISPLAY=:" + std::to_string(display), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+         // No session bus: SDL's video start would have libdbus fork a dbus-launch
+         // beside the raster workers, and under the sanitizers that child can hang.
+         "DBUS_SESSION_BUS_ADDRESS=disabled:"});
     // The menu's opening is under way: its first sounds are traced.
     ASSERT_TRUE(waitUntil([&] { return readWhole(trace).find(" audio ") != std::string::npos; }))
         << readWhole(err);
