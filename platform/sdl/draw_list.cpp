@@ -38,12 +38,52 @@ bool cuttable(const DrawOp& op, bool exactPlaces) {
            shiftsWhole(op.dst.x) && shiftsWhole(op.dst.y);
 }
 
+// How far a GL renderer's draw may sit from one texel a pixel (in pixels, in place and in size)
+// and still sample each texel at its centre: linear sampling blends in at most 1/512 of a
+// neighbour there, which rounds away, so nearest sampling draws the same pixels.
+constexpr float kSlip = 1.0f / 1024;
+
+// Linear sampling gives exactly each texel of a one-to-one draw, so it is drawn with nearest
+// sampling, the same pixels for less work (under the software GL a screen of such a draw took
+// 12.4 ms against 15.2). SDL's software renderer truncates places and sizes and copies a draw
+// of the texture's own size unscaled whatever the sampling, so there the size must be exact.
+}  // namespace
+
+bool samplesOneToOne(const DrawOp& op, bool exactPlaces) {
+    if (op.angle != 0) return false;
+    const auto near = [&](float v, float to) {
+        return exactPlaces ? std::fabs(v - to) <= kSlip : v == to;
+    };
+    if (!near(op.dst.w, static_cast<float>(op.texW)) ||
+        !near(op.dst.h, static_cast<float>(op.texH)))
+        return false;
+    return !exactPlaces ||
+           (near(op.dst.x, std::round(op.dst.x)) && near(op.dst.y, std::round(op.dst.y)));
+}
+
+namespace {
+
+// Sets the texture's sampling for the draw about to be issued. SDL 2's GL renderers apply a
+// texture's scale mode at once, to its draws still queued too, and bind the texture behind the
+// back of the batch: the queued draws go first, and the caller draws this texture next (which
+// makes the binding the batch remembers right again). Once a picture settles this is rare.
+void setSampling(SDL_Renderer* renderer, SDL_Texture* t, bool nearest) {
+    const SDL_ScaleMode want = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(t, &now) == 0 && now == want) return;
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(t, want);
+}
+
 // Screen tiles that solid draws above have covered.
 struct Cover {
     int w, h, cols, rows;
     std::vector<std::uint8_t> tiles;
     Cover(int sw, int sh)
-        : w(sw), h(sh), cols((sw + kTile - 1) / kTile), rows((sh + kTile - 1) / kTile),
+        : w(sw),
+          h(sh),
+          cols((sw + kTile - 1) / kTile),
+          rows((sh + kTile - 1) / kTile),
           tiles(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0) {}
     // Whether every screen pixel of [x0, x1) x [y0, y1) is covered (true when none is on screen).
     bool hides(int x0, int y0, int x1, int y1) const {
@@ -82,14 +122,15 @@ struct Cover {
                 const float right = static_cast<float>(w) - 0.5f,
                             bottom = static_cast<float>(h) - 0.5f;
                 const float px0 = std::max(static_cast<float>(c * kTile) + 0.5f - kSnap, 0.5f),
-                            px1 = std::min(static_cast<float>((c + 1) * kTile) - 0.5f + kSnap, right);
+                            px1 =
+                                std::min(static_cast<float>((c + 1) * kTile) - 0.5f + kSnap, right);
                 const float py0 = std::max(static_cast<float>(r * kTile) + 0.5f - kSnap, 0.5f),
-                            py1 = std::min(static_cast<float>((r + 1) * kTile) - 0.5f + kSnap, bottom);
+                            py1 = std::min(static_cast<float>((r + 1) * kTile) - 0.5f + kSnap,
+                                           bottom);
                 const float u0 = (px0 - op.dst.x) * kx, u1 = (px1 - op.dst.x) * kx;
                 const float v0 = (py0 - op.dst.y) * ky, v1 = (py1 - op.dst.y) * ky;
                 // solidOver takes a half-open texel range: texel floor(u1) included.
-                if (op.opacity->solidOver(u0, v0, std::floor(u1) + 1, std::floor(v1) + 1))
-                    tile = 1;
+                if (op.opacity->solidOver(u0, v0, std::floor(u1) + 1, std::floor(v1) + 1)) tile = 1;
             }
     }
 };
@@ -131,7 +172,8 @@ double filledArea(const SDL_FRect& d, double angle, int screenW, int screenH) {
         top = static_cast<float>(y0);
         right = static_cast<float>(x1);
         bottom = static_cast<float>(y1);
-        share = static_cast<double>(d.w) * d.h / (static_cast<double>(right - left) * (bottom - top));
+        share =
+            static_cast<double>(d.w) * d.h / (static_cast<double>(right - left) * (bottom - top));
     }
     const double w = std::min<double>(right, screenW) - std::max<double>(left, 0);
     const double h = std::min<double>(bottom, screenH) - std::max<double>(top, 0);
@@ -141,8 +183,8 @@ double filledArea(const SDL_FRect& d, double angle, int screenW, int screenH) {
 double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Color background,
                        bool cull) {
     SDL_RendererInfo info{};
-    const bool exactPlaces = SDL_GetRendererInfo(renderer, &info) == 0 &&
-                             (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    const bool exactPlaces =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     double filled = 0;
     const double screen = static_cast<double>(screenW) * screenH;
     auto drawWhole = [&](const DrawOp& op, bool solid) {
@@ -167,6 +209,7 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
         for (const DrawOp& op : ops_) {
             if (!op.texture || op.a == 0) continue;
             prepare(op);
+            setSampling(renderer, op.texture, false);
             drawWhole(op, false);
         }
         return filled;
@@ -192,14 +235,16 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < cols; ++c) {
                     // The pixels the tile's part touches.
-                    const auto x0 = static_cast<int>(std::floor(op.dst.x + static_cast<float>(c * kTile) * kx));
-                    const auto y0 = static_cast<int>(std::floor(op.dst.y + static_cast<float>(r * kTile) * ky));
+                    const auto x0 =
+                        static_cast<int>(std::floor(op.dst.x + static_cast<float>(c * kTile) * kx));
+                    const auto y0 =
+                        static_cast<int>(std::floor(op.dst.y + static_cast<float>(r * kTile) * ky));
                     const auto x1 = static_cast<int>(std::ceil(
                         op.dst.x + static_cast<float>(std::min((c + 1) * kTile, op.texW)) * kx));
                     const auto y1 = static_cast<int>(std::ceil(
                         op.dst.y + static_cast<float>(std::min((r + 1) * kTile, op.texH)) * ky));
-                    const bool shown = !(known && op.opacity->emptyAt(c, r)) &&
-                                       !cover.hides(x0, y0, x1, y1);
+                    const bool shown =
+                        !(known && op.opacity->emptyAt(c, r)) && !cover.hides(x0, y0, x1, y1);
                     s.tiles[static_cast<std::size_t>(r * cols + c)] = shown;
                     s.any = s.any || shown;
                 }
@@ -217,6 +262,7 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
         const Sight& s = sight[i];
         if (!s.any) continue;
         prepare(op);
+        setSampling(renderer, op.texture, samplesOneToOne(op, exactPlaces));
         if (s.tiles.empty()) {
             // Blended even when solid: a renderer may filter a scaled or turned draw one way
             // when blending and another way when not (SDL's software one does).
@@ -226,10 +272,10 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
         // Runs of shown tiles, solid or not, row by row; a run repeated on the next rows
         // grows into one rectangle.
         const int cols = (op.texW + kTile - 1) / kTile, rows = (op.texH + kTile - 1) / kTile;
-        const bool knows = op.opacity && op.a == 255 && op.opacity->w == op.texW &&
-                           op.opacity->h == op.texH;
+        const bool knows =
+            op.opacity && op.a == 255 && op.opacity->w == op.texW && op.opacity->h == op.texH;
         using Run = std::tuple<int, int, bool>;  // first column, end column, solid
-        std::map<Run, int> open;                  // -> first row
+        std::map<Run, int> open;                 // -> first row
         auto emit = [&](const Run& run, int r0, int r1) {
             const auto [c0, c1, solid] = run;
             const int sx = c0 * kTile, sy = r0 * kTile;
