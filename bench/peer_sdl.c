@@ -38,7 +38,8 @@ static int drawTexture(SDL_Renderer* r, int w, int h, double seconds) {
     if (!s) return 1;
     for (int y = 0; y < h; ++y) {
         Uint32* row = (Uint32*)((Uint8*)s->pixels + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = 0xFF000000u | (Uint32)(x * 255 / w) << 8 | (Uint32)(y * 255 / h);
+        for (int x = 0; x < w; ++x)
+            row[x] = 0xFF000000u | (Uint32)(x * 255 / w) << 8 | (Uint32)(y * 255 / h);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
@@ -52,8 +53,10 @@ static int drawTexture(SDL_Renderer* r, int w, int h, double seconds) {
         SDL_RenderCopy(r, t, NULL, NULL);
         SDL_RenderPresent(r);
         const double left = frame + 1000.0 / 60.0 - nowMs();
-        if (left > 0) SDL_Delay((Uint32)left);
-        else frame = nowMs() - 1000.0 / 60.0;  /* late: no catching up */
+        if (left > 0)
+            SDL_Delay((Uint32)left);
+        else
+            frame = nowMs() - 1000.0 / 60.0; /* late: no catching up */
     }
     SDL_DestroyTexture(t);
     return 0;

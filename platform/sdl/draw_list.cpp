@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kTile = Opacity::kTile;
 
+// The index of tile (col, row) of a grid `cols` wide.
+std::size_t tileAt(int col, int row, int cols) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) +
+           static_cast<std::size_t>(col);
+}
+
 // Exactly: a renderer may snap a position near a whole pixel either way (SDL's software one
 // truncates), and the parts of a draw must land where the whole would.
 bool whole(float v) {
@@ -94,7 +100,7 @@ struct Cover {
         if (x0 >= x1 || y0 >= y1) return true;
         for (int r = y0 / kTile; r <= (y1 - 1) / kTile; ++r)
             for (int c = x0 / kTile; c <= (x1 - 1) / kTile; ++c)
-                if (!tiles[static_cast<std::size_t>(r * cols + c)]) return false;
+                if (!tiles[tileAt(c, r, cols)]) return false;
         return true;
     }
     bool full() const {
@@ -112,7 +118,7 @@ struct Cover {
         const int r1 = std::min(rows - 1, static_cast<int>(std::ceil(op.dst.y + op.dst.h)) / kTile);
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
-                auto& tile = tiles[static_cast<std::size_t>(r * cols + c)];
+                auto& tile = tiles[tileAt(c, r, cols)];
                 if (tile) continue;
                 // The texels under the tile's pixel centres, and two pixels more all round,
                 // for a renderer that snaps the draw's place and size to whole pixels (SDL's
@@ -245,7 +251,7 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
                         op.dst.y + static_cast<float>(std::min((r + 1) * kTile, op.texH)) * ky));
                     const bool shown =
                         !(known && op.opacity->emptyAt(c, r)) && !cover.hides(x0, y0, x1, y1);
-                    s.tiles[static_cast<std::size_t>(r * cols + c)] = shown;
+                    s.tiles[tileAt(c, r, cols)] = shown;
                     s.any = s.any || shown;
                 }
         } else {
@@ -293,13 +299,13 @@ double DrawList::issue(SDL_Renderer* renderer, int screenW, int screenH, SDL_Col
         for (int r = 0; r <= rows; ++r) {
             std::vector<Run> runs;
             for (int c = 0; r < rows && c < cols;) {
-                if (!s.tiles[static_cast<std::size_t>(r * cols + c)]) {
+                if (!s.tiles[tileAt(c, r, cols)]) {
                     ++c;
                     continue;
                 }
                 const bool solid = knows && op.opacity->at(c, r);
                 int end = c + 1;
-                while (end < cols && s.tiles[static_cast<std::size_t>(r * cols + end)] &&
+                while (end < cols && s.tiles[tileAt(end, r, cols)] &&
                        (knows && op.opacity->at(end, r)) == solid)
                     ++end;
                 runs.emplace_back(c, end, solid);

@@ -51,7 +51,8 @@ class Converter {
         const std::vector<char> silence(frameBytes_ * 4096, 0);
         SDL_AudioStreamPut(stream_, silence.data(), static_cast<int>(silence.size()));
         SDL_AudioStreamFlush(stream_);
-        endsAt_ = static_cast<std::size_t>(static_cast<double>(framesIn_) * kMixRate / rate_ + 0.5);
+        endsAt_ = static_cast<std::size_t>(
+            std::llround(static_cast<double>(framesIn_) * kMixRate / rate_));
         flushed_ = true;
     }
     std::size_t available() const {
