@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,10 +19,11 @@ constexpr std::size_t kFrames = 1024;
 // A second of a loud tone, so that four of them keep the limiter at work.
 std::shared_ptr<const Sound> tone(float hz) {
     auto s = std::make_shared<Sound>();
-    s->samples.resize(static_cast<std::size_t>(kMixRate) * kMixChannels);
+    s->channels = 1;  // as the game's sounds are
+    s->samples.resize(static_cast<std::size_t>(kMixRate));
     for (std::size_t f = 0; f < s->frames(); ++f)
-        s->samples[f * 2] = s->samples[f * 2 + 1] =
-            0.7f * std::sin(6.2831853f * hz * static_cast<float>(f) / kMixRate);
+        s->samples[f] =
+            toSample16(0.7f * std::sin(6.2831853f * hz * static_cast<float>(f) / kMixRate));
     return s;
 }
 
@@ -39,9 +41,10 @@ void BM_LimiterAlone(benchmark::State& state) {
     PeakLimiter limiter;
     std::vector<float> block(kFrames * kMixChannels);
     const auto loud = tone(440);
+    std::vector<float> twice(block.size());  // over the ceiling: the limiter at work
+    for (std::size_t i = 0; i < twice.size(); ++i) twice[i] = 2 * loud->at(i / kMixChannels, 0);
     for (auto _ : state) {
-        std::copy_n(loud->samples.begin(), block.size(), block.begin());
-        for (float& s : block) s *= 2;  // over the ceiling: the limiter at work
+        std::copy_n(twice.begin(), block.size(), block.begin());
         limiter.process(block.data(), kFrames);
         benchmark::DoNotOptimize(block.data());
     }
@@ -69,8 +72,9 @@ void BM_AddFourSoundsBare(benchmark::State& state) {
     for (auto _ : state) {
         std::fill(out.begin(), out.end(), 0.0f);
         for (std::size_t i = 1; i <= 4; ++i) {
-            const float* from = mix.voices[i].sound->samples.data() + at * kMixChannels;
-            for (std::size_t k = 0; k < out.size(); ++k) out[k] += from[k];
+            const std::int16_t* from = mix.voices[i].sound->samples.data() + at;
+            for (std::size_t k = 0; k < out.size(); ++k)
+                out[k] += static_cast<float>(from[k / kMixChannels]) * Sound::kScale;
         }
         at = (at + kFrames) % (frames - kFrames);
         benchmark::DoNotOptimize(out.data());

@@ -4,7 +4,7 @@
 # private Xvfb display with Mesa's software GL, so any machine gives comparable figures.
 #
 #   bash bench/startup.sh [--runs 5] [--demo-seconds 300] [--demo-runs N] [--no-build]
-#                         [--no-counts] [--baseline BUILD_DIR] [--game BUILD_DIR]
+#                         [--no-counts] [--no-720] [--baseline BUILD_DIR] [--game BUILD_DIR]
 #
 # --baseline takes the build folder of another version (its app/truck-workshop), measured in
 # the same rounds, interleaved, for a before/after table; --game measures another build folder
@@ -24,15 +24,21 @@
 #   first full-resolution frame  the first frame that draws no stand-in (every picture from a
 #                             raster of its own size), at 720p and 1080p, and at 1080p over the
 #                             bare window's first present, same rounds
+#   a round against the floor the demo beside an SDL2 program drawing one full-screen texture
+#                             at 60 frames a second for as long, resized the same way
+#                             (bench/peer_sdl.c --texture), in the same rounds, at 1920x1080
+#                             and (unless --no-720) 1280x720: peak RSS over the round and CPU
+#                             seconds (user + system) per minute of it, and their ratios
 #   draw counts               headless, a full round of the chain (and the stage outside it) at
 #                             16:9, 20:9 and 4:3: pixels drawn per frame and art held, in
 #                             screens, per scene; counted, so the same on every machine
 #
-# About 20 minutes with the defaults (five demo runs of 230 s); a quick round, --runs 1
-# --demo-seconds 10 --demo-runs 1, is timed in README's table of the tools, with and without
-# --no-counts (the draw counts replay the whole chain headless at three sizes). Its display and
-# GL come from bash tools/setup-debian.sh --bench. TW_JOBS: jobs at once for the build
-# (default: the CPUs this process may use).
+# About 80 minutes with the defaults (five demo rounds of 230 s, each ours and the floor at two
+# sizes; twice that with --baseline); a quick round, --runs 1 --demo-seconds 10 --demo-runs 1,
+# is timed in README's table of the tools, with and without --no-counts (the draw counts replay
+# the whole chain headless at three sizes). Its display and GL come from bash
+# tools/setup-debian.sh --bench. TW_JOBS: jobs at once for the build (default: the CPUs this
+# process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/common.sh
@@ -44,6 +50,7 @@ demo_seconds=230  # a full round of the chain, back to the loading scene
 demo_runs=""
 build=1
 counts=1
+at720=1
 baseline=""
 ours=build/release
 while [ $# -gt 0 ]; do
@@ -53,6 +60,7 @@ while [ $# -gt 0 ]; do
     --demo-runs) demo_runs="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
     --no-counts) counts=0; shift ;;
+    --no-720) at720=0; shift ;;
     --baseline) baseline="$2"; shift 2 ;;
     --game) ours="$2"; build=0; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -144,23 +152,32 @@ for round in $(seq "$runs"); do
   fi
 done
 
-demo_run() {  # name, game
-  local name="$1" exe="$2"
-  "$exe" --autoplay --stats --quit-after "$demo_seconds" --size 1920x1080 \
-    2>"$work/demo" >/dev/null &
+# CPU seconds (user + system) per minute of the command that wrote `time -f "%M %U %S %e"` to $1.
+per_minute() { awk 'NR == 1 && $4 > 0 {printf "%.1f", ($2 + $3) / $4 * 60}' "$1"; }
+
+demo_run() {  # name, game (or "peer": the one-texture program), size (1920x1080)
+  local name="$1" exe="$2" size="${3:-1920x1080}"
+  local w="${size%x*}" h="${size#*x}"
+  local command=("$exe" --autoplay --stats --quit-after "$demo_seconds" --size "$size")
+  local title="Truck Workshop"
+  if [ "$exe" = peer ]; then command=("$peer" --texture "$size" "$demo_seconds"); title=peer; fi
+  /usr/bin/time -f "%M %U %S %e" -o "$work/time" "${command[@]}" 2>"$work/demo" >/dev/null &
   local pid=$!
   local third
   third=$(awk -v s="$demo_seconds" 'BEGIN {print s / 3}')
   local id=""
   for _ in $(seq 100); do
-    id=$(xdotool search --name "Truck Workshop" 2>/dev/null | head -1) && [ -n "$id" ] && break
+    id=$(xdotool search --name "$title" 2>/dev/null | head -1) && [ -n "$id" ] && break
     sleep 0.1
   done
   sleep "$third"
-  [ -n "$id" ] && xdotool windowsize "$id" 1600 900 2>/dev/null || true
+  [ -n "$id" ] && xdotool windowsize "$id" $((w * 5 / 6)) $((h * 5 / 6)) 2>/dev/null || true
   sleep "$third"
-  [ -n "$id" ] && xdotool windowsize "$id" 1920 1080 2>/dev/null || true
+  [ -n "$id" ] && xdotool windowsize "$id" "$w" "$h" 2>/dev/null || true
   wait "$pid"
+  record "$name".round "$(peak "$work/time")"
+  record "$name".cpu "$(per_minute "$work/time")"
+  if [ "$exe" = peer ] || [ "$size" != 1920x1080 ]; then return; fi
   record "$name".rss "$(grep -m1 '^memory:' "$work/demo" | sed -E 's/^memory: *//; s/ .*//')"
   record "$name".peak "$(grep -m1 '^memory:' "$work/demo" | sed -E 's/.*peak *//; s/ .*//')"
   record "$name".drawn "$(grep -m1 '^drawn per frame:' "$work/demo" | sed -E 's/.*most *//; s/ .*//')"
@@ -177,6 +194,12 @@ for round in $(seq "$demo_runs"); do
   echo "demo $round of $demo_runs ($demo_seconds s)" >&2
   demo_run demo "$game"
   if [ -n "$baseline" ]; then demo_run base.demo "$baseline/app/truck-workshop"; fi
+  demo_run peer.demo peer
+  if [ "$at720" = 1 ]; then
+    demo_run demo.720 "$game" 1280x720
+    if [ -n "$baseline" ]; then demo_run base.demo.720 "$baseline/app/truck-workshop" 1280x720; fi
+    demo_run peer.demo.720 peer 1280x720
+  fi
 done
 
 # The ratio of the medians of two rows.
@@ -216,6 +239,24 @@ ${baseline:+Before: $baseline (headless: its truck-workshop --headless)}
 | 1080p demo frames: median / 99th percentile / longest | $(both "$(median demo.median) / $(median demo.p99) / $(median demo.longest) ms" "$(median base.demo.median) / $(median base.demo.p99) / $(median base.demo.longest)") | - |
 | longest frame, 1080p demo (the first scene frame; a scene change) | $(both "$(median demo.first) ms; $(median demo.change) ms" "$(median base.demo.first); $(median base.demo.change)") | - |
 EOF
+
+# A round of the demo against the floor: an SDL2 program drawing one full-screen texture.
+floor_row() {  # label, our row, the floor's row, unit
+  local label="$1" row="$2" floor="$3" unit="$4"
+  echo "| $label | $(both "$(median "$row") $unit" "$(median "base.$row")") |" \
+    "$(median "$floor") $unit | $(both "$(ratio "$row" "$floor")" "$(ratio "base.$row" "$floor")") |"
+}
+if [ "$demo_runs" -gt 0 ]; then
+  echo
+  echo "| A round of $demo_seconds s of demo | Ours | one full-screen texture | Ratio |"
+  echo "|---|---|---|---|"
+  if [ "$at720" = 1 ]; then floor_row "peak RSS at 1280x720" demo.720.round peer.demo.720.round MiB; fi
+  floor_row "peak RSS at 1920x1080" demo.round peer.demo.round MiB
+  if [ "$at720" = 1 ]; then
+    floor_row "CPU seconds per minute at 1280x720" demo.720.cpu peer.demo.720.cpu s
+  fi
+  floor_row "CPU seconds per minute at 1920x1080" demo.cpu peer.demo.cpu s
+fi
 
 # What is drawn and held, counted headless at three screen shapes: one full round of the chain
 # from the menu, and the stage outside it.

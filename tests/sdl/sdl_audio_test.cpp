@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -22,27 +23,35 @@
 namespace tw::test {
 namespace {
 
-// One second of a quiet square wave as a 16-bit mono WAV file.
-std::filesystem::path writeBeep(const TempDir& folder) {
-    const std::filesystem::path& dir = folder.path();
-    std::ofstream out(dir / "beep.wav", std::ios::binary);
+// A 16-bit WAV file of these interleaved samples.
+void writeWav(const std::filesystem::path& file, std::uint32_t rate, std::uint16_t channels,
+              const std::vector<std::int16_t>& samples) {
+    std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const std::uint32_t rate = 22050, samples = rate;
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
     out.write("RIFF", 4);
-    u32(36 + samples * 2);
+    u32(36 + bytes);
     out.write("WAVEfmt ", 8);
     u32(16);
     u16(1);
-    u16(1);
+    u16(channels);
     u32(rate);
-    u32(rate * 2);
-    u16(2);
+    u32(rate * 2 * channels);
+    u16(static_cast<std::uint16_t>(2 * channels));
     u16(16);
     out.write("data", 4);
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>((i / 50) % 2 ? 2000 : -2000));
+    u32(bytes);
+    for (std::int16_t v : samples) u16(static_cast<std::uint16_t>(v));
+}
+
+// One second of a quiet square wave as a 16-bit mono WAV file at 22050 Hz.
+std::filesystem::path writeBeep(const TempDir& folder) {
+    const std::filesystem::path& dir = folder.path();
+    std::vector<std::int16_t> samples(22050);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i / 50) % 2 ? 2000 : -2000);
+    writeWav(dir / "beep.wav", 22050, 1, samples);
     return dir;
 }
 
@@ -171,18 +180,43 @@ TEST_F(Audio, ASoundPlayedOnceEndsByItself) {
     EXPECT_FALSE(audio->playing(channel));
 }
 
-TEST(SoundDecoder, DecodesOggAndWavToStereoAtTheMixingRate) {
+TEST(SoundDecoder, DecodesOggAndWavAtTheMixingRateKeepingTheirChannelsIn16Bits) {
     SDL_Init(SDL_INIT_AUDIO);
     TempDir dir{"decode"};
     writeBeep(dir);
+    // Stereo at the mixing rate, full scale both ways: nothing to convert, so every sample
+    // must come back as it was written, and play as its value / 32768.
+    const std::vector<std::int16_t> written = {0, -1, 1, 32767, -32768, 12345, -20000, 7};
+    writeWav(dir.path() / "stereo.wav", sdl::kMixRate, 2, written);
     const auto data = openFolder(std::filesystem::path(TW_GAME_DATA) / "assets/sounds");
     const sdl::Sound ogg = sdl::decodeSound(data->read("drop.ogg"));
     const sdl::Sound wav = sdl::decodeSound(openFolder(dir.path())->read("beep.wav"));
+    const sdl::Sound stereo = sdl::decodeSound(openFolder(dir.path())->read("stereo.wav"));
     SDL_Quit();
-    // One second of 22050 Hz mono becomes one second at the mixing rate, two channels.
+    // One second of 22050 Hz mono becomes one second at the mixing rate, still mono: two bytes
+    // a frame, where float stereo took eight.
     EXPECT_NEAR(static_cast<double>(wav.frames()), sdl::kMixRate, sdl::kMixRate * 0.01);
-    EXPECT_EQ(wav.samples.size(), wav.frames() * 2);
+    EXPECT_EQ(wav.channels, 1);
+    EXPECT_EQ(wav.bytes(), wav.frames() * 2);
+    EXPECT_EQ(wav.at(10, 0), wav.at(10, 1));  // one channel, played on both
     EXPECT_GT(ogg.frames(), 0u);
+    EXPECT_EQ(ogg.channels, 1);  // the game's sounds are mono
+    ASSERT_EQ(stereo.channels, 2);
+    EXPECT_EQ(stereo.samples, written);
+    EXPECT_EQ(stereo.at(1, 1), 32767.0f / 32768);
+    EXPECT_EQ(stereo.at(2, 0), -1.0f);
+}
+
+TEST(SoundDecoder, AFloatSampleBecomesTheNearest16BitStepHeldAtFullScale) {
+    const struct {
+        float in;
+        std::int16_t out;
+    } cases[] = {
+        {0.0f, 0},         {0.5f, 16384},     {-0.5f, -16384},    {1.0f / 32768, 1},
+        {0.4f / 32768, 0}, {0.6f / 32768, 1}, {-1.0f, -32768},    {1.0f, 32767},
+        {3.0f, 32767},     {-3.0f, -32768},   {std::nanf(""), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sdl::toSample16(c.in), c.out) << c.in;
 }
 
 // The window opens the device after its first frame: what the scene set playing before then

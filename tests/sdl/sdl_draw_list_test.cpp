@@ -158,6 +158,73 @@ TEST_F(Layers, AStackAtAFractionalPlaceDrawsOnlyTheEdgesOfThoseBelowTheTop) {
     EXPECT_LE(filled, kW * kH + 64 * 64 + 7 * (64 * 64 - 4 * 16 * 16));
 }
 
+// A draw whose texels land one to one on whole pixels is sampled nearest: what linear sampling
+// gives there is each texel itself. The rest stay linear.
+TEST(DrawList, OnlyADrawOfOneTexelAPixelIsSampledNearest) {
+    const struct {
+        const char* what;
+        SDL_FRect dst;
+        double angle;
+        bool gl;  // a renderer that places draws exactly, else SDL's software one
+        bool nearest;
+    } cases[] = {
+        {"at its size on whole pixels", {12, -7, 64, 32}, 0, true, true},
+        {"a rounding's slip off its size and place",
+         {12.0004f, 7, 64.0009f, 31.9995f},
+         0,
+         true,
+         true},
+        {"a hundredth of a pixel bigger", {12, 7, 64.01f, 32}, 0, true, false},
+        {"between two pixels", {12.5f, 7, 64, 32}, 0, true, false},
+        {"a stand-in, scaled up", {12, 7, 128, 64}, 0, true, false},
+        {"turned", {12, 7, 64, 32}, 30, true, false},
+        {"turned a full half", {12, 7, 64, 32}, 180, true, false},
+        // The software renderer copies a draw of the texture's size unscaled wherever it lands,
+        // and truncates a size: a slip under it scales.
+        {"software: between two pixels", {12.5f, 7.25f, 64, 32}, 0, false, true},
+        {"software: a slip under its size", {12, 7, 63.9995f, 32}, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        sdl::DrawOp op;
+        op.texW = 64;
+        op.texH = 32;
+        op.dst = c.dst;
+        op.angle = c.angle;
+        EXPECT_EQ(sdl::samplesOneToOne(op, c.gl), c.nearest) << c.what;
+    }
+}
+
+TEST_F(Layers, OneToOneDrawsAreSampledNearestAndThePictureStaysTheLayeredOne) {
+    add(picture(kW, kH, 0xFF204060u));                    // 0: a background at its size
+    add(picture(48, 32, 0xFF00FF00u, {8, 8, 16, 8}));     // 1: a sign between two pixels
+    add(picture(24, 16, 0xC0FF8000u, {0, 0, 4, 16}, 9));  // 2: scaled up: a stand-in
+    add(picture(40, 40, 0x80FF00FFu));                    // 3: turned
+    draw(0, {0, 0, kW, kH});
+    draw(1, {20.5f, 10.25f, 48, 32});
+    draw(2, {90, 30, 48, 32});
+    draw(3, {60, 40, 40, 40}, 20);
+    issue();
+    EXPECT_EQ(differing(culled.surface, plain.surface, 0), 0);
+    const SDL_ScaleMode want[] = {SDL_ScaleModeNearest, SDL_ScaleModeNearest, SDL_ScaleModeLinear,
+                                  SDL_ScaleModeLinear};
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        SDL_ScaleMode mode{};
+        ASSERT_EQ(SDL_GetTextureScaleMode(layers[i].culled, &mode), 0);
+        EXPECT_EQ(mode, want[i]) << "layer " << i;
+        ASSERT_EQ(SDL_GetTextureScaleMode(layers[i].plain, &mode), 0);
+        EXPECT_EQ(mode, SDL_ScaleModeLinear) << "the layered reference, layer " << i;
+    }
+    // Drawn scaled on the next frame, the background is sampled linearly again.
+    culledList.clear();
+    plainList.clear();
+    draw(0, {-8, -4, kW + 16, kH + 8});
+    issue();
+    EXPECT_EQ(differing(culled.surface, plain.surface, 0), 0);
+    SDL_ScaleMode mode{};
+    SDL_GetTextureScaleMode(layers[0].culled, &mode);
+    EXPECT_EQ(mode, SDL_ScaleModeLinear);
+}
+
 // The game's scenes, played by the built-in player, drawn both ways side by side.
 class GameFrames : public OffscreenSdl {
   protected:

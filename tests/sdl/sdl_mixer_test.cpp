@@ -1,5 +1,6 @@
 // The mixer's output with the game's own sounds: the loudest moments of a round stay under full
-// scale, and a sound that plays alone comes out sample for sample as it was made.
+// scale, and a sound that plays alone comes out sample for sample as it was decoded (its 16-bit
+// samples, each value / 32768).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,13 +64,23 @@ float peakOf(const std::vector<float>& samples) {
     return peak;
 }
 
+float peakOf(const sdl::Sound& sound) {
+    float peak = 0;
+    for (std::size_t f = 0; f < sound.frames(); ++f)
+        for (int c = 0; c < kMixChannels; ++c) peak = std::max(peak, std::abs(sound.at(f, c)));
+    return peak;
+}
+
 // Where the output differs from `sound` times `volume`, played from the first frame: -1 when
-// nowhere (the output runs kLatencyFrames behind).
+// nowhere (the output runs kLatencyFrames behind; a mono sound plays on both channels).
 long firstDifference(const std::vector<float>& out, const sdl::Sound& sound, float volume) {
-    const std::size_t lag = PeakLimiter::kLatencyFrames * kMixChannels;
+    const std::size_t lag = PeakLimiter::kLatencyFrames;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const float want =
-            i >= lag && i - lag < sound.samples.size() ? sound.samples[i - lag] * volume : 0.0f;
+        const std::size_t frame = i / kMixChannels;
+        const int channel = static_cast<int>(i % kMixChannels);
+        const float want = frame >= lag && frame - lag < sound.frames()
+                               ? sound.at(frame - lag, channel) * volume
+                               : 0.0f;
         if (out[i] != want) return static_cast<long>(i);
     }
     return -1;
@@ -109,7 +120,7 @@ TEST(Mixer, ASoundAloneComesOutAsItWasMadeAlsoAfterALoudMoment) {
     for (const auto& [clip, sound] : gameSounds()) {
         SCOPED_TRACE(clip);
         // Each sound peaks under the ceiling, so alone it is never turned down.
-        EXPECT_LT(peakOf(sound->samples), PeakLimiter::kCeiling);
+        EXPECT_LT(peakOf(*sound), PeakLimiter::kCeiling);
         sdl::Mix mix;
         const float volume = clip == "music_loop.ogg" ? 0.45f : 1.0f;
         start(mix, 5, clip, volume);

@@ -3,7 +3,8 @@
 // once: a draw, or the part of it, that solid parts of later draws hide entirely is skipped,
 // solid parts are drawn without blending, and the clear is skipped when solid draws cover the
 // screen. The picture is the same as drawing everything in order (a solid texel with full
-// alpha replaces what is under it whatever that was). Counts the pixels it fills.
+// alpha replaces what is under it whatever that was). A draw whose texels land one to one on
+// whole pixels is sampled nearest, the rest linearly. Counts the pixels it fills.
 #include <SDL.h>
 
 #include <cstdint>
@@ -38,6 +39,11 @@ class DrawList {
   private:
     std::vector<DrawOp> ops_;
 };
+
+// Whether the draw puts its texels one to one on whole pixels (its raster is its size, unturned),
+// so that nearest sampling draws what linear does: within 1/1024 px of it on a renderer that
+// places draws exactly (`exactPlaces`, GL), at exactly the texture's size on SDL's software one.
+bool samplesOneToOne(const DrawOp& op, bool exactPlaces);
 
 // The screen area a draw of `dst` turned by `angle` fills, clipped to the screen (for a turned
 // one, its bounding box's clipped share of its area).

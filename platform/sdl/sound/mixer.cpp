@@ -1,6 +1,7 @@
 #include "platform/sdl/sound/mixer.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -39,15 +40,28 @@ void addVoice(Voice& v, float* out, std::size_t frames, float gain, std::string&
         for (std::size_t i = 0; i < done * kMixChannels; ++i) out[i] += scratch[i] * gain;
         return;
     }
-    const std::vector<float>& s = v.sound->samples;
+    const Sound& s = *v.sound;
+    // Each 16-bit sample counts value / 32768 (Sound::at), times the gain: the same float
+    // products as s.at(f, c) * gain, scaling by a power of two being exact.
+    const float scaled = gain * Sound::kScale;
     while (done < frames) {
-        const std::size_t n = std::min(frames - done, v.sound->frames() - v.at);
-        const float* from = s.data() + v.at * kMixChannels;
+        const std::size_t n = std::min(frames - done, s.frames() - v.at);
         float* to = out + done * kMixChannels;
-        for (std::size_t i = 0; i < n * kMixChannels; ++i) to[i] += from[i] * gain;
+        if (s.channels == 1) {
+            const std::int16_t* from = s.samples.data() + v.at;
+            for (std::size_t f = 0; f < n; ++f) {
+                const float x = static_cast<float>(from[f]) * scaled;
+                to[f * kMixChannels] += x;
+                to[f * kMixChannels + 1] += x;
+            }
+        } else {
+            const std::int16_t* from = s.samples.data() + v.at * kMixChannels;
+            for (std::size_t i = 0; i < n * kMixChannels; ++i)
+                to[i] += static_cast<float>(from[i]) * scaled;
+        }
         done += n;
         v.at += n;
-        if (v.at < v.sound->frames()) continue;
+        if (v.at < s.frames()) continue;
         v.at = 0;
         if (!v.loop) {
             v.active = false;

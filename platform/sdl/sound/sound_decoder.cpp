@@ -20,15 +20,21 @@ bool isOgg(const std::string& bytes) {
     return bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
 }
 
-// Converts what a decoder gives to the mixer's format: any rate and channel count, any sample
-// type SDL knows.
+// The channels a short sound is kept with: its own, mono or stereo; more are mixed down to two.
+int keptChannels(int channels) {
+    return std::min(channels, kMixChannels);
+}
+
+// Converts what a decoder gives to float at the mixer's rate, with `out` channels: any rate and
+// channel count, any sample type SDL knows.
 class Converter {
   public:
-    Converter(SDL_AudioFormat format, int channels, int rate)
+    Converter(SDL_AudioFormat format, int channels, int rate, int out = kMixChannels)
         : frameBytes_(static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels)),
+          outBytes_(sizeof(float) * static_cast<std::size_t>(out)),
           rate_(rate) {
         stream_ = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
-                                     kMixChannels, kMixRate);
+                                     static_cast<Uint8>(out), kMixRate);
         if (!stream_) throw std::runtime_error(std::string("cannot convert it: ") + SDL_GetError());
     }
     ~Converter() { SDL_FreeAudioStream(stream_); }
@@ -50,17 +56,15 @@ class Converter {
         flushed_ = true;
     }
     std::size_t available() const {
-        const std::size_t held = static_cast<std::size_t>(SDL_AudioStreamAvailable(stream_)) /
-                                 (sizeof(float) * kMixChannels);
+        const std::size_t held =
+            static_cast<std::size_t>(SDL_AudioStreamAvailable(stream_)) / outBytes_;
         return flushed_ ? std::min(held, endsAt_ - framesOut_) : held;
     }
     std::size_t get(float* out, std::size_t frames) {
         if (flushed_) frames = std::min(frames, endsAt_ - framesOut_);
         if (frames == 0) return 0;
-        const int got = SDL_AudioStreamGet(stream_, out,
-                                           static_cast<int>(frames * sizeof(float) * kMixChannels));
-        const std::size_t n =
-            got > 0 ? static_cast<std::size_t>(got) / (sizeof(float) * kMixChannels) : 0;
+        const int got = SDL_AudioStreamGet(stream_, out, static_cast<int>(frames * outBytes_));
+        const std::size_t n = got > 0 ? static_cast<std::size_t>(got) / outBytes_ : 0;
         framesOut_ += n;
         return n;
     }
@@ -72,7 +76,7 @@ class Converter {
 
   private:
     SDL_AudioStream* stream_ = nullptr;
-    std::size_t frameBytes_;
+    std::size_t frameBytes_, outBytes_;
     int rate_;
     std::size_t framesIn_ = 0, framesOut_ = 0, endsAt_ = 0;
     bool flushed_ = false;
@@ -123,9 +127,21 @@ const char* vorbisError(long code) {
     }
 }
 
+// Appends float samples to a sound, as its 16 bits; throws past the longest sound.
+void append(Sound& s, const float* samples, std::size_t frames) {
+    const std::size_t n = frames * static_cast<std::size_t>(s.channels);
+    s.samples.reserve(s.samples.size() + n);
+    for (std::size_t i = 0; i < n; ++i) s.samples.push_back(toSample16(samples[i]));
+    if (s.frames() > kLongestFrames)
+        throw std::runtime_error("cannot be decoded: longer than ten minutes");
+}
+
+// A Vorbis file decoded as it plays, as float at the mixer's rate: stereo for the music, or
+// with the sound's own channels when it is decoded whole (`own`).
 class VorbisStream final : public SoundStream {
   public:
-    explicit VorbisStream(std::shared_ptr<const std::string> bytes) : memory_{std::move(bytes)} {
+    explicit VorbisStream(std::shared_ptr<const std::string> bytes, bool own = false)
+        : memory_{std::move(bytes)} {
         const ov_callbacks calls{readMemory, seekMemory, nullptr, tellMemory};
         if (const int e = ov_open_callbacks(&memory_, &file_, nullptr, 0, calls); e != 0)
             throw std::runtime_error(std::string("cannot be decoded: ") + vorbisError(e));
@@ -136,9 +152,10 @@ class VorbisStream final : public SoundStream {
             throw std::runtime_error("cannot be decoded: an unplayable channel count or rate");
         }
         channels_ = info->channels;
+        out_ = own ? keptChannels(channels_) : kMixChannels;
         try {
-            converter_ =
-                std::make_unique<Converter>(AUDIO_F32SYS, channels_, static_cast<int>(info->rate));
+            converter_ = std::make_unique<Converter>(AUDIO_F32SYS, channels_,
+                                                     static_cast<int>(info->rate), out_);
         } catch (...) {
             ov_clear(&file_);
             throw;
@@ -151,7 +168,7 @@ class VorbisStream final : public SoundStream {
     std::size_t read(float* out, std::size_t frames) override {
         std::size_t done = 0;
         while (done < frames) {
-            done += converter_->get(out + done * kMixChannels, frames - done);
+            done += converter_->get(out + done * static_cast<std::size_t>(out_), frames - done);
             if (done == frames || ended_) {
                 if (ended_ && converter_->available() == 0) break;
                 continue;
@@ -170,14 +187,12 @@ class VorbisStream final : public SoundStream {
     // Whole: every frame, checked against the longest sound.
     Sound decodeAll() {
         Sound s;
-        std::vector<float> chunk(4096 * kMixChannels);
+        s.channels = out_;
+        std::vector<float> chunk(4096 * static_cast<std::size_t>(out_));
         for (;;) {
             const std::size_t got = read(chunk.data(), 4096);
-            s.samples.insert(s.samples.end(), chunk.begin(),
-                             chunk.begin() + static_cast<long>(got * kMixChannels));
+            append(s, chunk.data(), got);
             if (got < 4096) break;
-            if (s.frames() > kLongestFrames)
-                throw std::runtime_error("cannot be decoded: longer than ten minutes");
         }
         if (s.samples.empty()) throw std::runtime_error("cannot be decoded: it holds no sound");
         return s;
@@ -209,6 +224,7 @@ class VorbisStream final : public SoundStream {
     Memory memory_;
     OggVorbis_File file_{};
     int channels_ = 2;
+    int out_ = kMixChannels;  // the channels it gives
     std::unique_ptr<Converter> converter_;
     std::vector<float> interleaved_;
     bool ended_ = false;
@@ -222,23 +238,21 @@ Sound decodeWav(const std::string& bytes) {
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
         throw std::runtime_error(std::string("cannot be decoded: ") + SDL_GetError());
     Sound s;
+    s.channels = keptChannels(spec.channels);
     try {
-        Converter converter(spec.format, spec.channels, spec.freq);
+        Converter converter(spec.format, spec.channels, spec.freq, s.channels);
         converter.put(data, length);
         converter.flush();
         // The resampler hands out what it holds in parts: take until it has none left.
-        std::vector<float> part(4096 * kMixChannels);
+        std::vector<float> part(4096 * static_cast<std::size_t>(s.channels));
         while (const std::size_t got = converter.get(part.data(), 4096))
-            s.samples.insert(s.samples.end(), part.begin(),
-                             part.begin() + static_cast<long>(got * kMixChannels));
+            append(s, part.data(), got);
     } catch (...) {
         SDL_FreeWAV(data);
         throw;
     }
     SDL_FreeWAV(data);
     if (s.samples.empty()) throw std::runtime_error("cannot be decoded: it holds no sound");
-    if (s.frames() > kLongestFrames)
-        throw std::runtime_error("cannot be decoded: longer than ten minutes");
     return s;
 }
 
@@ -248,8 +262,9 @@ class WholeStream final : public SoundStream {
     explicit WholeStream(Sound s) : sound_(std::move(s)) {}
     std::size_t read(float* out, std::size_t frames) override {
         const std::size_t n = std::min(frames, sound_.frames() - at_);
-        std::copy_n(sound_.samples.begin() + static_cast<long>(at_ * kMixChannels),
-                    n * kMixChannels, out);
+        for (std::size_t f = 0; f < n; ++f)
+            for (int c = 0; c < kMixChannels; ++c)
+                out[f * kMixChannels + static_cast<std::size_t>(c)] = sound_.at(at_ + f, c);
         at_ += n;
         return n;
     }
@@ -262,10 +277,18 @@ class WholeStream final : public SoundStream {
 
 }  // namespace
 
+std::int16_t toSample16(float sample) {
+    const float scaled = std::nearbyint(sample * 32768.0f);
+    if (std::isnan(scaled)) return 0;
+    if (scaled < -32768.0f) return -32768;
+    if (scaled > 32767.0f) return 32767;
+    return static_cast<std::int16_t>(scaled);
+}
+
 Sound decodeSound(const std::string& bytes) {
     if (bytes.empty()) throw std::runtime_error("cannot be decoded: the file is empty");
     if (!isOgg(bytes)) return decodeWav(bytes);
-    VorbisStream stream(std::make_shared<const std::string>(bytes));
+    VorbisStream stream(std::make_shared<const std::string>(bytes), /*own=*/true);
     return stream.decodeAll();
 }
 

@@ -351,6 +351,9 @@ class WindowGame {
     // (the warm-up made the whole scene, or its quarter-size stand-ins, if they fitted); the
     // others are made first thing in the background.
     void sceneLoaded(const SceneData& data) {
+        // The scene left behind lets its art go first: made beside it, the new scene's
+        // pictures put a peak of both on top of the held art (+6.3 MiB at the menu's end).
+        art_.sceneChanged(engine_);
         RasterCache& rasters = renderer_.rasters();
         PictureList now, soon, undecided;  // undecided ones: see SceneRenderer
         for (const auto& picture : picturesToRasterize(data, engine_.camera(), rasters, &undecided))
