@@ -32,21 +32,28 @@ const char* const kFont = "assets/fonts/DejaVuSans-Bold.ttf";
            << box.x << ", " << box.y << ", " << box.w << " x " << box.h << ")";
 }
 
-class TextFit : public OffscreenSdl {
-  protected:
-    TextFit() {
-        target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(target);
-        text = std::make_unique<sdl::TextCache>(renderer, openFolder(TW_GAME_DATA), kFont);
-    }
-    ~TextFit() override {
-        text.reset();
+// The game's font on a small software renderer: texts measured as the renderer sets them.
+struct SoftwareText {
+    SoftwareText()
+        : target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(SDL_CreateSoftwareRenderer(target)),
+          cache(std::make_unique<sdl::TextCache>(renderer, openFolder(TW_GAME_DATA), kFont)) {}
+    ~SoftwareText() {
+        cache.reset();
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
     }
-    SDL_Surface* target = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<sdl::TextCache> text;
+    SoftwareText(const SoftwareText&) = delete;
+    SoftwareText& operator=(const SoftwareText&) = delete;
+    SDL_Surface* target;
+    SDL_Renderer* renderer;
+    std::unique_ptr<sdl::TextCache> cache;
+};
+
+class TextFit : public OffscreenSdl {
+  protected:
+    SoftwareText soft;
+    std::unique_ptr<sdl::TextCache>& text = soft.cache;
 };
 
 const Vec2 kSizes[] = {{640, 360}, {800, 360}, {1024, 768}, {1920, 1080}, {3200, 1440}};
@@ -114,17 +121,7 @@ TEST_F(TextFit, AWordTooLongForItsPanelIsSetSmallerNotCut) {
 // the headline takes when none comes), measured at each size as the renderer sets it.
 class NativePanelText : public StageFixture {
   protected:
-    NativePanelText() {
-        target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(target);
-        cache = std::make_unique<sdl::TextCache>(renderer, openFolder(TW_GAME_DATA), kFont);
-    }
-    ~NativePanelText() override {
-        engine.shutdown();
-        cache.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(target);
-    }
+    ~NativePanelText() override { engine.shutdown(); }
     // The widget's text as the renderer sets it on the current screen, with `line` for its text.
     sdl::FittedText fitted(const std::string& name, const std::string& line) {
         TextWidget w = obj(name).component<TextWidget>();
@@ -135,9 +132,8 @@ class NativePanelText : public StageFixture {
     static constexpr const char* kTexts[] = {"adbadge", "adheadline", "adadvertiser",
                                              "adcalltoaction"};
     sdl::SdlContext sdl{sdl::SdlContext::Mode::Offscreen};
-    SDL_Surface* target = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<sdl::TextCache> cache;
+    SoftwareText soft;
+    std::unique_ptr<sdl::TextCache>& cache = soft.cache;
 };
 
 TEST_F(NativePanelText, EveryTextStaysInsideItsBoxAtEverySize) {
