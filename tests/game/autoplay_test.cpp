@@ -8,8 +8,7 @@
 
 #include "chain/scene_table.hpp"
 #include "flow/gamamanger.hpp"
-#include "platform/archive/game_data.hpp"
-#include "platform/headless/headless_runner.hpp"
+#include "headless_trace.hpp"
 #include "stage_fixture.hpp"
 
 namespace tw::test {
@@ -26,17 +25,11 @@ Played play(int start, double seconds, int fps = 60) {
     o.scene = start;
     o.seconds = seconds;
     o.fps = fps;
-    o.traceFile = "-";
     o.autoplay = true;
-    o.data = openGameData(TW_GAME_DATA);
-    std::ostringstream out, err;
-    Played played{runHeadless(o, out, err), {}, err.str()};
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) {
-        const auto space = line.find(' ');
-        if (line.compare(space + 1, 6, "scene ") == 0)
-            played.scenes.push_back(std::stoi(line.substr(space + 7)));
-    }
+    const HeadlessTrace run = runHeadlessTrace(o);
+    Played played{run.code, {}, run.err};
+    for (const std::string& line : run.lines())
+        if (const auto scene = sceneEntered(line)) played.scenes.push_back(*scene);
     return played;
 }
 

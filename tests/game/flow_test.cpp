@@ -11,12 +11,6 @@ namespace {
 
 class FlowTest : public StageFixture {
   protected:
-    void tap(const std::string& name) {
-        pressAt(at(name));
-        frames(1);
-        release();
-        frames(1);
-    }
     std::size_t named(const std::string& name) const {
         std::size_t n = 0;
         for (const auto& o : engine.scene().objects()) n += !o->destroyed() && o->name() == name;

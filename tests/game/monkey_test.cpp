@@ -8,8 +8,7 @@
 #include <tw/game_info.hpp>
 #include "chain/scene_table.hpp"
 #include "engine_fixture.hpp"
-#include "platform/archive/game_data.hpp"
-#include "platform/headless/headless_runner.hpp"
+#include "headless_trace.hpp"
 
 namespace tw::test {
 namespace {
@@ -52,13 +51,8 @@ TEST(MonkeyRun, ASeedPlaysTheSameTouchesAndTheGameHoldsItsInvariants) {
         RunOptions o;
         o.scene = scenes::dustWiping;
         o.seconds = 90;
-        o.traceFile = "-";
-        o.data = openGameData(TW_GAME_DATA);
         o.monkey = seed;
-        std::ostringstream out, err;
-        const int code = runHeadless(o, out, err);
-        EXPECT_EQ(code, 0) << err.str();
-        return out.str();
+        return traceOfRun(o);
     };
     const std::string first = run(5);
     EXPECT_EQ(run(5), first);

@@ -10,8 +10,7 @@
 #include "ads/ad_settings.hpp"
 #include "engine_fixture.hpp"
 #include "flow/game_settings.hpp"
-#include "platform/archive/game_data.hpp"
-#include "platform/headless/headless_runner.hpp"
+#include "headless_trace.hpp"
 #include "temp_dir.hpp"
 
 namespace tw::test {
@@ -262,13 +261,11 @@ TEST(NativePanelInTheEndScene, ATapOnTheShownAdIsAClickWhileTheButtonsAreStillHi
     RunOptions o;
     o.scene = 13;
     o.seconds = 2.5;
-    o.data = openGameData(TW_GAME_DATA);
     o.settingsFile = dir.write("settings.json", R"({"parentalGate": false})");
     o.inputText = "2.0 tap adcalltoaction\n";
-    o.traceFile = "-";
-    std::ostringstream out, err;
-    ASSERT_EQ(runHeadless(o, out, err), 0) << err.str();
-    const std::string trace = out.str();
+    const HeadlessTrace run = runHeadlessTrace(o);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string& trace = run.trace;
     ASSERT_NE(trace.find("ad primary view-native"), std::string::npos) << trace;
     EXPECT_NE(trace.find("2.000 ad primary click-native"), std::string::npos) << trace;
 }

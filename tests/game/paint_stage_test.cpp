@@ -18,12 +18,8 @@ class PaintStageTest : public StageFixture {
         StageFixture::TearDown();
         gamamanger::truck.reset();
     }
-    void tap(const std::string& name) {
-        pressAt(at(name));
-        frames(1, dt);
-        release();
-        frames(1, dt);
-    }
+    // Taps at the test's frame length (a test sets `dt` to play as a slower or faster phone).
+    void tap(const std::string& name, Where where = Where()) { StageFixture::tap(name, dt, where); }
     // Until the colour buttons can be pressed (the arrival takes about 5 s).
     void waitForButtons() {
         const double until = engine.time() + 8;

@@ -7,7 +7,7 @@
 #include "flow/ParentalGate.hpp"
 #include "flow/gamamanger.hpp"
 #include "flow/game_settings.hpp"
-#include "platform/archive/game_data.hpp"
+#include "headless_trace.hpp"
 #include "stage_fixture.hpp"
 #include "temp_dir.hpp"
 
@@ -20,12 +20,6 @@ const char* const kNames[] = {"zero", "one", "two",   "three", "four",
 
 class ParentalGateTest : public StageFixture {
   protected:
-    void tap(const std::string& name) {
-        pressAt(at(name));
-        frames(1);
-        release();
-        frames(1);
-    }
     ParentalGate& gate() { return *obj("parentalgate").get<ParentalGate>(); }
     bool gateUp() { return obj("gatepanel").active(); }
     std::string key(int digit) { return "gatekey" + std::to_string(digit); }
@@ -221,15 +215,12 @@ TEST(ParentalGateRun, AScriptedRunAsksTheSameDigitsEveryTimeAndTheSettingTurnsTh
         RunOptions o;
         o.scene = 0;
         o.seconds = 12;
-        o.data = openGameData(TW_GAME_DATA);
-        o.traceFile = "-";
         o.inputFile = dir.write("input.txt", script);
         o.observer = watch;
         if (!settings.empty()) o.settingsFile = dir.write("settings.json", settings);
-        std::ostringstream out, err;
-        EXPECT_EQ(runHeadless(o, out, err), 0) << err.str();
+        std::string trace = traceOfRun(o);
         gamamanger::truck.reset();
-        return out.str();
+        return trace;
     };
     AskedDigits first, second;
     const std::string trace = run("", &first);

@@ -10,8 +10,7 @@
 #include <tw/engine.hpp>
 
 #include "chain/scene_table.hpp"
-#include "platform/archive/game_data.hpp"
-#include "platform/headless/headless_runner.hpp"
+#include "headless_trace.hpp"
 #include "run_command.hpp"
 #include "temp_dir.hpp"
 
@@ -27,13 +26,9 @@ std::string playInThisProcess(int scene, double seconds, const Presets& presets 
     o.scene = scene;
     o.seconds = seconds;
     o.autoplay = true;
-    o.traceFile = "-";
     o.presets = presets;
     o.observer = observer;
-    o.data = openGameData(TW_GAME_DATA);
-    std::ostringstream out, err;
-    EXPECT_EQ(runHeadless(o, out, err), 0) << err.str();
-    return out.str();
+    return traceOfRun(o);
 }
 
 TEST(SecondRun, PlaysTheChainAsAFreshProcessDoes) {

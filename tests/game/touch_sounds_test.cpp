@@ -8,23 +8,17 @@
 
 #include "flow/game_settings.hpp"
 #include "flow/store_link.hpp"
-#include "platform/archive/game_data.hpp"
-#include "platform/headless/headless_runner.hpp"
+#include "headless_trace.hpp"
 #include "temp_dir.hpp"
 
 namespace tw::test {
 namespace {
 
 // Every trace line of a run.
-std::vector<std::string> traceLines(RunOptions o) {
-    o.traceFile = "-";
-    o.data = openGameData(TW_GAME_DATA);
-    std::ostringstream out, err;
-    EXPECT_EQ(runHeadless(o, out, err), 0) << err.str();
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+std::vector<std::string> traceLines(const RunOptions& o) {
+    const HeadlessTrace run = runHeadlessTrace(o);
+    EXPECT_EQ(run.code, 0) << run.err;
+    return run.lines();
 }
 
 // Trace lines of one scene's autoplay, without the ones of the scenes after it.
@@ -36,8 +30,7 @@ std::vector<std::string> traceOf(int scene, double seconds) {
     std::vector<std::string> lines;
     int now = -1;
     for (const std::string& line : traceLines(o)) {
-        const auto space = line.find(' ');
-        if (line.compare(space + 1, 6, "scene ") == 0) now = std::stoi(line.substr(space + 7));
+        if (const auto entered = sceneEntered(line)) now = *entered;
         if (now == scene) lines.push_back(line);
     }
     return lines;

@@ -9,12 +9,6 @@ namespace {
 class WashStageTest : public StageFixture {
   protected:
     void SetUp() override { boot(11); }
-    void tap(const std::string& button) {
-        pressAt(at(button));
-        frames(1);
-        release();
-        frames(1);
-    }
     // Runs until the button lights up; returns when that was.
     double whenEnabled(const std::string& button, double limit = 40) {
         const double end = engine.time() + limit;

@@ -92,6 +92,13 @@ class StageFixture : public EngineFixture {
         return engine.time() - begin;
     }
     void hold(double seconds) { runUntil(engine.time() + seconds); }
+    // A finger on the named object for one frame, then off it for one.
+    void tap(const std::string& name, float dt = kDt, Where where = Where()) {
+        pressAt(at(name, where));
+        frames(1, dt);
+        release();
+        frames(1, dt);
+    }
     std::size_t count(const std::string& kind, const std::string& what) const {
         std::size_t n = 0;
         for (const auto& l : traced(kind)) n += l == what;
