@@ -888,7 +888,7 @@ void RasterCache::pauseWorkers(bool paused) {
 bool RasterCache::holdBackPatientWorkers(bool held) {
 #ifdef __linux__
     static const bool mayRaise = mayRaisePriority();
-    if (held && !mayRaise) return false;
+    if (!mayRaise) return false;  // never held, so nothing to let go either
     const std::lock_guard lock(workers_->mutex);
     const int nice = held ? kHeldBackNice : kPatientNice;
     if (workers_->patientNice == nice) return true;

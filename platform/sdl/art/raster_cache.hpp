@@ -132,7 +132,8 @@ class RasterCache {
     // other threads leave idle: before the window's first frame, beside the threads making the
     // window and drawing it. Only where the process may raise them again after (Android's
     // limit, CAP_SYS_NICE; else false, and nothing changes): a worker left at the lowest
-    // priority would make next to nothing on a machine busy with other programs.
+    // priority would make next to nothing on a machine busy with other programs. True when the
+    // workers are held or let go as asked.
     bool holdBackPatientWorkers(bool held);
 
     // Counts frames, for evictUnused(); once a frame, before drawing.
