@@ -7,14 +7,18 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +118,67 @@ TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {
     const std::string out =
         shell(std::string("TW_CORES_CHILD=1 ") + self +
                   " --gtest_filter=RasterWorkersChild.OnePerCore* --gtest_brief=1",
+              code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+}
+
+// The threads of the process named `name`, by their nice value.
+std::map<int, int> nicesOf(const std::string& name) {
+    std::map<int, int> count;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (!std::getline(comm, line) || line != name) continue;
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // from the state on
+        std::string field;
+        for (int i = 0; i <= 16; ++i) fields >> field;  // the 19th field of the line
+        ++count[std::stoi(field)];
+    }
+    return count;
+}
+
+// Before the window's first frame the workers for later are held back to the lowest priority,
+// beside the threads making the window, and let go to their own after it; only where the
+// process may raise them again, else they stay at their own all along. Every worker sets its
+// priority from what is asked when it starts, so one that starts after the asking is held too.
+// In a fresh process, so that only this cache's workers are counted.
+TEST(RasterWorkersChild, HeldBackTheWorkersForLaterRunAtTheLowestPriorityUntilLetGo) {
+    if (!std::getenv("TW_NICE_CHILD"))
+        GTEST_SKIP() << "run by RasterWorkers.HeldBackTheWorkersForLaterRunAtTheLowestPriority";
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const int cores = CPU_COUNT(&set), patient = std::max(1, cores / 2);
+    sdl::RasterCache cache(nullptr, shotData());
+    const bool held = cache.holdBackPatientWorkers(true);  // as the workers start
+    const int lowest = held ? 19 : 5;
+    const int own = getpriority(PRIO_PROCESS, 0);
+    // SDL's threads name themselves once they run: until every worker has, and set its priority.
+    auto started = [&] {
+        std::map<int, int> n = nicesOf("tw-raster");
+        return n[lowest] == patient && n[own] == cores - patient;
+    };
+    for (int i = 0; i < 2000 && !started(); ++i) SDL_Delay(5);
+    std::map<int, int> nices = nicesOf("tw-raster");
+    EXPECT_EQ(nices[lowest], patient);
+    // Those that take urgent work only are never held: at this thread's priority.
+    EXPECT_EQ(nices[own], cores - patient);
+    EXPECT_EQ(cache.holdBackPatientWorkers(false), held);
+    nices = nicesOf("tw-raster");
+    EXPECT_EQ(nices[5], patient);
+    EXPECT_EQ(nices[19], 0);
+}
+
+TEST(RasterWorkers, HeldBackTheWorkersForLaterRunAtTheLowestPriorityUntilLetGo) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    int code = 0;
+    const std::string out =
+        shell(std::string("TW_NICE_CHILD=1 ") + self +
+                  " --gtest_filter=RasterWorkersChild.HeldBack* --gtest_brief=1",
               code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped

@@ -112,6 +112,47 @@ TEST_F(MenuFrames, TheInteriorIsHeldOnlyThroughTheDoorwayAndTheFrameStaysTheSame
     }
 }
 
+// Before the window shows, the menu's stand-ins are queued for its first frame and, behind them
+// for later, its full pictures and the part of the interior its cut is copied from. The first
+// frame waits for the stand-ins alone and leaves the rest on its way; once it is up, all of it is
+// asked for, and with every worker paused the thread that waits makes it, the interior's cut
+// included: nothing waits for a picture no worker will make.
+TEST_F(MenuFrames, TheFirstFrameWaitsForItsStandInsWhileTheFullPicturesAreQueuedBehindThem) {
+    const SceneCatalog catalog = loadCatalog(TW_GAME_DATA);
+    const SceneData& menu = *catalog.find(0);
+    Camera camera;
+    camera.screen = {480, 270};
+    sdl::RasterCache cache(nullptr, openGameData(TW_GAME_DATA));  // no renderer yet
+    cache.pauseWorkers(true);
+    sdl::queueFirstFrame(menu, camera, cache);
+
+    sdl::PictureList undecided;
+    const sdl::PictureList full = sdl::picturesToRasterize(menu, camera, cache, &undecided);
+    ASSERT_EQ(undecided.size(), 1u);  // the interior, until the facade is made
+    sdl::PictureList all = full;
+    all.insert(all.end(), undecided.begin(), undecided.end());
+    sdl::OffscreenTarget target(480, 270);
+    cache.attach(target.renderer);
+    cache.warm(sdl::quarterSize(all));  // the first frame
+    for (const auto& [image, size] : sdl::quarterSize(all)) EXPECT_TRUE(cache.has(image, size));
+    for (const auto& [image, size] : full) EXPECT_FALSE(cache.has(image, size)) << image;
+    EXPECT_TRUE(cache.warmingInBackground());  // queued before the window showed
+
+    // The first frame is up: everything at once, the interior's base first.
+    cache.warmBases(undecided, /*urgent=*/true);
+    cache.warmInBackground(full, /*urgent=*/true);
+    cache.warm(full);
+    for (const auto& [image, size] : full) EXPECT_TRUE(cache.has(image, size)) << image;
+    sdl::PictureList stillUndecided;
+    const sdl::PictureList cut = sdl::picturesToRasterize(menu, camera, cache, &stillUndecided);
+    EXPECT_TRUE(stillUndecided.empty());  // the facade's mask is in
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut.front().first, "menu_interior.svg");
+    EXPECT_GT(cut.front().second.fromW, 0);  // copied out of the part made beside the facade
+    EXPECT_EQ(cache.warm(cut), 1);
+    EXPECT_FALSE(cache.warmingInBackground());
+}
+
 // The most art the headless run held, in screens, from its --stats lines.
 double heldScreens(const std::string& args) {
     int code = 0;

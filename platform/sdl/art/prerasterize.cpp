@@ -250,6 +250,20 @@ PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, Ra
         [&](const std::string& image, PixelSize px) { return !cache.has(image, px); });
 }
 
+void queueFirstFrame(const SceneData& scene, const Camera& camera, RasterCache& cache,
+                     bool fullToo) {
+    PictureList undecided;
+    const PictureList full = picturesToRasterize(scene, camera, cache, &undecided);
+    PictureList all = full;
+    all.insert(all.end(), undecided.begin(), undecided.end());
+    cache.warmInBackground(quarterSize(all), /*urgent=*/true);
+    if (!fullToo) return;
+    // The lower background's part first: of one core's work, it is the most (70-140 ms at
+    // 1080p for the menu's interior), and its cut waits for it.
+    cache.warmBases(undecided);
+    cache.warmInBackground(full);
+}
+
 int prerasterize(const SceneData& scene, const Camera& camera, RasterCache& cache, TextCache* text,
                  bool pictures) {
     if (text)

@@ -42,6 +42,14 @@ PictureList picturesToRasterize(const SceneData& scene, const Camera& camera, Ra
 // same way: quick stand-ins for a first frame that should not wait for the full art.
 PictureList quarterSize(const PictureList& pictures);
 
+// Queues a scene's art before its first frame, with no renderer needed: its quarter-size
+// stand-ins urgently, for the first frame to wait for, and with `fullToo` behind them, for later
+// (taken only by the patient workers), its full pictures and the parts a lower background's cut
+// will be copied from, those first. Whatever of those is made by the first frame is in hand
+// when the full pictures are asked for.
+void queueFirstFrame(const SceneData& scene, const Camera& camera, RasterCache& cache,
+                     bool fullToo = true);
+
 // Rasterizes all of them now, side by side on the machine's cores, and the scene's text;
 // returns how many pictures were made (0 when all were cached already).
 // With `pictures` false, only the text.

@@ -16,6 +16,11 @@
 #ifdef __linux__
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 #endif
 
 #include "platform/sdl/art/opacity.hpp"
@@ -118,11 +123,33 @@ unsigned usableCores() {
 
 // The workers that take work for later run at a lower priority than the frame being drawn (on
 // Linux a thread has a priority of its own; a thread may lower its own, not raise it again).
-void lowerPriority() {
+constexpr int kPatientNice = 5;
+
 #ifdef __linux__
-    setpriority(PRIO_PROCESS, 0, 5);
-#endif
+// Held back (see holdBackPatientWorkers): only what every other thread leaves idle.
+constexpr int kHeldBackNice = 19;
+
+long threadId() {
+    return syscall(SYS_gettid);
 }
+
+// Whether this process may raise a thread's priority from kHeldBackNice to kPatientNice again:
+// its nice limit allows it (Android gives apps 40), or it may set any (CAP_SYS_NICE).
+bool mayRaisePriority() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        limit.rlim_cur >= static_cast<rlim_t>(20 - kPatientNice))  // RLIM_INFINITY too
+        return true;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("CapEff:", 0) != 0) continue;
+        const unsigned long long caps = std::stoull(line.substr(7), nullptr, 16);
+        constexpr int kCapSysNice = 23;
+        return (caps >> kCapSysNice & 1) != 0;
+    }
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -171,8 +198,10 @@ struct RasterCache::Workers {
     std::map<Key, Base> bases;
     unsigned long generation = 0;
     bool stop = false;
-    bool paused = false;   // no new work is taken (see pauseWorkers)
-    unsigned running = 0;  // threads not yet ended
+    bool paused = false;  // no new work is taken (see pauseWorkers)
+    int patientNice = kPatientNice;
+    std::vector<long> patientThreads;  // their thread ids, to set their priority
+    unsigned running = 0;              // threads not yet ended
     std::condition_variable ended;
 
     // Every worker takes urgent work; only the `patient` ones take work for later.
@@ -182,9 +211,14 @@ struct RasterCache::Workers {
     };
     static int run(void* start) {
         const std::unique_ptr<Start> s(static_cast<Start*>(start));
-        if (s->patient) lowerPriority();
         Workers& w = *s->workers;
         std::unique_lock lock(w.mutex);
+#ifdef __linux__
+        if (s->patient) {
+            w.patientThreads.push_back(threadId());
+            setpriority(PRIO_PROCESS, 0, w.patientNice);
+        }
+#endif
         w.serve(lock, s->patient);
         --w.running;
         w.ended.notify_all();
@@ -849,6 +883,23 @@ void RasterCache::pauseWorkers(bool paused) {
         workers_->paused = paused;
     }
     if (!paused) workers_->work.notify_all();
+}
+
+bool RasterCache::holdBackPatientWorkers(bool held) {
+#ifdef __linux__
+    static const bool mayRaise = mayRaisePriority();
+    if (!mayRaise) return false;  // never held, so nothing to let go either
+    const std::lock_guard lock(workers_->mutex);
+    const int nice = held ? kHeldBackNice : kPatientNice;
+    if (workers_->patientNice == nice) return true;
+    workers_->patientNice = nice;
+    for (long thread : workers_->patientThreads)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice);
+    return true;
+#else
+    (void)held;
+    return false;
+#endif
 }
 
 bool RasterCache::rasterized(const PictureList& pictures) const {

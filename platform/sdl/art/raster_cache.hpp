@@ -128,6 +128,13 @@ class RasterCache {
     // what the render thread waits for it makes itself: for a frame that should have every
     // core to itself and the GL driver's threads, the window's first.
     void pauseWorkers(bool paused);
+    // Held back, the workers that take work for later run at the lowest priority, on what the
+    // other threads leave idle: before the window's first frame, beside the threads making the
+    // window and drawing it. Only where the process may raise them again after (Android's
+    // limit, CAP_SYS_NICE; else false, and nothing changes): a worker left at the lowest
+    // priority would make next to nothing on a machine busy with other programs. True when the
+    // workers are held or let go as asked.
+    bool holdBackPatientWorkers(bool held);
 
     // Counts frames, for evictUnused(); once a frame, before drawing.
     void nextFrame() { ++frame_; }

@@ -313,14 +313,17 @@ class WindowGame {
         shownOnce_ = true;
         RasterCache& rasters = renderer_.rasters();
         rasters.pauseWorkers(false);
+        rasters.holdBackPatientWorkers(false);
         // A background under another is cut to what the upper one shows of it once that one is
-        // in: the part it is cut out of is made meanwhile, beside it.
+        // in: the part it is cut out of is made meanwhile, beside it, and first (the most work).
+        // What was queued for later before the window showed moves ahead now, what the
+        // workers made of it meanwhile is in.
         PictureList undecided;
         if (const SceneData* data = catalog_.find(engine_.sceneIndex())) {
-            rasters.warmInBackground(
-                picturesToRasterize(*data, engine_.camera(), rasters, &undecided),
-                /*urgent=*/true);
+            const PictureList full =
+                picturesToRasterize(*data, engine_.camera(), rasters, &undecided);
             rasters.warmBases(undecided, /*urgent=*/true);
+            rasters.warmInBackground(full, /*urgent=*/true);
         }
         if (!options_.verbose) quietSoundLibrary();
         audio_.start();
@@ -624,24 +627,20 @@ struct FirstScene {
     std::unique_ptr<RasterCache> rasters;
 };
 
-// Only the quarter-size stand-ins are queued: the full pictures would take the cores SDL needs
-// to open the window and its GL context, and the first frame does not wait for them. They
-// follow once it is on screen (afterFirstFrame), with the part of a lower background that the
-// upper one's cut is copied from. (Queued beside the stand-ins on the patient half of the
-// workers, they brought the first full-resolution frame at 1080p from 2.6 to 2.3 times the bare
-// window's first present, but the first frame itself from 1.05 to 1.37: the first picture is
-// what a child waits for.) (A full-screen window's size is not known yet: it waits.)
+// The quarter-size stand-ins are queued for the first frame, and behind them the full pictures
+// for the patient workers, held back to the lowest priority so that they take only what SDL,
+// the GL context and the first frame leave of the cores; where they could not be raised again
+// after, the full pictures wait for the first frame (afterFirstFrame): at their usual priority
+// beside it they slowed the first frame by 7-15% on a loaded machine, and the first picture is
+// what a child waits for. (A full-screen window's size is not known yet: it waits.)
 FirstScene prepareFirstScene(const WindowOptions& o) {
     FirstScene first{prepareRun(o.data, o.settingsFile, o.presets, o.scene), nullptr};
     first.rasters = std::make_unique<RasterCache>(nullptr, first.data.source);
     if (const SceneData* scene = first.data.catalog.find(o.scene); scene && !o.fullscreen) {
         Camera expected;
         expected.screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
-        PictureList undecided;
-        const PictureList full = picturesToRasterize(*scene, expected, *first.rasters, &undecided);
-        PictureList all = full;
-        all.insert(all.end(), undecided.begin(), undecided.end());
-        first.rasters->warmInBackground(quarterSize(all), /*urgent=*/true);
+        queueFirstFrame(*scene, expected, *first.rasters,
+                        first.rasters->holdBackPatientWorkers(true));
     }
     return first;
 }
