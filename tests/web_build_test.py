@@ -214,6 +214,49 @@ PAGE = {"index.html": b"<!doctype html>" + b"<p>the page</p>" * 200, "sw.js": b"
         "game-later-0123456789abcdef.data": b"later data " * 400}
 
 
+class SplitData(unittest.TestCase):
+    """web/split_data.py over a small game: what goes in which package, and who waits."""
+
+    def test_a_sound_the_first_scenes_only_loop_comes_later_and_holds_no_scene_up(self):
+        src = pathlib.Path(tempfile.mkdtemp(prefix="split_data"))
+        self.addCleanup(shutil.rmtree, src)
+        audio = lambda clip, **more: {"name": clip[:-4], "audio": {"clip": clip, **more}}
+        scenes = {
+            # The music and the hum loop; the click plays once; the door both ways, in an include.
+            "00_menu.json": {"include": ["common/doors.json"], "objects": [
+                audio("music.ogg", loop=True, music=True), audio("hum.ogg", loop=True),
+                audio("click.ogg"), {"name": "bg", "sprite": {"image": "menu.svg"}}]},
+            "common/doors.json": {"objects": [audio("door.ogg", loop=True), audio("door.ogg")]},
+            "01_loading.json": {"objects": [{"name": "bg", "sprite": {"image": "menu.svg"}}]},
+            "02_stage.json": {"objects": [audio("hum.ogg", loop=True), audio("rub.ogg"),
+                                          {"name": "bg", "sprite": {"image": "stage.svg"}}]},
+        }
+        for name, scene in scenes.items():
+            (src / "scenes" / name).parent.mkdir(parents=True, exist_ok=True)
+            (src / "scenes" / name).write_text(json.dumps(scene))
+        for folder, names in (("assets/sounds", ["music.ogg", "hum.ogg", "click.ogg", "door.ogg", "rub.ogg"]),
+                              ("assets/art", ["menu.svg", "stage.svg"]), ("assets/fonts", [])):
+            (src / folder).mkdir(parents=True)
+            for n in names:
+                (src / folder / n).write_bytes(n.encode() * 10)
+        (src / "assets/fonts/DejaVuSans-Bold-web.ttf").write_bytes(b"font")
+        first, later = src / "first", src / "later"
+        p = subprocess.run([sys.executable, str(ROOT / "web" / "split_data.py"), str(src), "0,1",
+                            str(first), str(later)], capture_output=True, text=True, timeout=20)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        here = lambda root: sorted(str(f.relative_to(root)) for f in root.rglob("*.*")
+                                   if f.parent.name in ("sounds", "art"))
+        self.assertEqual(here(first), ["assets/art/menu.svg", "assets/sounds/click.ogg",
+                                       "assets/sounds/door.ogg"])
+        self.assertEqual(here(later), ["assets/art/stage.svg", "assets/sounds/hum.ogg",
+                                       "assets/sounds/music.ogg", "assets/sounds/rub.ogg"])
+        listing = (first / "later.txt").read_text()
+        self.assertEqual(re.findall(r"^scene (\d+)$", listing, re.M), ["2"])
+        self.assertEqual(re.findall(r"^file (\S+) (\d+)$", listing, re.M),
+                         [("assets/art/stage.svg", "90"), ("assets/sounds/hum.ogg", "70"),
+                          ("assets/sounds/music.ogg", "90"), ("assets/sounds/rub.ogg", "70")])
+
+
 def make_app(root):
     app = root / "app"
     app.mkdir()

@@ -7,7 +7,10 @@ first frame, and the later one, fetched in the background once the first frame i
 FIRST_SCENES is a comma-separated list of scene indices (the menu and the loading scene it
 leads to). A picture or sound that a later scene names and no first scene does goes into the
 later package; everything else goes first: every scene file (the game checks them all when it
-starts), the font, and the art the code draws by name (the turn picture, the ad card's). The
+starts), the font, and the art the code draws by name (the turn picture, the ad card's). A
+sound the first scenes only ever play as a loop (the menu's music) goes later all the same and
+holds no scene up: nothing is heard before the first touch, and the game starts a loop whose
+file comes late once it is in (its share of the first package was the biggest). The
 folders are laid out as the data folder is (scenes/, assets/art/, ...), the web font under the
 whole font's name. FIRST_DIR/later.txt lists what is on its way: a line "scene N" for each scene
 that names a later file (its load waits until they are in), and "file PATH BYTES" for each of
@@ -34,8 +37,23 @@ def strings_in(value):
             yield from strings_in(item)
 
 
-def read_scene(source, path, seen):
-    """The strings of a scene file and of every file it includes (paths under scenes/)."""
+def loop_clips(value):
+    """The clip of every audio source in a scene file that loops, once for each."""
+    if isinstance(value, list):
+        for item in value:
+            yield from loop_clips(item)
+    elif isinstance(value, dict):
+        audio = value.get("audio")
+        if isinstance(audio, dict) and audio.get("loop") is True and isinstance(audio.get("clip"), str):
+            yield audio["clip"]
+        for item in value.values():
+            yield from loop_clips(item)
+
+
+def read_scene(source, path, seen, loops=None):
+    """The strings of a scene file and of every file it includes (paths under scenes/). With
+    `loops` (a dict), counts there how often each string is written, and how often as the clip
+    of a looping audio source (negative)."""
     if path in seen:
         return set()
     seen.add(path)
@@ -47,10 +65,15 @@ def read_scene(source, path, seen):
         print(f"scenes/{path}: {e}", file=sys.stderr)
         sys.exit(2)
     names = set(strings_in(scene))
+    if loops is not None:
+        for name in strings_in(scene):
+            loops[name] = loops.get(name, 0) + 1
+        for clip in loop_clips(scene):
+            loops[clip] -= 1
     includes = scene.get("include", []) if isinstance(scene, dict) else []
     for include in includes if isinstance(includes, list) else []:
         if isinstance(include, str):
-            names |= read_scene(source, include, seen)
+            names |= read_scene(source, include, seen, loops)
     return names
 
 
@@ -67,14 +90,20 @@ def main():
                 assets[name] = f"{folder}/{name}"
 
     scenes = {}
+    uses = {}  # in the first scenes: a name -> how often it is written other than as a loop's clip
     for name in sorted(os.listdir(os.path.join(source, "scenes"))):
         m = re.fullmatch(r"(\d+)_.*\.json", name)
         if m:
-            scenes[int(m.group(1))] = (name, read_scene(source, name, set()) & assets.keys())
+            index = int(m.group(1))
+            names = read_scene(source, name, set(), uses if index in first_scenes else None)
+            scenes[index] = (name, names & assets.keys())
     needed_first = set().union(*(names for i, (_, names) in scenes.items() if i in first_scenes))
-    later = sorted(assets[n] for n in set().union(*(names for _, names in scenes.values()))
-                   - needed_first)
-    waiting = sorted(i for i, (_, names) in scenes.items() if any(assets[n] in later for n in names))
+    late_loops = {assets[n] for n in needed_first
+                  if assets[n].startswith("assets/sounds/") and uses.get(n) == 0}
+    later = sorted({assets[n] for n in set().union(*(names for _, names in scenes.values()))
+                    - needed_first} | late_loops)
+    waiting = sorted(i for i, (_, names) in scenes.items()
+                     if any(assets[n] in later and assets[n] not in late_loops for n in names))
 
     for out in (first_dir, later_dir):
         shutil.rmtree(out, ignore_errors=True)

@@ -91,9 +91,12 @@ AssetEntry LaterData::stat(const std::string& path) const {
     return e;
 }
 
+bool LaterData::onItsWay(const std::string& path) const {
+    return pending(path) && inner_->stat(path).kind == EntryKind::missing;
+}
+
 std::string LaterData::read(const std::string& path) const {
-    if (inner_->stat(path).kind == EntryKind::missing && pending(path))
-        throw AssetError(name(path) + ": still on its way (the page's later data)");
+    if (onItsWay(path)) throw AssetError(name(path) + ": still on its way (the page's later data)");
     return inner_->read(path);
 }
 

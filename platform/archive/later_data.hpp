@@ -4,7 +4,8 @@
 // after it. The first holds later.txt, which names the later package's files and the scenes that
 // use them. Until those files are in, they are listed and stat'ed as they will be (so the scene
 // files that name them load and check as usual) but cannot be read, and those scenes are not
-// ready: the engine holds a load of one until they are (Engine::setSceneGate).
+// ready: the engine holds a load of one until they are (Engine::setSceneGate). A loop the first
+// scenes play (the menu's music) may come later too: their sound waits for it (sdl::Audio).
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,8 @@ class LaterData final : public AssetSource {
     bool arrived() const;
     // Whether scene `index` may be loaded now: it needs none of the later files, or they are in.
     bool sceneReady(int index) const;
+    // Whether `path` is one of the later package's files and not there yet.
+    bool onItsWay(const std::string& path) const;
 
     std::vector<AssetEntry> list(const std::string& folder) const override;
     AssetEntry stat(const std::string& path) const override;

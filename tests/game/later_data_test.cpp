@@ -39,11 +39,18 @@ class LaterDataTest : public ::testing::Test {
 TEST_F(LaterDataTest, TheFirstScenesAreReadyAndTheOthersWaitForTheLaterPackage) {
     const auto data = open();
     ASSERT_NE(data, nullptr) << "no later.txt in the first package";
-    // The menu's pictures and sounds come first, the dust stage's later.
+    // The menu's pictures and short sounds come first, the dust stage's later; so do the
+    // menu's loops (its music), which hold no scene up: the sound starts them when they come.
     EXPECT_EQ(data->stat("assets/art/menu_facade.svg").kind, EntryKind::file);
-    EXPECT_TRUE(fs::exists(first / "assets/sounds/music_loop.ogg"));
+    EXPECT_TRUE(fs::exists(first / "assets/sounds/button_press.ogg"));
     EXPECT_TRUE(fs::exists(later / "assets/art/cloth.svg"));
     EXPECT_FALSE(fs::exists(first / "assets/art/cloth.svg"));
+    for (const char* loop : {"assets/sounds/music_loop.ogg", "assets/sounds/truck_engine.ogg"}) {
+        EXPECT_TRUE(fs::exists(later / loop)) << loop;
+        EXPECT_FALSE(fs::exists(first / loop)) << loop;
+        EXPECT_TRUE(data->onItsWay(loop)) << loop;
+    }
+    EXPECT_FALSE(data->onItsWay("assets/sounds/button_press.ogg"));
 
     // Every scene file loads and checks against the listing, before the rest is there.
     const SceneCatalog catalog = loadCatalog(*data);
@@ -68,6 +75,7 @@ TEST_F(LaterDataTest, TheFirstScenesAreReadyAndTheOthersWaitForTheLaterPackage) 
 
     laterPackageArrives();
     EXPECT_TRUE(data->arrived());
+    EXPECT_FALSE(data->onItsWay("assets/sounds/music_loop.ogg"));
     EXPECT_TRUE(data->sceneReady(2));
     EXPECT_TRUE(data->sceneReady(13));
     EXPECT_EQ(data->read("assets/art/cloth.svg").size(), coming.size);

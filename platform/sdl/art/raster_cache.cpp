@@ -296,9 +296,16 @@ struct RasterCache::Workers {
         if (auto it = bases.find(key); it != bases.end()) it->second.state = Base::State::making;
         lock.unlock();
         make(job);
+        lock.lock();
+        baseMade(lock, std::move(job));
+    }
+
+    // A base's raster is made (whole, or band by band without threads): the parts waiting for
+    // it are cut out of it, or it is held for those to come.
+    void baseMade(std::unique_lock<std::mutex>& lock, Job job) {
+        const Key key{job.image, job.size};
         std::shared_ptr<SDL_Surface> surface(job.surface, SDL_FreeSurface);
         job.surface = nullptr;
-        lock.lock();
         auto it = bases.find(key);
         if (it == bases.end() || it->second.generation != job.generation) return;  // cleared
         if (job.generation != generation) {  // cleared while it was being made
@@ -703,7 +710,7 @@ bool RasterCache::makeBand(Job& job, double ms) {
     bandPixelMs_ = bandPixelMs_ > 0 ? (bandPixelMs_ + perPixel) / 2 : perPixel;
     if (job.rowsMade < h) return false;
     job.rowsMade = 0;
-    job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
+    if (!job.base) job.opacity = std::make_shared<const Opacity>(opacityOf(job.surface));
     return true;
 }
 
@@ -714,19 +721,25 @@ void RasterCache::rasterizeQueued(double budgetMs) {
         std::unique_lock lock(workers_->mutex);
         if (workers_->queue.empty()) break;
         Job& front = workers_->queue.front().job;
-        if (front.base || front.size.fromW > 0) {
-            // A base and the parts cut out of it take the workers' own road, each made whole.
+        if (front.size.fromW > 0) {
+            // A part is cut out of its base, which is made first if it is still queued.
             Job next = std::move(front);
             workers_->queue.pop_front();
             workers_->process(lock, std::move(next));
             continue;
         }
+        // A base is made band by band too (a whole background's part at a phone's pixel ratio
+        // is most of a second), then goes the workers' road.
         Job* next = &front;
         lock.unlock();
         if (!makeBand(*next, std::max(budgetMs, kBandMs))) continue;
         lock.lock();
-        workers_->finish(std::move(workers_->queue.front().job));
+        Job made = std::move(workers_->queue.front().job);
         workers_->queue.pop_front();
+        if (made.base)
+            workers_->baseMade(lock, std::move(made));
+        else
+            workers_->finish(std::move(made));
     } while (secondsSince(begin) * 1000 < budgetMs);
 }
 

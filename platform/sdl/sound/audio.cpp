@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <ostream>
-#include <set>
 
 #include <tw/engine.hpp>
 #include <tw/log.hpp>
+#include "platform/archive/later_data.hpp"
 
 namespace tw::sdl {
 
@@ -31,8 +31,14 @@ class DeviceLock {
 }  // namespace
 
 Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder, Start start)
-    : data_(std::move(data)), folder_(std::move(folder)) {
+    : data_(std::move(data)),
+      folder_(std::move(folder)),
+      later_(dynamic_cast<const LaterData*>(data_.get())) {
     if (start == Start::Now) this->start();
+}
+
+bool Audio::onItsWay(const std::string& clip) const {
+    return later_ && later_->onItsWay(joinPath(folder_, clip));
 }
 
 void Audio::start() {
@@ -202,6 +208,11 @@ void Audio::halt(int channel) {
 void Audio::play(const AudioSource& source) {
     if (silent()) return;
     const std::string owner = source.owner ? source.owner->name() : std::string();
+    waiting_.erase(&source);
+    if (onItsWay(source.clip)) {
+        if (source.loop) waiting_[&source] = {-1, owner, source.clip};
+        return;
+    }
     const float volume = std::clamp(source.volume, 0.0f, 1.0f);
     if (source.music) {
         std::unique_ptr<SoundStream> stream;
@@ -271,6 +282,7 @@ bool Audio::stillOurs(const AudioSource& source, const Playing& p) const {
 }
 
 void Audio::stop(const AudioSource& source) {
+    waiting_.erase(&source);
     auto it = channels_.find(&source);
     if (it == channels_.end()) return;
     halt(it->second.channel);
@@ -291,11 +303,12 @@ void Audio::reportStreamFailure() {
 void Audio::sweep(const Engine& engine) {
     retryLostDevice();
     if (device_) reportStreamFailure();
-    if (channels_.empty()) return;
+    if (channels_.empty() && waiting_.empty()) return;
     std::set<const AudioSource*> live;
     for (const auto& obj : engine.scene().objects())
         if (const auto* a = obj->findComponent<AudioSource>(); a && !obj->destroyed())
             live.insert(a);
+    startArrived(live);
     for (auto it = channels_.begin(); it != channels_.end();) {
         if (live.count(it->first) && stillOurs(*it->first, it->second)) {
             ++it;
@@ -304,6 +317,20 @@ void Audio::sweep(const Engine& engine) {
         if (!playsOut(it->second.channel)) halt(it->second.channel);
         it = channels_.erase(it);
     }
+}
+
+void Audio::startArrived(const std::set<const AudioSource*>& live) {
+    std::vector<const AudioSource*> arrived;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        const bool wanted = live.count(it->first) && stillOurs(*it->first, it->second);
+        if (wanted && onItsWay(it->second.clip)) {
+            ++it;
+            continue;
+        }
+        if (wanted) arrived.push_back(it->first);  // played once the walk is done
+        it = waiting_.erase(it);
+    }
+    for (const AudioSource* source : arrived) play(*source);
 }
 
 bool Audio::playsOut(int channel) const {

@@ -4,12 +4,17 @@
 // whole once; a music source is streamed (decoded as it plays, a few KiB at a time) on the
 // reserved music channel, one at a time. A loop whose object has left the scene is silenced;
 // a sound played once plays to its end.
+// In the browser a sound's file may still be on its way (the page's later data): a loop asked
+// for meanwhile starts, from its beginning, once the file is in, if its source still wants it
+// then (music, an engine's hum: what is heard from then on); a sound played once is not heard
+// (it belonged to a moment that has gone).
 // With no sound device (or no driver at all) the game runs silent, saying so in one line. A
 // sound that cannot be loaded is one line naming its file, and counted (failedSounds()).
 #include <SDL.h>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <tw/asset_source.hpp>
@@ -18,6 +23,7 @@
 
 namespace tw {
 class Engine;
+class LaterData;
 struct AudioSource;
 }  // namespace tw
 
@@ -53,8 +59,11 @@ class Audio {
     void play(const AudioSource& source);
     void stop(const AudioSource& source);
     // Stops the loops of sources that are no longer in the engine's scene; a sound played once
-    // plays to its end (a button's answer outlives the scene change it asks for).
+    // plays to its end (a button's answer outlives the scene change it asks for). Starts the
+    // loops whose files have come since they were asked for.
     void sweep(const Engine& engine);
+    // Whether the source's loop waits for its file.
+    bool waitingForFile(const AudioSource& source) const { return waiting_.count(&source) != 0; }
 
     // The channel the source's sound is playing on, or -1.
     int channelOf(const AudioSource& source) const;
@@ -108,6 +117,11 @@ class Audio {
     };
     bool stillOurs(const AudioSource& source, const Playing& p) const;
     std::map<const AudioSource*, Playing> channels_;  // where each source last played
+    // The data's later files, when it has any, and the loops waiting for theirs (channel -1).
+    const LaterData* later_ = nullptr;
+    bool onItsWay(const std::string& clip) const;
+    void startArrived(const std::set<const AudioSource*>& live);
+    std::map<const AudioSource*, Playing> waiting_;
     float master_ = 1;
     bool muted_ = false;
     unsigned holds_ = 0;
