@@ -124,14 +124,15 @@ class WindowGame {
             first && !rasters.rasterized(
                          quarterSize(picturesToRasterize(*first, engine_.camera(), rasters))))
             showWallColour();
-        bool booting = true;
-        bootScene(engine_, catalog_, options_.scene, [this, &booting](int index) {
+        booting_ = true;
+        // The hook stays the engine's for every later load: what it reads outlives begin().
+        bootScene(engine_, catalog_, options_.scene, [this](int index) {
             loadedScene_ = index;
             // Booting into another scene builds scene 0 for one frame that is never drawn.
-            if (booting && index != options_.scene) return;
+            if (booting_ && index != options_.scene) return;
             const SceneData* data = catalog_.find(index);
             if (!data) return;
-            if (!booting) {
+            if (!booting_) {
                 sceneLoaded(*data);
                 return;
             }
@@ -140,7 +141,7 @@ class WindowGame {
             art.warm(quarterSize(picturesToRasterize(*data, engine_.camera(), art)));
             prerasterize(*data, engine_.camera(), art, &renderer_.text(), /*pictures=*/false);
         });
-        booting = false;
+        booting_ = false;
         // The first frame's drawing has the cores to itself and the GL driver's threads.
         rasters.pauseWorkers(true);
         last_ = FrameStats::Clock::now();
@@ -229,6 +230,10 @@ class WindowGame {
         stats_.frame(begin, drawn, presented, loadedScene_,
                      sceneDrawn && renderer_.lastStandIns() == 0);
         if (!shownOnce_) afterFirstFrame();
+        if (workersHeld_) {  // the old scene's art has gone with this present (see sceneLoaded)
+            workersHeld_ = false;
+            renderer_.rasters().pauseWorkers(false);
+        }
         if (sceneDrawn)
             draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
                          renderer_.screenPixels());
@@ -350,27 +355,30 @@ class WindowGame {
         return pixel;
     }
 
-    // A scene change waits only for the pictures of which no other size is there to stand in
-    // (the warm-up made the whole scene, or its quarter-size stand-ins, if they fitted); the
-    // others are made first thing in the background.
+    // A scene change waits only for quarter-size stand-ins (a sixteenth of the work) of the
+    // pictures of which no other size is there to stand in (the warm-up made the whole scene, or
+    // its stand-ins, if they fitted); every picture's own size is made in the background, once
+    // the frame is presented.
     void sceneLoaded(const SceneData& data) {
         // The scene left behind lets its art go first: made beside it, the new scene's
         // pictures put a peak of both on top of the held art (+6.3 MiB at the menu's end).
         art_.sceneChanged(engine_);
         RasterCache& rasters = renderer_.rasters();
+        // The GL driver frees a destroyed texture only once the frame drawn with it is presented
+        // (Mesa's does), so until then the old scene's art is still there: the workers start
+        // nothing before the present, and this frame makes no full-size picture (the menu's
+        // end made the loading scene's backdrop, a screen's surface and its texture, beside the
+        // menu's art: +14 MiB at 1080p). While they are held what is waited for is made here.
+        rasters.pauseWorkers(true);
+        workersHeld_ = true;
         PictureList now, soon, undecided;  // undecided ones: see SceneRenderer
         for (const auto& picture : picturesToRasterize(data, engine_.camera(), rasters, &undecided))
             (rasters.hasAnySize(picture.first) ? soon : now).push_back(picture);
         rasters.warmInBackground(soon, /*urgent=*/true);
-        if constexpr (kRasterThreads) {
-            rasters.warm(now);
-        } else {
-            // On the one thread the browser has, a picture with nothing to stand in for it gets
-            // its quarter-size stand-in now (a sixteenth of the work) and its own size in bands
-            // over the next frames, so that entering a scene is no frame of most of a second.
-            rasters.warm(quarterSize(now));
-            rasters.warmInBackground(now, /*urgent=*/true);
-        }
+        // On the one thread the browser has, the own sizes come in bands over the next frames,
+        // so that entering a scene is no frame of most of a second.
+        rasters.warm(quarterSize(now));
+        rasters.warmInBackground(now, /*urgent=*/true);
         prerasterize(data, engine_.camera(), rasters, &renderer_.text(), /*pictures=*/false);
     }
 
@@ -564,6 +572,8 @@ class WindowGame {
     int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
     bool shownOnce_ = false;     // a frame has been presented
+    bool workersHeld_ = false;   // from a scene change to its frame's present
+    bool booting_ = false;       // within begin(): the first scene's load
     bool texturesLost_ = false;  // the renderer's textures are to be made again
     long frames_ = 0;            // counted for options_.eachFrame
 #ifdef __EMSCRIPTEN__
