@@ -269,7 +269,8 @@ class WindowGame {
                           << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
                           << " MiB\n";
             diagnostics() << "sounds: " << audio_.loadedSounds() << " loaded, "
-                          << audio_.failedSounds() << " failed to load\n";
+                          << audio_.failedSounds() << " failed to load; "
+                          << static_cast<double>(audio_.framesMixed()) / kMixRate << " s mixed\n";
             draws_.print(diagnostics());
         }
     }
