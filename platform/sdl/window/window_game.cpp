@@ -222,6 +222,7 @@ class WindowGame {
             drawCard(begin);
         }
         const auto drawn = FrameStats::Clock::now();
+        if (shownOnce_ && !fillPrimed_) primeFill();
         if (options_.presenting) options_.presenting(window_.renderer);
         SDL_RenderPresent(window_.renderer);
         const auto presented = FrameStats::Clock::now();
@@ -303,6 +304,7 @@ class WindowGame {
         SDL_SetRenderDrawColor(window_.renderer, 0xF6, 0xDF, 0xC0, 0xFF);
         SDL_RenderClear(window_.renderer);
         SDL_Texture* primer = primeDrawing();
+        primeFill();
         SDL_RenderPresent(window_.renderer);
         stats_.windowShown(FrameStats::Clock::now());
         if (primer) SDL_DestroyTexture(primer);
@@ -346,6 +348,24 @@ class WindowGame {
         SDL_RenderCopyExF(window_.renderer, pixel, nullptr, &at, 10.0, nullptr, SDL_FLIP_NONE);
         SDL_RenderCopyF(window_.renderer, pixel, nullptr, &at);
         return pixel;
+    }
+
+    // Likewise for a blended fill with no texture, what the banner and the ad card draw: the
+    // banner comes a second into the first scene, and compiling that code there took 5-6 ms of
+    // this thread (intervals of 40-119 ms on a busy machine). One invisible pixel of it is drawn
+    // in the wall-coloured frame, or else in the frame after the first, which waits for nothing.
+    void primeFill() {
+        fillPrimed_ = true;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawBlendMode(window_.renderer, &mode);
+        SDL_GetRenderDrawColor(window_.renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawBlendMode(window_.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(window_.renderer, 0, 0, 0, 0);  // nothing shows
+        const SDL_FRect at{0, 0, 1, 1};
+        SDL_RenderFillRectF(window_.renderer, &at);
+        SDL_SetRenderDrawBlendMode(window_.renderer, mode);
+        SDL_SetRenderDrawColor(window_.renderer, r, g, b, a);
     }
 
     // A scene change waits only for the pictures of which no other size is there to stand in
@@ -562,6 +582,7 @@ class WindowGame {
     int loadedScene_ = -1;
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
     bool shownOnce_ = false;     // a frame has been presented
+    bool fillPrimed_ = false;    // see primeFill
     bool texturesLost_ = false;  // the renderer's textures are to be made again
     long frames_ = 0;            // counted for options_.eachFrame
 #ifdef __EMSCRIPTEN__
