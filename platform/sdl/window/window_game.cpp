@@ -222,13 +222,14 @@ class WindowGame {
             drawCard(begin);
         }
         const auto drawn = FrameStats::Clock::now();
-        if (shownOnce_ && !fillPrimed_) primeFill();
+        if (shownWhole_ && !fillPrimed_) primeFill();
         if (options_.presenting) options_.presenting(window_.renderer);
         SDL_RenderPresent(window_.renderer);
         const auto presented = FrameStats::Clock::now();
         stats_.windowShown(presented);
-        stats_.frame(begin, drawn, presented, loadedScene_,
-                     sceneDrawn && renderer_.lastStandIns() == 0);
+        const bool whole = sceneDrawn && renderer_.lastStandIns() == 0;
+        stats_.frame(begin, drawn, presented, loadedScene_, whole);
+        shownWhole_ = shownWhole_ || whole;
         if (!shownOnce_) afterFirstFrame();
         if (sceneDrawn)
             draws_.frame(engine_.sceneIndex(), renderer_.lastFill(), renderer_.heldBytes(),
@@ -353,7 +354,8 @@ class WindowGame {
     // Likewise for a blended fill with no texture, what the banner and the ad card draw: the
     // banner comes a second into the first scene, and compiling that code there took 5-6 ms of
     // this thread (intervals of 40-119 ms on a busy machine). One invisible pixel of it is drawn
-    // in the wall-coloured frame, or else in the frame after the first, which waits for nothing.
+    // in the wall-coloured frame, or else in the frame after the first drawn whole: the frames
+    // before it carry the start-up's uploads, and that one is what start-up is measured by.
     void primeFill() {
         fillPrimed_ = true;
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -583,6 +585,7 @@ class WindowGame {
     bool running_ = true, fitted_ = false, minimised_ = false, sceneMissing_ = false;
     bool shownOnce_ = false;     // a frame has been presented
     bool fillPrimed_ = false;    // see primeFill
+    bool shownWhole_ = false;    // a frame with no stand-in in it has been presented
     bool texturesLost_ = false;  // the renderer's textures are to be made again
     long frames_ = 0;            // counted for options_.eachFrame
 #ifdef __EMSCRIPTEN__
