@@ -1,4 +1,4 @@
-// Sound sources on mixer channels (SDL's dummy sound driver, so no device is needed), and sounds
+// Sound sources on mixer channels (SDL's disk sound driver, so no device is needed), and sounds
 // that cannot be played: each one line naming its file, counted, never silent.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <tw/engine.hpp>
@@ -59,10 +61,23 @@ void copyFile(const std::filesystem::path& from, const std::filesystem::path& to
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
 }
 
+// The bytes of a period the device takes: the mixer's own format, which it is opened with.
+constexpr std::uintmax_t kPeriodBytes = sdl::Audio::kPeriodFrames * sdl::kMixChannels * 4;
+
+// The device is SDL's disk driver writing into a file of the test's, at the pace a sound card
+// would take it: each period it takes, mixed or (while held) silent, is written there, so a test
+// can see that the device went on, and tell by the mixer's count (Audio::framesMixed) what it
+// mixed meanwhile, however slowly the machine runs.
 class Audio : public ::testing::Test {
   protected:
     Audio() {
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", (device / "out.raw").c_str(), 1);
+        const int periodMs = sdl::Audio::kPeriodFrames * 1000 / sdl::kMixRate;
+        SDL_setenv("SDL_DISKAUDIODELAY", std::to_string(periodMs).c_str(), 1);
+        // The disk driver's own warnings go to SDL's log, which is not what is checked here.
+        SDL_LogGetOutputFunction(&sdlLog_, &sdlLogData_);
+        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
         SDL_Init(SDL_INIT_AUDIO);
         writeBeep(sounds);
         copyFile(std::filesystem::path(TW_GAME_DATA) / "assets/sounds/drop.ogg",
@@ -76,6 +91,26 @@ class Audio : public ::testing::Test {
         sound.reset();
         audio.reset();
         SDL_Quit();
+        SDL_LogSetOutputFunction(sdlLog_, sdlLogData_);
+    }
+    // Waits until the device has taken more than `frames` frames from the mixer since it had
+    // taken `since`; false when it took none for a minute.
+    bool mixedPast(std::uint64_t since, std::uint64_t frames) const {
+        return waitUntil([&] { return audio->framesMixed() > since + frames; });
+    }
+    // Waits until the device has taken `periods` more periods than it had written when it had
+    // written `since` bytes (the file grows with each, mixed or silent).
+    bool deviceTook(std::uintmax_t since, std::uintmax_t periods) const {
+        return waitUntil([&] { return deviceBytes() >= since + periods * kPeriodBytes; });
+    }
+    std::uintmax_t deviceBytes() const {
+        std::error_code unread;
+        const std::uintmax_t n = std::filesystem::file_size(device / "out.raw", unread);
+        return unread ? 0 : n;
+    }
+    // A sound's length in frames at the mixing rate.
+    std::uint64_t framesOf(const std::string& clip) const {
+        return sdl::decodeSound(openFolder(sounds.path())->read(clip)).frames();
     }
     AudioSource& source(const std::string& name, bool loop, bool music = false,
                         const std::string& clip = "beep.wav") {
@@ -87,10 +122,15 @@ class Audio : public ::testing::Test {
         return a;
     }
     TempDir sounds{"sounds"};
+    TempDir device{"device"};
     Engine engine;
     std::unique_ptr<sdl::Audio> audio;
     sdl::ParticleWorld particles;
     std::unique_ptr<sdl::SdlPlatform> sound;
+
+  private:
+    SDL_LogOutputFunction sdlLog_ = nullptr;
+    void* sdlLogData_ = nullptr;
 };
 
 TEST_F(Audio, EachSourceHasItsChannelAndPlayingAgainRestartsThere) {
@@ -131,6 +171,7 @@ TEST_F(Audio, ALoopEndsWhenItsObjectLeavesTheScene) {
 TEST_F(Audio, ASoundPlayedOnceOutlivesItsSceneAndALoopDoesNot) {
     AudioSource& press = source("clicksound", false);  // the one-second beep
     AudioSource& hum = source("hum", true);
+    const std::uint64_t mixedAtPress = audio->framesMixed();
     press.play();
     hum.play();
     const int pressChannel = audio->channelOf(press);
@@ -148,7 +189,9 @@ TEST_F(Audio, ASoundPlayedOnceOutlivesItsSceneAndALoopDoesNot) {
     AudioSource& next = source("next", false);
     next.play();
     EXPECT_NE(audio->channelOf(next), pressChannel);
-    for (int i = 0; i < 200 && audio->playing(pressChannel); ++i) SDL_Delay(10);
+    // Its length once mixed (and a period it may have started within), it has ended.
+    ASSERT_TRUE(mixedPast(mixedAtPress, framesOf("beep.wav") + sdl::Audio::kPeriodFrames))
+        << "the device took nothing for a minute";
     EXPECT_FALSE(audio->playing(pressChannel));
 }
 
@@ -160,10 +203,18 @@ TEST_F(Audio, MusicIsStreamedOneSourceAtATimeAndHoldsWithTheRest) {
     other.play();
     EXPECT_EQ(audio->channelOf(menu), -1);
     EXPECT_EQ(audio->channelOf(other), sdl::Audio::kMusicChannel);
+    // Held, the stream neither ends nor moves on: the device goes on taking periods (three, so
+    // that one at least began after the hold), silent, and the mixer is asked for none of them.
     audio->hold(sdl::Audio::kAway, true);
-    SDL_Delay(50);  // held, the stream neither ends nor moves on
+    const std::uint64_t mixed = audio->framesMixed();
+    ASSERT_TRUE(deviceTook(deviceBytes(), 3)) << "the held device took nothing for a minute";
+    EXPECT_EQ(audio->framesMixed(), mixed);
     EXPECT_EQ(audio->channelOf(other), sdl::Audio::kMusicChannel);
+    // Let go, it plays on, past its end and from the top again.
     audio->hold(sdl::Audio::kAway, false);
+    ASSERT_TRUE(mixedPast(mixed, framesOf("beep.ogg") + sdl::Audio::kPeriodFrames))
+        << "the device mixed nothing for a minute once let go";
+    EXPECT_EQ(audio->channelOf(other), sdl::Audio::kMusicChannel);
     menu.stop();  // it had lost the stream: the other music goes on
     EXPECT_TRUE(audio->playing(sdl::Audio::kMusicChannel));
     other.stop();
@@ -173,10 +224,12 @@ TEST_F(Audio, MusicIsStreamedOneSourceAtATimeAndHoldsWithTheRest) {
 
 TEST_F(Audio, ASoundPlayedOnceEndsByItself) {
     AudioSource& click = source("click", false, false, "beep.ogg");  // a short drop
+    const std::uint64_t mixed = audio->framesMixed();
     click.play();
     const int channel = audio->channelOf(click);
     ASSERT_NE(channel, -1);
-    for (int i = 0; i < 200 && audio->playing(channel); ++i) SDL_Delay(10);
+    ASSERT_TRUE(mixedPast(mixed, framesOf("beep.ogg") + sdl::Audio::kPeriodFrames))
+        << "the device took nothing for a minute";
     EXPECT_FALSE(audio->playing(channel));
 }
 
@@ -252,7 +305,10 @@ TEST_F(Audio, WhatIsSetPlayingBeforeTheDeviceStartsIsDecodedAndPlaysWhenItStarts
     const int humChannel = audio->channelOf(hum);
     ASSERT_NE(humChannel, -1);
     EXPECT_EQ(audio->channelOf(music), sdl::Audio::kMusicChannel);
-    SDL_Delay(100);  // both loop: the device plays them on
+    // Both loop: once the device has played past the end of each, they play on.
+    ASSERT_TRUE(mixedPast(
+        0, std::max(framesOf("beep.wav"), framesOf("beep.ogg")) + sdl::Audio::kPeriodFrames))
+        << "the device took nothing for a minute";
     EXPECT_TRUE(audio->playing(humChannel));
     EXPECT_TRUE(audio->playing(sdl::Audio::kMusicChannel));
     EXPECT_EQ(audio->loadedSounds(), 2);

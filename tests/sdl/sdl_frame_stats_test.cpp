@@ -106,7 +106,7 @@ TEST(FrameStats, IntervalsRunFromPresentToPresentWaitsIncluded) {
          {"present to present: median 16.75 ms, 99th percentile: 38.75 ms, longest: 50 ms (up to "
           "frame 61)\n",
           "(frame 60, whole from frame 61): longest frame 8 ms, work 4 ms, present to present 50 "
-          "ms\n",
+          "ms; in its first 3 s 50 ms\n",
           "longest present to present at a scene change: 50 ms\n"})
         EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
 }
@@ -137,7 +137,7 @@ TEST(FrameStats, ASceneChangeCountsItsFramesUntilTheSceneIsWhole) {
          {"first full-resolution frame: 195 ms after start\n",
           "scene change to 0 at 100 ms (frame 1, not whole by the end): longest frame 10 ms",
           "scene change to 1 at 110 ms (frame 2, whole from frame 6): longest frame 30 ms, work "
-          "15 ms, present to present 45 ms\n"})
+          "15 ms, present to present 45 ms; in its first 3 s 45 ms\n"})
         EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
 
     // A run that never drew without a stand-in says so.
@@ -145,6 +145,30 @@ TEST(FrameStats, ASceneChangeCountsItsFramesUntilTheSceneIsWhole) {
     run({10, 10}, {{0, 0}}, {}, {0, 1}).print(never);
     EXPECT_NE(never.str().find("first full-resolution frame: none"), std::string::npos)
         << never.str();
+}
+
+// A long frame a second into a scene, long after it was whole, is no scene change's, but it is
+// what the scene's start shows a child: each change keeps the longest interval of the scene's
+// first three seconds, and one later on is not counted.
+TEST(FrameStats, EachSceneKeepsTheLongestIntervalOfItsFirstSeconds) {
+    std::vector<double> ms(400, 10);
+    std::map<std::size_t, double> waits;
+    waits[99] = 60;   // up to frame 101, a second into scene 1: 70 ms
+    waits[349] = 90;  // up to frame 351, 3.5 s in: 100 ms, not counted
+    waits[379] = 20;  // up to frame 381, in scene 2's first second: 30 ms
+    const FrameStats stats = run(ms, {{0, 0}, {1, 1}, {370, 2}}, waits);
+    const auto& changes = stats.sceneChanges();
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_DOUBLE_EQ(changes[0].earlyIntervalMs, 0);  // left on frame 2, with no interval before
+    EXPECT_DOUBLE_EQ(changes[1].earlyIntervalMs, 70);
+    EXPECT_DOUBLE_EQ(changes[1].longestIntervalMs, 10);  // whole from its next frame on
+    EXPECT_DOUBLE_EQ(changes[2].earlyIntervalMs, 30);
+    EXPECT_DOUBLE_EQ(stats.summary().intervalLongestMs, 100);
+    std::ostringstream out;
+    stats.print(out);
+    EXPECT_NE(out.str().find("present to present 10 ms; in its first 3 s 70 ms\n"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST(FrameStats, MemoryIsReadOnLinux) {

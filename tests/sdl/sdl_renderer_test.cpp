@@ -5,6 +5,7 @@
 #include "platform/sdl/art/prerasterize.hpp"
 #include "platform/sdl/draw/scene_renderer.hpp"
 #include "platform/sdl/overlay/overlay_view.hpp"
+#include "run_command.hpp"
 #include "sdl_test_support.hpp"
 
 namespace tw::test {
@@ -154,7 +155,10 @@ TEST_F(Renderer, PausedWorkersStartNothingAndGoOnWhenLetGo) {
     rasters.warmInBackground(later, /*urgent=*/true);
     EXPECT_EQ(rasters.warm({{"halves.svg", {60, 30}}}), 1);
     EXPECT_TRUE(rasters.rasterized({{"halves.svg", {60, 30}}}));
-    SDL_Delay(100);  // ample for a worker to make a 40 px box, were one taking work
+    // Every worker has been woken by the box and looked at the queue since; each left it there.
+    ASSERT_TRUE(waitUntil([&] { return rasters.queueSeen().notLooked == 0; }))
+        << rasters.queueSeen().notLooked << " workers never looked at the queue";
+    EXPECT_EQ(rasters.queueSeen().waiting, 1u);
     EXPECT_FALSE(rasters.rasterized(later));
     rasters.pauseWorkers(false);
     for (int i = 0; i < 1000 && !rasters.rasterized(later); ++i) SDL_Delay(5);

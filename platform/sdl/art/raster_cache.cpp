@@ -203,11 +203,15 @@ struct RasterCache::Workers {
     std::vector<long> patientThreads;  // their thread ids, to set their priority
     unsigned running = 0;              // threads not yet ended
     std::condition_variable ended;
+    // Jobs queued so far, and how many had been when each worker last looked at the queue.
+    unsigned long queuedJobs = 0;
+    std::vector<unsigned long> seenJobs;
 
     // Every worker takes urgent work; only the `patient` ones take work for later.
     struct Start {
         std::shared_ptr<Workers> workers;
         bool patient;
+        unsigned index;  // in seenJobs
     };
     static int run(void* start) {
         const std::unique_ptr<Start> s(static_cast<Start*>(start));
@@ -219,16 +223,17 @@ struct RasterCache::Workers {
             setpriority(PRIO_PROCESS, 0, w.patientNice);
         }
 #endif
-        w.serve(lock, s->patient);
+        w.serve(lock, s->patient, s->index);
         --w.running;
         w.ended.notify_all();
         return 0;
     }
 
-    void serve(std::unique_lock<std::mutex>& lock, bool patient) {
+    void serve(std::unique_lock<std::mutex>& lock, bool patient, unsigned index) {
         Workers& w = *this;
         for (;;) {
             w.work.wait(lock, [&] {
+                w.seenJobs[index] = w.queuedJobs;
                 return w.stop ||
                        (!w.paused && !w.queue.empty() && (w.queue.front().urgent || patient));
             });
@@ -361,10 +366,11 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSour
     const unsigned patient = std::max(1u, cores / 2);
     if constexpr (kRasterThreads) {
         workers_->running = cores;
+        workers_->seenJobs.assign(cores, 0);
         for (unsigned i = 0; i < cores; ++i) {
             // SDL's threads: a worker calls SDL, and on Android SDL attaches the threads it makes
             // to the Java VM (and detaches them when they end), as it asks of every such thread.
-            auto* start = new Workers::Start{workers_, i < patient};
+            auto* start = new Workers::Start{workers_, i < patient, i};
             if (SDL_Thread* t = SDL_CreateThread(Workers::run, "tw-raster", start)) {
                 SDL_DetachThread(t);
                 continue;
@@ -372,6 +378,7 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSour
             delete start;  // one worker fewer; what is waited for the render thread makes
             const std::lock_guard lock(workers_->mutex);
             --workers_->running;
+            workers_->seenJobs[i] = ~0UL;  // none to look
         }
     }
 }
@@ -623,9 +630,17 @@ std::vector<RasterCache::Key> RasterCache::request(const PictureList& wanted, bo
             else
                 workers_->queue.push_back(std::move(q));
         }
+        workers_->queuedJobs += fresh.size();
     }
     workers_->work.notify_all();
     return keys;
+}
+
+RasterCache::QueueSeen RasterCache::queueSeen() const {
+    const std::lock_guard lock(workers_->mutex);
+    QueueSeen seen{workers_->queue.size(), 0};
+    for (unsigned long jobs : workers_->seenJobs) seen.notLooked += jobs < workers_->queuedJobs;
+    return seen;
 }
 
 SDL_Texture* RasterCache::upload(Job& job) {

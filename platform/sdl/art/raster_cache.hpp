@@ -169,6 +169,15 @@ class RasterCache {
     std::size_t textureBytes() const;
     int rasterizations() const { return rasterizations_; }
     double rasterSeconds() const { return rasterSeconds_; }
+    // What the workers' queue holds and whether they have seen it: the jobs waiting there, and
+    // the workers that have not looked at it since the last job was queued (each looks whenever
+    // it is woken or done with a job). For diagnostics (work queued that no one saw), and for a
+    // test that must know every worker saw a job and left it.
+    struct QueueSeen {
+        std::size_t waiting = 0;
+        unsigned notLooked = 0;
+    };
+    QueueSeen queueSeen() const;
 
   private:
     struct Job {

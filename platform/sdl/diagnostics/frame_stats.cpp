@@ -40,9 +40,16 @@ void FrameStats::frame(Clock::time_point begin, Clock::time_point drawn,
     // while the rest of its pictures come are part of it (the frame after the load at least).
     if (loadedScene >= 0) {
         changes_.push_back({loadedScene, static_cast<long>(frameMs_.size()),
-                            msBetween(started_, begin), 0, took, work, interval});
+                            msBetween(started_, begin), 0, took, work, interval, interval});
         changing_ = true;
-    } else if (changing_) {
+        changedAt_ = begin;
+        return;
+    }
+    if (!changes_.empty() && msBetween(changedAt_, presented) <= kEarlySeconds * 1000) {
+        SceneChange& c = changes_.back();
+        c.earlyIntervalMs = std::max(c.earlyIntervalMs, interval);
+    }
+    if (changing_) {
         SceneChange& c = changes_.back();
         c.longestMs = std::max(c.longestMs, took);
         c.longestWorkMs = std::max(c.longestWorkMs, work);
@@ -102,7 +109,8 @@ void FrameStats::print(std::ostream& out) const {
         else
             out << "not whole by the end";
         out << "): longest frame " << c.longestMs << " ms, work " << c.longestWorkMs
-            << " ms, present to present " << c.longestIntervalMs << " ms\n";
+            << " ms, present to present " << c.longestIntervalMs << " ms; in its first "
+            << kEarlySeconds << " s " << c.earlyIntervalMs << " ms\n";
         longestChange = std::max(longestChange, c.longestMs);
         longestChangeInterval = std::max(longestChangeInterval, c.longestIntervalMs);
     }

@@ -4,7 +4,7 @@
 // longest frame, the same of the intervals from one present to the next (what the player sees:
 // the wait for the display included), the longest frame and interval at each scene change
 // (from the frame that loaded the scene until the scene is drawn whole, the frame after it at
-// least), and the memory held.
+// least), the longest interval in each scene's first seconds, and the memory held.
 #include <chrono>
 #include <iosfwd>
 #include <optional>
@@ -45,7 +45,11 @@ class FrameStats {
         double longestMs = 0;  // of that frame up to that one
         double longestWorkMs = 0;
         double longestIntervalMs = 0;  // up to the presents of those frames
+        // The longest present to present of the scene's first kEarlySeconds (from the start of
+        // the frame that loaded it), whole or not: what a moment of the scene's start costs.
+        double earlyIntervalMs = 0;
     };
+    static constexpr double kEarlySeconds = 3;
     const std::vector<SceneChange>& sceneChanges() const { return changes_; }
 
   private:
@@ -55,7 +59,8 @@ class FrameStats {
     std::vector<double> intervalMs_;  // intervalMs_[i] ends at frame i + 2's present
     std::optional<Clock::time_point> lastPresent_;
     std::vector<SceneChange> changes_;
-    bool changing_ = false;  // the last scene change is still counting frames
+    bool changing_ = false;        // the last scene change is still counting frames
+    Clock::time_point changedAt_;  // when the frame that loaded the last scene began
 };
 
 // The process's resident memory now and at its peak, in KiB (0 where the system does not say).

@@ -63,7 +63,7 @@ bool Audio::openDevice() {
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
     want.channels = kMixChannels;
-    want.samples = 1024;
+    want.samples = kPeriodFrames;
     want.callback = &Audio::mixInto;
     want.userdata = &mix_;
     SDL_AudioSpec have{};

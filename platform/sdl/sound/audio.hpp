@@ -12,6 +12,7 @@
 // sound that cannot be loaded is one line naming its file, and counted (failedSounds()).
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +34,8 @@ class Audio {
   public:
     static constexpr int kChannels = Mix::kChannels;
     static constexpr int kMusicChannel = 0;
+    // The frames the device is asked to take from the mixer at a time.
+    static constexpr int kPeriodFrames = 1024;
 
     // When the sound device is opened: at once, or by start(). Opening it can take a sound
     // server tens of milliseconds, and decoding a sound a few, which a window's first frame
@@ -79,6 +82,9 @@ class Audio {
 
     int loadedSounds() const;
     int failedSounds() const { return failed_; }
+    // The frames (at kMixRate) the device has taken from the mixer so far: it goes up by a
+    // period at a time while the device runs, and stands still while held or silent.
+    std::uint64_t framesMixed() const { return mix_.framesMixed.load(std::memory_order_acquire); }
 
   private:
     static void mixInto(void* self, Uint8* out, int bytes);

@@ -86,6 +86,7 @@ void Mix::render(float* out, std::size_t frames) {
     // What the limiter lets through is under full scale already; a clamp only makes sure.
     for (std::size_t i = 0; i < frames * kMixChannels; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    framesMixed.fetch_add(frames, std::memory_order_release);
 }
 
 }  // namespace tw::sdl

@@ -3,7 +3,9 @@
 // master volume, and kept under full scale by the limiter. It runs on SDL's audio thread;
 // Audio (audio.hpp) sets its channels from the game's thread under the device's lock.
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,10 @@ struct Mix {
     bool muted = false;
     std::string streamFailure;  // set on the audio thread, reported on the game's
     PeakLimiter limiter;
+    // Every frame written so far, muted or not: how much the device has taken from the mixer.
+    // Only the audio thread adds to it; any thread may read it (diagnostics, and a test that
+    // must know the device went on, or that it took nothing while held).
+    std::atomic<std::uint64_t> framesMixed{0};
 
     // Writes the next `frames` interleaved stereo frames of the sum; a sound that has played
     // out (and does not loop) leaves its channel.

@@ -223,12 +223,14 @@ class WindowGame {
             drawCard(begin);
         }
         const auto drawn = FrameStats::Clock::now();
+        if (shownWhole_ && !fillPrimed_) primeFill();
         if (options_.presenting) options_.presenting(window_.renderer);
         SDL_RenderPresent(window_.renderer);
         const auto presented = FrameStats::Clock::now();
         stats_.windowShown(presented);
-        stats_.frame(begin, drawn, presented, loadedScene_,
-                     sceneDrawn && renderer_.lastStandIns() == 0);
+        const bool whole = sceneDrawn && renderer_.lastStandIns() == 0;
+        stats_.frame(begin, drawn, presented, loadedScene_, whole);
+        shownWhole_ = shownWhole_ || whole;
         if (!shownOnce_) afterFirstFrame();
         if (workersHeld_) {  // the old scene's art has gone with this present (see sceneLoaded)
             workersHeld_ = false;
@@ -274,7 +276,8 @@ class WindowGame {
                           << static_cast<double>(renderer_.rasters().textureBytes()) / (1 << 20)
                           << " MiB\n";
             diagnostics() << "sounds: " << audio_.loadedSounds() << " loaded, "
-                          << audio_.failedSounds() << " failed to load\n";
+                          << audio_.failedSounds() << " failed to load; "
+                          << static_cast<double>(audio_.framesMixed()) / kMixRate << " s mixed\n";
             draws_.print(diagnostics());
         }
     }
@@ -307,6 +310,7 @@ class WindowGame {
         SDL_SetRenderDrawColor(window_.renderer, 0xF6, 0xDF, 0xC0, 0xFF);
         SDL_RenderClear(window_.renderer);
         SDL_Texture* primer = primeDrawing();
+        primeFill();
         SDL_RenderPresent(window_.renderer);
         stats_.windowShown(FrameStats::Clock::now());
         if (primer) SDL_DestroyTexture(primer);
@@ -353,6 +357,25 @@ class WindowGame {
         SDL_RenderCopyExF(window_.renderer, pixel, nullptr, &at, 10.0, nullptr, SDL_FLIP_NONE);
         SDL_RenderCopyF(window_.renderer, pixel, nullptr, &at);
         return pixel;
+    }
+
+    // Likewise for a blended fill with no texture, what the banner and the ad card draw: the
+    // banner comes a second into the first scene, and compiling that code there took 5-6 ms of
+    // this thread (intervals of 40-119 ms on a busy machine). One invisible pixel of it is drawn
+    // in the wall-coloured frame, or else in the frame after the first drawn whole: the frames
+    // before it carry the start-up's uploads, and that one is what start-up is measured by.
+    void primeFill() {
+        fillPrimed_ = true;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawBlendMode(window_.renderer, &mode);
+        SDL_GetRenderDrawColor(window_.renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawBlendMode(window_.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(window_.renderer, 0, 0, 0, 0);  // nothing shows
+        const SDL_FRect at{0, 0, 1, 1};
+        SDL_RenderFillRectF(window_.renderer, &at);
+        SDL_SetRenderDrawBlendMode(window_.renderer, mode);
+        SDL_SetRenderDrawColor(window_.renderer, r, g, b, a);
     }
 
     // A scene change waits only for quarter-size stand-ins (a sixteenth of the work) of the
@@ -574,6 +597,8 @@ class WindowGame {
     bool shownOnce_ = false;     // a frame has been presented
     bool workersHeld_ = false;   // from a scene change to its frame's present
     bool booting_ = false;       // within begin(): the first scene's load
+    bool fillPrimed_ = false;    // see primeFill
+    bool shownWhole_ = false;    // a frame with no stand-in in it has been presented
     bool texturesLost_ = false;  // the renderer's textures are to be made again
     long frames_ = 0;            // counted for options_.eachFrame
 #ifdef __EMSCRIPTEN__
