@@ -50,7 +50,6 @@ const chromium = process.env.TW_CHROMIUM || '/usr/bin/chromium';
 const landscape = { width: 844, height: 390 };
 const portrait = { width: 390, height: 844 };
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length ? (s.length % 2 ? s[s.length >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
@@ -64,6 +63,28 @@ function check(name, ok, detail = '') {
   else failed++;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
   return ok;
+}
+// Every wait of the test is for something the page reports (a trace line, game time or frames,
+// a state of the page); one that runs out of its (generous) time fails, naming what it waited
+// for, whatever the checks after it make of what came.
+function waitFailed(what, why) {
+  failed++;
+  console.log(`FAIL waiting for ${what}: ${why}`);
+}
+// `promise`, or null and a failure once `capMs` have gone.
+async function capped(promise, what, capMs) {
+  let timer = null;
+  const out = new Promise((resolve) => {
+    timer = setTimeout(() => {
+      waitFailed(what, `not in ${capMs / 1000} s`);
+      resolve(null);
+    }, capMs);
+  });
+  try {
+    return await Promise.race([promise, out]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 // --- where things are on screen -------------------------------------------------------------
@@ -97,14 +118,23 @@ class GamePage {
     this.console = [];
     this.errors = [];
     this.firstFrameMs = null;
+    this.wakers = new Set(); // the waits on console lines, tried again at each one
     page.on('console', (m) => {
       const text = m.text();
       this.console.push(text);
       const first = /^page first-frame (\d+) ms$/.exec(text);
       if (first) this.firstFrameMs = Number(first[1]);
       else if (/^\d+\.\d{3} \S+/.test(text)) this.lines.push(text);
+      this.wake();
     });
-    page.on('pageerror', (e) => this.errors.push(e.message));
+    page.on('pageerror', (e) => {
+      this.errors.push(e.message);
+      this.wake();
+    });
+  }
+
+  wake() {
+    for (const poke of [...this.wakers]) poke();
   }
 
   // `where` is the browser, or a context of its own (no service worker, cache or storage of the
@@ -118,15 +148,100 @@ class GamePage {
     return game;
   }
 
+  // Until `test` gives something other than undefined, tried now and at each console line (the
+  // game's trace lines, the page's own); returns that, or null (and a failure naming `what`)
+  // after `capMs` or on an error on the page.
+  until(test, what, capMs) {
+    return new Promise((resolve) => {
+      let timer = null;
+      const done = (value) => {
+        this.wakers.delete(poke);
+        clearTimeout(timer);
+        resolve(value);
+      };
+      const poke = () => {
+        const value = test();
+        if (value !== undefined) return done(value);
+        if (this.errors.length) {
+          waitFailed(what, `the page failed: ${this.errors[0]}`);
+          done(null);
+        }
+      };
+      timer = setTimeout(() => {
+        waitFailed(what, `not in ${capMs / 1000} s`);
+        done(null);
+      }, capMs);
+      this.wakers.add(poke);
+      poke();
+    });
+  }
+
+  // Waits for a trace line that passes `test` from line `from` on; returns its index, or -1.
+  async waitForLine(test, what, capMs, from = 0) {
+    let k = from;
+    const i = await this.until(() => {
+      for (; k < this.lines.length; k++) if (test(this.lines[k])) return k;
+      return undefined;
+    }, what, capMs);
+    return i === null ? -1 : i;
+  }
+
   // Waits for a trace line matching `re` after line `from`; returns its index, or -1.
-  async waitFor(re, timeoutMs, from = 0) {
-    const until = Date.now() + timeoutMs;
-    for (;;) {
-      const i = this.lines.findIndex((l, k) => k >= from && re.test(l));
-      if (i >= 0) return i;
-      if (Date.now() > until || this.errors.length) return -1;
-      await sleep(50);
+  waitFor(re, capMs, from = 0) {
+    return this.waitForLine((l) => re.test(l), `a trace line matching ${re}`, capMs, from);
+  }
+
+  // The game time a trace line was written at.
+  lineTime(i) {
+    return Number(this.lines[i].split(' ')[0]);
+  }
+
+  // Until `fn(...args)` is true in the page, tried at each animation frame (the game runs one
+  // frame in each); returns what it gave, or null (and a failure naming `what`) after `capMs`.
+  async inPage(what, capMs, fn, ...args) {
+    try {
+      const handle = await this.page.waitForFunction(fn, { polling: 'raf', timeout: capMs }, ...args);
+      const value = await handle.jsonValue();
+      await handle.dispose();
+      return value;
+    } catch (e) {
+      waitFailed(what, e instanceof puppeteer.TimeoutError ? `not in ${capMs / 1000} s` : e.message);
+      return null;
     }
+  }
+
+  // Until the game's clock reads `t` seconds (gameSeconds: `seconds` more than it reads now). It
+  // stands still while the game is held: these are for a game at play.
+  gameTimeReaches(t, what, capMs = 30000) {
+    return this.inPage(`game time ${t.toFixed(3)} s (${what})`, capMs,
+      (t) => window.Module && window.Module.gameTime >= t, t);
+  }
+  async gameSeconds(seconds, what, capMs = 30000) {
+    return this.gameTimeReaches((await this.gameTime()) + seconds, what, capMs);
+  }
+
+  // Until the game has run `n` more frames; they count while the game is held too (a card up,
+  // the phone upright), when its clock stands still.
+  async gameFrames(n, what, capMs = 30000) {
+    const from = await this.page.evaluate(() => (window.Module && window.Module.frames) || 0);
+    return this.inPage(`${n} frames of the game (${what})`, capMs,
+      (until) => window.Module && window.Module.frames >= until, from + n);
+  }
+
+  // Until the browser has shown `n` more animation frames: the display's refreshes, which go on
+  // while the game's own frames are held (a hidden tab).
+  browserFrames(n, what, capMs = 30000) {
+    return capped(this.page.evaluate((n) => new Promise((done) => {
+      let k = 0;
+      const frame = () => (++k >= n ? done(k) : requestAnimationFrame(frame));
+      requestAnimationFrame(frame);
+    }), n), `${n} frames of the browser (${what})`, capMs);
+  }
+
+  // Until the card up has its close box (it shows a few seconds after the card).
+  closeBoxShown(capMs = 15000) {
+    return this.inPage('the card\'s close box', capMs,
+      () => window.Module && window.Module.card && window.Module.card.closeShown);
   }
 
   // The game's complaints about a picture or a sound it could not read ("assets/art/x.svg: ...").
@@ -144,9 +259,9 @@ class GamePage {
     );
   }
 
-  async waitForFirstFrame(timeoutMs) {
-    const until = Date.now() + timeoutMs;
-    while (this.firstFrameMs === null && Date.now() < until && !this.errors.length) await sleep(50);
+  async waitForFirstFrame(capMs) {
+    await this.until(() => (this.firstFrameMs === null ? undefined : this.firstFrameMs),
+      'the first frame (the page\'s "page first-frame" line)', capMs);
     return this.firstFrameMs;
   }
 
@@ -164,10 +279,11 @@ class GamePage {
     return this.page.evaluate(() => (window.Module && window.Module.gameTime) || 0);
   }
 
-  // A finger down and, a tenth of a second later, up: a child's tap.
+  // A finger down and, six frames (a tenth of a second) later, up: a child's tap. Counted in
+  // the game's frames, not its clock: a card over the game stops the clock.
   async tap({ x, y }) {
     await this.page.touchscreen.touchStart(x, y);
-    await sleep(100);
+    await this.gameFrames(6, 'a finger held down');
     await this.page.touchscreen.touchEnd();
   }
 
@@ -175,7 +291,7 @@ class GamePage {
   async click({ x, y }) {
     await this.page.mouse.move(x, y);
     await this.page.mouse.down();
-    await sleep(100);
+    await this.gameFrames(6, 'a mouse button held down');
     await this.page.mouse.up();
   }
 
@@ -208,9 +324,17 @@ class GamePage {
     });
   }
 
+  // Turns the phone, until the game has drawn a frame at the new size: sideways, with all its
+  // art rasterized again for it (stand-ins show meanwhile); upright, the turn picture, which is
+  // drawn at once.
   async rotate(viewport, scale) {
     await this.page.setViewport({ ...viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
-    await sleep(1500); // the resize reaches the game and its art is rasterized again
+    const [w, h] = [viewport.width * scale, viewport.height * scale];
+    await this.inPage(`a frame drawn whole at ${w}x${h}`, 30000, (w, h) => {
+      const m = window.Module;
+      const c = m && m.camera;
+      return !!c && Math.abs(c.screenWidth - w) <= 1 && Math.abs(c.screenHeight - h) <= 1 && (h > w || m.standIns === 0);
+    }, w, h);
   }
 
   async shot(file) {
@@ -245,24 +369,22 @@ class GamePage {
     });
   }
 
-  // Closes every test card that comes up, from its close box, until `stop()` says so.
-  async closeCardsUntil(stop, timeoutMs) {
-    const until = Date.now() + timeoutMs;
+  // Closes every test card that comes up, from its close box, until a trace line matches
+  // `stop`; returns how many closed. (A card the built-in player closed first is counted too.)
+  async closeCardsUntil(stop, capMs) {
+    const shown = / ad \S+ show-\S*interstitial$/;
     let seen = 0;
     let closed = 0;
-    while (!stop() && Date.now() < until && !this.errors.length) {
-      const i = this.lines.findIndex((l, k) => k >= seen && / ad \S+ show-\S*interstitial$/.test(l));
-      if (i < 0) {
-        await sleep(100);
-        continue;
-      }
+    for (;;) {
+      const i = await this.waitForLine((l) => shown.test(l) || stop.test(l), `a card or a line matching ${stop}`,
+        capMs, seen);
+      if (i < 0 || stop.test(this.lines[i])) return closed;
       seen = i + 1;
-      await sleep(3400); // the close box shows after 3 s
-      const vp = this.page.viewport();
-      await this.tap(closeBox(vp));
+      const up = await this.inPage('the card\'s close box, or the card closed', 15000,
+        () => !window.Module.card || window.Module.card.closeShown);
+      if (up && (await this.page.evaluate(() => !!window.Module.card))) await this.tap(closeBox(this.page.viewport()));
       if ((await this.waitFor(/ ad \S+ closed-\S*interstitial$/, 5000, i)) >= 0) closed++;
     }
-    return closed;
   }
 }
 
@@ -318,10 +440,12 @@ async function phoneChecks(browser, measured) {
     manifest.icons.every((i) => i.ok && i.png), JSON.stringify({ id: m.id, purposes }));
 
   // The service worker installs this build's files and takes the page over.
+  await phone.inPage('the service worker, activated, to take the page over', 30000, () => {
+    const worker = navigator.serviceWorker.controller;
+    return !!worker && worker.state === 'activated';
+  });
   const worker = await phone.page.evaluate(async () => {
     const reg = await navigator.serviceWorker.ready;
-    for (let i = 0; i < 100 && !(reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller); i++)
-      await new Promise((r) => setTimeout(r, 100));
     const keys = (await caches.keys()).filter((k) => k.startsWith('truck-workshop-'));
     const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => r.url.split('/').pop()) : [];
     return { state: reg.active && reg.active.state, controlled: !!navigator.serviceWorker.controller, keys,
@@ -359,12 +483,13 @@ async function phoneChecks(browser, measured) {
 
   // Upright: the turn picture over the whole screen, and the game holds still; turned back, it
   // goes on from where it stopped.
-  await phone.waitFor(/ audio dooropen play$/, 30000);
-  await sleep(1000);
+  const doors = await phone.waitFor(/ audio dooropen play$/, 30000);
+  if (doors >= 0) await phone.gameTimeReaches(phone.lineTime(doors) + 1, 'the menu opening a second on');
   await phone.rotate(portrait, 2);
   const heldFrom = await phone.gameTime();
   const heldLines = phone.lines.length;
-  await sleep(2000);
+  // Held: two seconds' worth of the game's frames go by with its clock and trace standing still.
+  await phone.gameFrames(120, 'held upright');
   const heldTo = await phone.gameTime();
   const upright = measureShot(await phone.shot('menu-upright-390x844.png'));
   measured.upright = { ...upright, gameSecondsWhileUpright: +(heldTo - heldFrom).toFixed(3) };
@@ -372,12 +497,10 @@ async function phoneChecks(browser, measured) {
     upright.wallCorners && upright.blackShare <= 0.15 && heldTo === heldFrom && phone.lines.length === heldLines,
     JSON.stringify(measured.upright));
   await phone.page.setViewport({ ...landscape, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  let resumedAt = heldTo;
-  for (let i = 0; i < 200 && resumedAt === heldTo; i++) {
-    await sleep(10);
-    resumedAt = await phone.gameTime();
-  }
-  await sleep(1000);
+  // The first time the game reports once turned back (each animation frame sees each report).
+  const resumedAt = (await phone.inPage('the game\'s clock going on, turned back', 10000,
+    (held) => window.Module.gameTime !== held && window.Module.gameTime, heldTo)) || heldTo;
+  await phone.gameTimeReaches(resumedAt + 1, 'a second of play, turned back');
   const later = await phone.gameTime();
   check('turned back, the game goes on from where it stopped',
     resumedAt > heldTo && resumedAt - heldTo < 0.3 && later > resumedAt + 0.3, `${heldTo} ${resumedAt} ${later}`);
@@ -387,7 +510,7 @@ async function phoneChecks(browser, measured) {
   await phone.page.evaluate(() => {
     window.Module.safeArea = { left: 30, top: 0, right: 30, bottom: 12 };
   });
-  await sleep(500);
+  await phone.gameFrames(2, 'a frame that read the new safe area');  // it is read every frame
   const cam = await phone.page.evaluate(() => window.Module.camera);
   // 30 CSS pixels a side and 12 below, at two device pixels each: the view's middle moves up 12.
   check('the design area keeps inside the safe area', cam.insetLeft === 60 && cam.shiftX === 0 && cam.shiftY === -12,
@@ -401,10 +524,10 @@ async function phoneChecks(browser, measured) {
   const small = await GamePage.open(browser, '?trace', narrow, 1);
   await small.waitForFirstFrame(60000);
   const ready = await small.waitFor(/ button playbtn enabled$/, 90000);
-  await sleep(300);
+  if (ready >= 0) await small.gameTimeReaches(small.lineTime(ready) + 0.3, 'the play button enabled a moment');
   await small.tap(await small.toScreen(objectPosition('00_menu.json', 'playbtn')));
   const shown = await small.waitFor(/ ad \S+ show-interstitial$/, 20000, ready);
-  await sleep(3400);
+  await small.closeBoxShown();
   const card = await small.page.evaluate(() => window.Module.card);
   await small.shot('card-640x360.png');
   measured.card640x360 = card;
@@ -446,14 +569,11 @@ const keepsThisBuilds = ({ pkg, kept }) => !!pkg && kept.length === 2 &&
   kept.some((k) => k.file === pkg.data && k.bytes === pkg.bytes && k.sha256 === pkg.sha256) &&
   kept.some((k) => k.file === pkg.script && k.integrity === pkg.integrity);
 
-async function waitForWorker(page, timeoutMs) {
-  const until = Date.now() + timeoutMs;
-  let state = await laterState(page);
-  while (!state.active && Date.now() < until) {
-    await sleep(200);
-    state = await laterState(page);
-  }
-  return state;
+// Once a worker of the page is activated (its install, which fills its cache, is over).
+async function waitForWorker(game, capMs) {
+  await game.inPage('a service worker of the page to be activated', capMs, async () =>
+    (await navigator.serviceWorker.getRegistrations()).some((r) => r.active && r.active.state === 'activated'));
+  return laterState(game.page);
 }
 
 // What the waiting sign shows: up and seen (it fades in after a moment), and any words in it.
@@ -466,6 +586,9 @@ async function waitingSign(page) {
       problemShown: !document.querySelector('#loading .problem').hidden };
   });
 }
+
+// The page's refusals of a later package that came with too few bytes.
+const refusals = (game) => game.console.filter((l) => /^page later-data failed: .* bytes of its \d+/.test(l));
 
 // A later package that comes wrong with status 200, cut short, then empty, for as long as the
 // server is broken: the page refuses each and asks again, the dust stage's load waits under the
@@ -481,25 +604,32 @@ async function brokenPackageChecks(browser, measured) {
   const ready = await game.waitFor(/ button playbtn enabled$/, 90000);
   await game.tap(await game.toScreen(objectPosition('00_menu.json', 'playbtn')));
   await game.waitFor(/ ad \S+ show-interstitial$/, 20000, ready);
-  await sleep(3400);
+  await game.closeBoxShown();
   const beforeClose = game.lines.length;
   await game.tap(closeBox(landscape));
   const closed = await game.waitFor(/ ad \S+ closed-interstitial$/, 5000, beforeClose);
   // The loading scene asks for the dust stage a few seconds after the card; that load is held,
-  // and the sign comes after a moment.
-  for (let i = 0; i < 150 && !(await waitingSign(game.page)).waitingForData; i++) await sleep(100);
-  await sleep(1000);
+  // and the sign fades in after a moment. By then the page has refused the package both ways.
+  await game.inPage('the dust stage\'s load held for the later data', 20000, () => window.Module.waitingForData);
+  await capped(game.page.evaluate(() => new Promise((done) => {
+    const sign = document.getElementById('waiting');
+    if (sign.classList.contains('up') && getComputedStyle(sign).opacity === '1') return done(true);
+    sign.addEventListener('transitionend', (e) => e.propertyName === 'opacity' && done(true));
+  })), 'the waiting sign to fade in (its transition\'s end)', 10000);
+  await game.until(() => (refusals(game).some((l) => / 0 bytes of its/.test(l)) &&
+    refusals(game).some((l) => !/ 0 bytes of its/.test(l)) ? true : undefined),
+  'the page to refuse the package cut short and empty', 20000);
   const held = await waitingSign(game.page);
   const dustWhileBroken = game.lines.slice(beforeClose).some((l) => / scene 2$/.test(l));
   const whileBroken = await laterState(game.page);
   await game.shot('dust-waiting-sign-844x390.png');
-  const refused = game.console.filter((l) => /^page later-data failed: .* bytes of its \d+/.test(l));
+  const refused = refusals(game);
   broken = false;
   const dust = await game.waitFor(/ scene 2$/, 20000, beforeClose);
   const item = await game.waitFor(/ audio itemcome play$/, 30000, dust);
-  await sleep(500);
+  if (item >= 0) await game.gameTimeReaches(game.lineTime(item) + 0.5, 'the dust stage playing a moment');
   const after = await waitingSign(game.page);
-  const kept = await waitForWorker(game.page, 30000);
+  const kept = await waitForWorker(game, 30000);
   measured.brokenPackage = { held, refused: refused.length, requests: server.requests(laterData), after,
     kept: kept.kept };
   check('a later package cut short or empty with status 200 is refused and asked for again; the stage waits ' +
@@ -525,14 +655,18 @@ async function brokenWorkerCopyChecks(browser, measured) {
     (n >= 2 && n <= 4 ? { status: 200, body: bytes.subarray(0, bytes.length - 1000) } : null));
   const game = await GamePage.open(context, '?trace', landscape, 2);
   await game.waitForFirstFrame(60000);
-  for (let i = 0; i < 300 && server.requests(laterData) < 4; i++) await sleep(100);
-  await sleep(1500);  // the worker gives up after its third try
+  // The page's own request, then the worker's three tries, after which its install fails.
+  await capped(server.requested(laterData, 4), 'the worker\'s third try for the later data', 30000);
+  await game.inPage('the worker to give up its install', 30000, async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !reg || !reg.installing;
+  });
   const refused = await laterState(game.page);
   server.clear();
   game.firstFrameMs = null;
   await game.page.reload({ waitUntil: 'load' });
   await game.waitForFirstFrame(60000);
-  const second = await waitForWorker(game.page, 30000);
+  const second = await waitForWorker(game, 30000);
   await game.page.close();
   const offline = await context.newPage();
   await offline.setOfflineMode(true);
@@ -605,28 +739,31 @@ const freePort = () =>
     });
   });
 
-// tools/web.sh on `port`: resolves once it serves (its build is done already), with how it ended
-// when it ends first; with `wait` false at once (the port may be another's).
-function startWebSh(port, wait = true) {
+// tools/web.sh on `port`: resolves once it says it serves (web/serve.py's "serving ..." line,
+// written once it listens; its build is done already) and answers, with how it ended when it
+// ends first; with `wait` false at once (the port may be another's).
+async function startWebSh(port, wait = true) {
   const child = childProcess.spawn('bash', [path.join(dataDir, 'tools/web.sh')], {
     cwd: dataDir, env: { ...process.env, TW_WEB_PORT: String(port) }, stdio: ['ignore', 'pipe', 'pipe'],
   });
   const out = { stdout: '', stderr: '', code: null };
-  child.stdout.on('data', (d) => (out.stdout += d));
-  child.stderr.on('data', (d) => (out.stderr += d));
   const ended = new Promise((resolve) => child.on('exit', (code) => resolve((out.code = code))));
-  return new Promise((resolve) => {
-    const until = Date.now() + 300000;
-    const poll = () => {
-      if (!wait || out.code !== null || Date.now() > until) return resolve({ child, out, ended, serving: false });
-      const ask = http.get({ host: '127.0.0.1', port, path: '/' }, (res) => {
-        res.resume();
-        resolve({ child, out, ended, serving: true });
-      });
-      ask.on('error', () => setTimeout(poll, 200));
-    };
-    poll();
+  const said = new Promise((resolve) => {
+    child.stdout.on('data', (d) => {
+      out.stdout += d;
+      if (/^serving /m.test(out.stdout)) resolve(true);
+    });
   });
+  child.stderr.on('data', (d) => (out.stderr += d));
+  const started = { child, out, ended, serving: false };
+  if (!wait || !(await capped(Promise.race([said, ended.then(() => false)]), 'tools/web.sh to serve', 300000)))
+    return started;
+  started.serving = await new Promise((resolve) =>
+    http.get({ host: '127.0.0.1', port, path: '/' }, (res) => {
+      res.resume();
+      resolve(true);
+    }).on('error', () => resolve(false)));
+  return started;
 }
 
 // One answer of a server: status, headers and the body as sent.
@@ -714,7 +851,7 @@ async function webShChecks(browser, measured) {
     await page.goto(`http://127.0.0.1:${port}/?trace`, { waitUntil: 'domcontentloaded' });
     const spinning = await page.evaluate(() => document.querySelector('#loading .wheel').getAnimations().length);
     const first = await game.waitForFirstFrame(120000);
-    await sleep(1500);
+    await game.inPage('the loading picture to leave the page', 10000, () => document.getElementById('loading').hidden);
     const seen = await page.evaluate(() => {
       const byName = (n) => performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + n));
       const wasm = byName('truck-workshop.wasm');
@@ -789,7 +926,8 @@ async function main() {
     // Before the first frame, only what the menu and the loading scene need: the other scenes'
     // data is fetched after it, in the background.
     await game.waitFor(/ scene 0$/, 5000);
-    await sleep(1000);
+    await game.inPage('a later file fetched', 30000, (re) => performance.getEntriesByType('resource')
+      .some((e) => new RegExp(re).test(e.name)), laterFile.source);
     const fetched = await game.fetches();
     const later = fetched.filter((f) => laterFile.test(f.file));
     measured.bytesBeforeFirstFrame = fetched.filter((f) => f.end <= first).reduce((n, f) => n + f.bytes, 0);
@@ -839,7 +977,7 @@ async function main() {
       (await game.page.evaluate(() => window.mousePresses)) === 0);
     const card = await game.waitFor(/ ad \S+ show-interstitial$/, 10000, loading);
     check('the loading scene shows the test ad card', card >= 0);
-    await sleep(3400);
+    await game.closeBoxShown();
     await game.shot('card-844x390.png');
     const beforeClose = game.lines.length;
     await game.tap(closeBox(landscape));
@@ -850,17 +988,24 @@ async function main() {
     // A hidden tab holds the game: no frames (so no trace lines) and no sound, until shown again.
     await game.setHidden(true);
     const hiddenAt = game.lines.length;
-    await sleep(2500);
+    const framesAt = await game.page.evaluate(() => window.Module.frames);
+    // Nothing is to happen: two and a half seconds of the display's frames, which the game would
+    // have run in step with.
+    await game.browserFrames(150, 'the tab hidden');
     const whileHidden = game.lines.slice(hiddenAt);
+    const framesHidden = (await game.page.evaluate(() => window.Module.frames)) - framesAt;
     const soundHidden = await game.soundState();
     await game.setHidden(false);
     const resumed = await game.waitFor(/ audio itemcome play$/, 15000, dust);
-    await sleep(500);
+    await game.inPage('the sound to go on', 10000, () => {
+      const sdl = window.Module.SDL2;
+      return !!sdl && !!sdl.audioContext && sdl.audioContext.state === 'running';
+    });
     const soundShown = await game.soundState();
     check('a hidden tab holds the game and its sound; shown again, both go on',
-      whileHidden.length === 0 && soundHidden === 'suspended' && resumed >= 0 && soundShown === 'running',
-      `${soundHidden} then ${soundShown}; ${whileHidden.join(' | ')}`);
-    await sleep(1500);
+      whileHidden.length === 0 && framesHidden === 0 && soundHidden === 'suspended' && resumed >= 0 &&
+      soundShown === 'running', `${soundHidden} then ${soundShown}; ${framesHidden} frames; ${whileHidden.join(' | ')}`);
+    await game.gameSeconds(1.5, 'the dust stage playing');
     await game.shot('dust-844x390.png');
     measured.frameRate.dust844x390at2x = await frameRate(game, 4000);
     await game.rotate(portrait, 2);
@@ -898,12 +1043,10 @@ async function main() {
     const demoFirst = await demo.waitForFirstFrame(60000);
     if (demoFirst !== null) measured.firstFrameMs.push(demoFirst);
     const sample = frameRate(demo, 6000);
-    let ended = false;
-    const cards = demo.closeCardsUntil(() => ended, 600000);
     const stop = missing === undefined ? new RegExp(` scene ${endScene}$`)
       : new RegExp(` (scene ${endScene}|log no scene with index ${missing})$`);
+    const cards = demo.closeCardsUntil(stop, 600000);
     const end = await demo.waitFor(stop, 600000);
-    ended = true;
     measured.frameRate.autoplay844x390at2_75x4slower = await sample;
     measured.cardsClosed = await cards;
     const scenes = demo.lines.filter((l) => / scene \d+$/.test(l)).map((l) => Number(l.split(' ').pop()));
@@ -913,7 +1056,7 @@ async function main() {
     if (missing === undefined) {
       check('the built-in player plays on to the end scene, scene by scene', end >= 0 && inOrder, scenes.join(' '));
       if (end >= 0) {
-        await sleep(4000);
+        await demo.gameTimeReaches(demo.lineTime(end) + 4, 'the end scene playing');
         await demo.shot('end-844x390.png');
       }
     } else {
@@ -959,7 +1102,7 @@ async function main() {
       const endPage = await GamePage.open(browser, '?scene=13&trace', landscape, 2);
       const shown = await endPage.waitFor(/ scene 13$/, 60000);
       const buttons = await endPage.waitFor(/ button homebtn enabled$/, 30000, shown);
-      await sleep(1000);
+      if (buttons >= 0) await endPage.gameTimeReaches(endPage.lineTime(buttons) + 1, 'the end scene\'s buttons a second on');
       await endPage.shot('end-844x390.png');
       const beforeHome = endPage.lines.length;
       await endPage.click(await endPage.toScreen(objectPosition('13_end.json', 'homebtn')));
@@ -1031,7 +1174,7 @@ async function main() {
       const at = await flaky.waitForFirstFrame(60000);
       const shown = await flaky.waitFor(/ scene 2$/, 30000);
       const item = await flaky.waitFor(/ audio itemcome play$/, 30000, shown);
-      await sleep(500);
+      if (item >= 0) await flaky.gameTimeReaches(flaky.lineTime(item) + 0.5, 'the dust stage playing a moment');
       await flaky.shot('dust-flaky-network-844x390.png');
       const state = await page.evaluate(() => ({
         problemShown: !document.querySelector('#loading .problem').hidden,

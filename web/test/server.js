@@ -7,6 +7,7 @@
 //       when answer is null
 //   server.clear()                            no more faults
 //   server.requests(/re/)                     how many requests names matching re have had
+//   server.requested(/re/, n)                 resolves once they have had n
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -27,12 +28,15 @@ function serve(folder) {
   const root = path.resolve(folder);
   const faults = [];
   const counts = new Map();
+  const waits = new Set();
+  const requests = (match) => [...counts].filter(([k]) => match.test(k)).reduce((s, [, v]) => s + v, 0);
   const server = http.createServer((req, res) => {
     const where = decodeURIComponent(new URL(req.url, 'http://here').pathname);
     const name = where.endsWith('/') ? 'index.html' : path.posix.basename(where);
     const file = path.join(root, path.posix.normalize(where.endsWith('/') ? where + 'index.html' : where));
     const n = (counts.get(name) || 0) + 1;
     counts.set(name, n);
+    for (const wait of [...waits]) wait();
     let bytes = null;
     let stat = null;
     if (file.startsWith(root + path.sep)) {
@@ -61,7 +65,13 @@ function serve(folder) {
         url: `http://127.0.0.1:${server.address().port}/`,
         fault: (match, answer) => faults.unshift({ match, answer, asked: 0 }),
         clear: () => faults.splice(0),
-        requests: (match) => [...counts].filter(([k]) => match.test(k)).reduce((s, [, v]) => s + v, 0),
+        requests,
+        requested: (match, n) =>
+          new Promise((resolve) => {
+            const wait = () => requests(match) >= n && (waits.delete(wait), resolve());
+            waits.add(wait);
+            wait();
+          }),
         close: () =>
           new Promise((done) => {
             server.close(done);

@@ -256,6 +256,14 @@ class WindowGame {
         if (!card || upright(engine_.camera().screen)) return std::nullopt;
         return layoutOverlay(renderer_.text(), *card, engine_.camera().screen, pixelsPerDp_);
     }
+    // Whether the card's close button shows yet (it comes a while after the card).
+    bool cardCloseShown() const {
+        return closeShown_;
+    }
+    // The pictures the last frame that drew the scene drew from stand-ins.
+    int standInsDrawn() const {
+        return renderer_.lastStandIns();
+    }
     // A scene that could not be loaded: the window showed the error picture until closed.
     bool failed() const {
         return sceneMissing_;
@@ -638,7 +646,8 @@ void browserFrame(void* arg) {
         return;
     }
     run->game->step();
-    reportToPage(run->game->engine(), run->game->cardLayout());
+    reportToPage(run->game->engine(), run->game->standInsDrawn(), run->game->cardLayout(),
+                 run->game->cardCloseShown());
     if (!run->firstFrameTold) {  // the page takes its loading picture away
         run->firstFrameTold = true;
         EM_ASM({
