@@ -1076,6 +1076,13 @@ async function main() {
     const over = measured.longestTaskEnteringMs.slice(1).filter(([, ms]) => ms > 200);
     check('at 4x slower and 2.75 pixels a point, no main-thread task entering a scene passes 200 ms',
       sceneTimes.length >= 3 && over.length === 0, JSON.stringify(measured.longestTaskEnteringMs));
+    // Nor in the menu's opening after the first frame (doors, truck, board, buttons), which is no
+    // scene change: a base picture made whole in one task once froze it for 400 ms.
+    const opening = longTasks.filter(([s]) => demoFirst !== null && s >= demoFirst && s <= demoFirst + 8000)
+      .map(([, d]) => Math.round(d));
+    measured.longestTaskMenuOpeningMs = Math.max(0, ...opening);
+    check('at 4x slower and 2.75 pixels a point, no main-thread task in the menu\'s opening passes 200 ms',
+      demoFirst !== null && measured.longestTaskMenuOpeningMs <= 200, JSON.stringify(opening));
     // The same events in the same order as the desktop game's chain (the times follow the
     // display, so they are left out).
     if (desktopTrace && fs.existsSync(desktopTrace)) {
