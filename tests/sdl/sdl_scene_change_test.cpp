@@ -14,12 +14,12 @@
 #include <string>
 
 #include <tw/engine.hpp>
+#include "child_test.hpp"
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/art/prerasterize.hpp"
 #include "platform/sdl/art/raster_cache.hpp"
 #include "platform/sdl/window/window_game.hpp"
-#include "run_command.hpp"
 
 namespace tw::test {
 namespace {
@@ -63,17 +63,7 @@ TEST(SceneChangeChild, TheChangingFrameMakesOnlyStandInsOfPicturesWithNothingHel
 }
 
 TEST(SceneChange, TheChangingFrameMakesOnlyStandInsOfPicturesWithNothingHeld) {
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    int code = 0;
-    // No leak check: the window's driver libraries leak at exit under the dev build.
-    const std::string out =
-        shell(std::string("TW_CHANGE_CHILD=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                          "ASAN_OPTIONS=detect_leaks=0 ") +
-                  self + " --gtest_filter=SceneChangeChild.* --gtest_brief=1",
-              code);
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+    runChildTest(std::string("TW_CHANGE_CHILD=1 ") + kOffscreenWindow, "SceneChangeChild.*");
 }
 
 }  // namespace

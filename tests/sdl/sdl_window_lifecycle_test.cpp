@@ -16,12 +16,12 @@
 #include <vector>
 
 #include <tw/engine.hpp>
+#include "child_test.hpp"
 #include "platform/archive/game_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/art/prerasterize.hpp"
 #include "platform/sdl/art/raster_cache.hpp"
 #include "platform/sdl/window/window_game.hpp"
-#include "run_command.hpp"
 
 namespace tw::test {
 namespace {
@@ -249,19 +249,10 @@ TEST(WindowLifecycleChild, BackQuitsFromTheMenuOnly) {
 }
 
 TEST(WindowLifecycle, EachCaseInAFreshProcess) {
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     for (const char* which : {"background", "resets", "back"}) {
         SCOPED_TRACE(which);
-        int code = 0;
-        // No leak check: the window's driver libraries leak at exit under the dev build.
-        const std::string out = shell(
-            std::string("TW_LIFECYCLE_CHILD=") + which +
-                " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                self + " --gtest_filter=WindowLifecycleChild.* --gtest_brief=1",
-            code);
-        EXPECT_EQ(code, 0) << out;
-        EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+        runChildTest(std::string("TW_LIFECYCLE_CHILD=") + which + " " + kOffscreenWindow,
+                     "WindowLifecycleChild.*");
     }
 }
 
