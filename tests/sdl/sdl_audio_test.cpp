@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -378,6 +379,112 @@ TEST(LostSoundDevice, TheDefaultDeviceIsOpenedInItsPlaceAndTheSoundGoesOn) {
     }
     SDL_LogSetOutputFunction(sdlLog, sdlLogData);
     SDL_Quit();
+}
+
+// What SDL's disk driver wrote into `file`: interleaved stereo floats at the mixing rate.
+std::vector<float> heard(const std::filesystem::path& file) {
+    std::ifstream raw(file, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(raw), {}};
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::copy_n(bytes.data(), out.size() * sizeof(float), reinterpret_cast<char*>(out.data()));
+    return out;
+}
+
+std::atomic<std::uint64_t> fakeNow{1000};
+std::uint64_t fakeClock() {
+    return fakeNow.load();
+}
+
+// Sounds asked for while the device plays nothing (paused while the window is away, or taking
+// nothing, as the page's audio before the first touch): once it plays, a sound played once
+// that waited past the grace is not heard, the one asked for within the grace is (the press that
+// lets sound play), and the loops still wanted start from their beginning. Each sound is a
+// constant level, so what the device plays tells which of them it mixes, from where.
+TEST(StalledSoundDevice, ASoundPlayedOnceIsNotHeardLateAndTheLoopsStartWhenItPlays) {
+    TempDir dir{"stalled_device"};
+    auto level = [&](const char* name, std::int16_t first, std::size_t firstFrames,
+                     std::int16_t rest, std::size_t frames) {
+        std::vector<std::int16_t> samples(frames, rest);
+        std::fill_n(samples.begin(), firstFrames, first);
+        writeWav(dir / name, sdl::kMixRate, 1, samples);
+    };
+    level("door.wav", 8000, 0, 8000, 44100);
+    level("click.wav", 1000, 0, 1000, 44100);
+    level("hum.wav", 300, 4410, 100, 22050);  // louder for its first tenth of a second
+    level("gone.wav", 4000, 0, 4000, 44100);
+    const struct {
+        const char* what;
+        void (*stall)(sdl::Audio&);
+        void (*play)(sdl::Audio&);
+    } cases[] = {
+        {"paused while the window is away", [](sdl::Audio& a) { a.hold(sdl::Audio::kAway, true); },
+         [](sdl::Audio& a) { a.hold(sdl::Audio::kAway, false); }},
+        {"taking nothing", [](sdl::Audio& a) { SDL_LockAudioDevice(a.device()); },
+         [](sdl::Audio& a) { SDL_UnlockAudioDevice(a.device()); }},
+    };
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIODELAY", "5", 1);
+    SDL_LogOutputFunction sdlLog = nullptr;
+    void* sdlLogData = nullptr;
+    SDL_LogGetOutputFunction(&sdlLog, &sdlLogData);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto out = dir / (std::string(c.what) + ".raw");
+        SDL_setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+        {
+            sdl::Audio audio(openFolder(dir.path()), "", sdl::Audio::Start::Now, &fakeClock);
+            ASSERT_TRUE(audio.available());
+            Engine engine;
+            sdl::ParticleWorld particles;
+            sdl::SdlPlatform platform(&audio, particles);
+            engine.setPlatform(&platform);
+            auto source = [&](const char* clip, bool loop) -> AudioSource& {
+                AudioSource& a = engine.scene().create(clip).addComponent<AudioSource>();
+                a.clip = clip;
+                a.loop = loop;
+                return a;
+            };
+            AudioSource& door = source("door.wav", false);
+            AudioSource& click = source("click.wav", false);
+            AudioSource& hum = source("hum.wav", true);
+            AudioSource& gone = source("gone.wav", true);
+            // The device has played (silence) when the stall comes.
+            ASSERT_TRUE(waitUntil([&] { return !heard(out).empty(); }));
+            c.stall(audio);
+            fakeNow += sdl::Mix::kGraceMs + 1;
+            door.play();
+            hum.play();
+            gone.play();
+            engine.scene().destroy(engine.scene().find("gone.wav"));  // wanted no more
+            engine.frame(0.1f);
+            audio.sweep(engine);
+            fakeNow += sdl::Mix::kGraceMs + 1;
+            click.play();
+            const std::size_t before = heard(out).size();
+            c.play(audio);
+            // A quarter of a second of what the device plays from then on.
+            std::vector<float> after;
+            ASSERT_TRUE(waitUntil([&] {
+                after = heard(out);
+                after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before));
+                const auto first =
+                    std::find_if(after.begin(), after.end(), [](float x) { return x != 0; });
+                return after.end() - first > sdl::kMixRate / 4 * sdl::kMixChannels;
+            }));
+            const auto first =
+                std::find_if(after.begin(), after.end(), [](float x) { return x != 0; });
+            EXPECT_FLOAT_EQ(*first, (1000 + 300) / 32768.0f);  // the click and the hum's start
+            EXPECT_FLOAT_EQ(*std::max_element(after.begin(), after.end()), *first);
+            EXPECT_EQ(audio.channelOf(door), -1);
+            EXPECT_NE(audio.channelOf(click), -1);
+            EXPECT_NE(audio.channelOf(hum), -1);
+            engine.setPlatform(nullptr);
+        }
+        SDL_Quit();
+    }
+    SDL_LogSetOutputFunction(sdlLog, sdlLogData);
 }
 
 TEST_F(Audio, ASoundThatCannotBeLoadedIsOneLineNamingItAndCounted) {

@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <ostream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <tw/engine.hpp>
 #include <tw/log.hpp>
 #include "platform/archive/later_data.hpp"
+
+#ifdef __EMSCRIPTEN__
+// What the page's test reads of the sound after each frame.
+EM_JS(void, pageSounds, (int begun, int unheard), { Module.sounds = {begun, unheard}; });
+#endif
 
 namespace tw::sdl {
 
@@ -30,10 +39,11 @@ class DeviceLock {
 
 }  // namespace
 
-Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder, Start start)
+Audio::Audio(std::shared_ptr<const AssetSource> data, std::string folder, Start start, Clock clock)
     : data_(std::move(data)),
       folder_(std::move(folder)),
       later_(dynamic_cast<const LaterData*>(data_.get())) {
+    mix_.clock = clock;
     if (start == Start::Now) this->start();
 }
 
@@ -71,6 +81,9 @@ bool Audio::openDevice() {
     // default device: after a device has gone, whatever the system plays on now.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) return false;
+    // The device opens paused: what was set playing before it opened has its grace from now.
+    for (Voice& v : mix_.voices)
+        if (v.unheardAfter == kFromOpening) v.unheardAfter = mix_.clock() + Mix::kGraceMs;
     if (!held()) SDL_PauseAudioDevice(device_, 0);  // a device opens paused
     return true;
 }
@@ -113,7 +126,9 @@ Audio::~Audio() {
 
 void Audio::mixInto(void* self, Uint8* out, int bytes) {
     const std::size_t frames = static_cast<std::size_t>(bytes) / (sizeof(float) * kMixChannels);
-    static_cast<Mix*>(self)->render(reinterpret_cast<float*>(out), frames);
+    Mix& mix = *static_cast<Mix*>(self);
+    mix.beforeRender(mix.clock());
+    mix.render(reinterpret_cast<float*>(out), frames);
 }
 
 std::shared_ptr<const std::string> Audio::bytes(const std::string& clip) {
@@ -234,6 +249,8 @@ void Audio::play(const AudioSource& source) {
             v.volume = volume;
             v.loop = source.loop;
             v.active = true;
+            v.begun = false;
+            v.unheardAfter = unheardAfter(source.loop);
         }
         musicClip_ = source.clip;
         std::erase_if(channels_, [&](const auto& entry) {
@@ -268,12 +285,22 @@ void Audio::play(const AudioSource& source) {
         v.volume = volume;
         v.loop = source.loop;
         v.active = true;
+        v.begun = false;
+        v.unheardAfter = unheardAfter(source.loop);
     }
     // Another source that last used this channel has lost it.
     std::erase_if(channels_, [&](const auto& entry) {
         return entry.second.channel == channel && entry.first != &source;
     });
     channels_[&source] = {channel, owner, source.clip};
+}
+
+std::uint64_t Audio::unheardAfter(bool loop) const {
+    if (loop) return std::numeric_limits<std::uint64_t>::max();
+    if (!started_) return kFromOpening;
+    const std::uint64_t now = mix_.clock();
+    if (device_ && !held() && mix_.mixesAt(now)) return std::numeric_limits<std::uint64_t>::max();
+    return now + Mix::kGraceMs;
 }
 
 bool Audio::stillOurs(const AudioSource& source, const Playing& p) const {
@@ -301,6 +328,7 @@ void Audio::reportStreamFailure() {
 }
 
 void Audio::sweep(const Engine& engine) {
+    reportToPage();
     retryLostDevice();
     if (device_) reportStreamFailure();
     if (channels_.empty() && waiting_.empty()) return;
@@ -344,6 +372,15 @@ int Audio::channelOf(const AudioSource& source) const {
     auto it = channels_.find(&source);
     if (it == channels_.end()) return -1;
     return playing(it->second.channel) ? it->second.channel : -1;
+}
+
+void Audio::reportToPage() const {
+#ifdef __EMSCRIPTEN__
+    // `Module.sounds`: the voices the device has begun, and the sounds played once it came to too
+    // late (so a test can tell what the first touch lets be heard).
+    const DeviceLock lock(device_);
+    pageSounds(mix_.begun, mix_.unheard);
+#endif
 }
 
 void Audio::applyMaster() {

@@ -4,15 +4,20 @@
 // whole once; a music source is streamed (decoded as it plays, a few KiB at a time) on the
 // reserved music channel, one at a time. A loop whose object has left the scene is silenced;
 // a sound played once plays to its end.
-// In the browser a sound's file may still be on its way (the page's later data): a loop asked
-// for meanwhile starts, from its beginning, once the file is in, if its source still wants it
-// then (music, an engine's hum: what is heard from then on); a sound played once is not heard
-// (it belonged to a moment that has gone).
+// A sound cannot always be heard when it is asked for: in the browser its file may still be on
+// its way (the page's later data), and the device may play nothing (the page's audio before the
+// first touch, a device paused while the window is away, or one that stalls). A loop asked for
+// meanwhile starts, from its beginning, once the file is in or the device plays, if its source
+// still wants it then (music, an engine's hum: what is heard from then on); a sound played once
+// is not heard (it belonged to a moment that has gone), unless the device plays it within a
+// short grace (Mix::kGraceMs: the press that lets the page's audio play is answered). What the
+// device had begun holds where it is while it plays nothing, and goes on from there.
 // With no sound device (or no driver at all) the game runs silent, saying so in one line. A
 // sound that cannot be loaded is one line naming its file, and counted (failedSounds()).
 #include <SDL.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -43,9 +48,11 @@ class Audio {
     // from its beginning once the device runs.
     enum class Start { Now, Later };
 
-    // The sounds are the files of `folder` in the data.
+    // The sounds are the files of `folder` in the data; `clock` tells the time in milliseconds
+    // on the game's thread and the audio thread.
+    using Clock = std::uint64_t (*)();
     Audio(std::shared_ptr<const AssetSource> data, std::string folder = "assets/sounds",
-          Start start = Start::Now);
+          Start start = Start::Now, Clock clock = &ticks);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -87,6 +94,7 @@ class Audio {
     std::uint64_t framesMixed() const { return mix_.framesMixed.load(std::memory_order_acquire); }
 
   private:
+    static std::uint64_t ticks() { return SDL_GetTicks64(); }
     static void mixInto(void* self, Uint8* out, int bytes);
     std::shared_ptr<const Sound> sound(const std::string& clip);
     std::shared_ptr<const std::string> bytes(const std::string& clip);
@@ -100,6 +108,12 @@ class Audio {
     // Whether the sound on the channel may play to its end once its source has gone.
     bool playsOut(int channel) const;
     void applyMaster();
+    // When a sound played once, set playing now, is no longer worth hearing: never while the
+    // device plays; otherwise once the grace has passed (from the device's opening, for what
+    // is set playing before then). Under the device's lock.
+    std::uint64_t unheardAfter(bool loop) const;
+    static constexpr std::uint64_t kFromOpening = std::numeric_limits<std::uint64_t>::max() - 1;
+    void reportToPage() const;
     // Started with no device, or lost it: nothing plays (until one opens again).
     bool silent() const { return started_ && !device_; }
     bool openDevice();  // the default device, running unless held; false when none opens

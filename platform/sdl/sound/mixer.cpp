@@ -72,6 +72,21 @@ void addVoice(Voice& v, float* out, std::size_t frames, float gain, std::string&
 
 }  // namespace
 
+void Mix::beforeRender(std::uint64_t now) {
+    lastMixed = now;
+    mixedYet = true;
+    for (Voice& v : voices) {
+        if (!v.active || v.begun || !(v.sound || v.stream)) continue;
+        if (now > v.unheardAfter) {
+            v.active = false;
+            ++unheard;
+            continue;
+        }
+        v.begun = true;
+        ++begun;
+    }
+}
+
 void Mix::render(float* out, std::size_t frames) {
     std::fill(out, out + frames * kMixChannels, 0.0f);
     const float gain = muted ? 0.0f : master;
