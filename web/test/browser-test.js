@@ -525,7 +525,16 @@ async function phoneChecks(browser, measured) {
   await small.waitForFirstFrame(60000);
   const ready = await small.waitFor(/ button playbtn enabled$/, 90000);
   if (ready >= 0) await small.gameTimeReaches(small.lineTime(ready) + 0.3, 'the play button enabled a moment');
+  // The page may not sound before its first touch: what the menu played once meanwhile (the
+  // doors, the buttons appearing) is not heard at that touch, all at once and late; its click is.
+  const soundsBefore = await small.page.evaluate(() => window.Module.sounds || { begun: 0, unheard: 0 });
   await small.tap(await small.toScreen(objectPosition('00_menu.json', 'playbtn')));
+  const soundsAfter = await small.inPage('the device to begin a sound after the first touch', 10000,
+    () => window.Module.sounds && window.Module.sounds.begun > 0 && window.Module.sounds);
+  measured.firstTouchSounds = { before: soundsBefore, after: soundsAfter };
+  check('before the first touch nothing sounds; at it, the sounds the menu played once are dropped, not heard late',
+    soundsBefore.begun === 0 && soundsAfter !== null && soundsAfter.unheard >= 2,
+    JSON.stringify(measured.firstTouchSounds));
   const shown = await small.waitFor(/ ad \S+ show-interstitial$/, 20000, ready);
   await small.closeBoxShown();
   const card = await small.page.evaluate(() => window.Module.card);
