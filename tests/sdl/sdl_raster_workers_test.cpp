@@ -490,6 +490,12 @@ TEST_F(BoundedWorkers, ABaseCountsUntilItsPartIsCutOrItGoes) {
              cache.evictUnused({}, -1);
          },
          0},
+        {"held, then cleared",
+         [&] {
+             madeThenHeld();
+             cache.clear();
+         },
+         0},
         {"cleared while it was made",
          [&] {
              rasterizerDoor.shut();
