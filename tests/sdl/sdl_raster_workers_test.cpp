@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -74,9 +75,11 @@ class Door {
         }
         changed_.notify_all();
     }
-    void waitInside(int threads) {
+    // False when no thread came: workers that stopped for good fail the test, not hang it.
+    [[nodiscard]] bool waitInside(int threads) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return inside_ >= threads; });
+        return changed_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return inside_ >= threads; });
     }
     int inside() {
         const std::lock_guard lock(mutex_);
@@ -381,7 +384,8 @@ TEST_F(BoundedWorkers, AtTheBoundWhatASceneChangeWaitsForIsMadeByTheThreadThatWa
         SCOPED_TRACE(paused ? "workers paused" : "workers not paused");
         rasterizerDoor.shut();
         cache.warmInBackground(coming, /*urgent=*/true);
-        rasterizerDoor.waitInside(1);  // one worker makes the first, the others are held
+        ASSERT_TRUE(
+            rasterizerDoor.waitInside(1));  // one worker makes the first, the others are held
         EXPECT_EQ(cache.surfacesInFlight(), kFirst);
         cache.pauseWorkers(paused);
         cache.warm(rest);  // returns with the worker still inside: nothing here was theirs
@@ -420,7 +424,7 @@ TEST_F(BoundedWorkers, EachEndOfASurfacesFlightLetsTheWorkersGoOn) {
          [&] {
              rasterizerDoor.shut();
              cache.warmInBackground({first.front(), next.front()}, /*urgent=*/true);
-             rasterizerDoor.waitInside(1);
+             ASSERT_TRUE(rasterizerDoor.waitInside(1));
              cache.clear();
              rasterizerDoor.open();
              cache.waitForIdleWorkers();  // the first's surface waits to be thrown away
@@ -477,7 +481,7 @@ TEST_F(BoundedWorkers, ABaseCountsUntilItsPartIsCutOrItGoes) {
          [&] {
              rasterizerDoor.shut();
              cache.warmBases(bases, /*urgent=*/true);
-             rasterizerDoor.waitInside(1);
+             ASSERT_TRUE(rasterizerDoor.waitInside(1));
              cache.warmInBackground(parts, /*urgent=*/true);
              rasterizerDoor.open();
              cache.waitForIdleWorkers();
@@ -500,7 +504,7 @@ TEST_F(BoundedWorkers, ABaseCountsUntilItsPartIsCutOrItGoes) {
          [&] {
              rasterizerDoor.shut();
              cache.warmBases(bases, /*urgent=*/true);
-             rasterizerDoor.waitInside(1);
+             ASSERT_TRUE(rasterizerDoor.waitInside(1));
              cache.clear();
              rasterizerDoor.open();
              cache.waitForIdleWorkers();
