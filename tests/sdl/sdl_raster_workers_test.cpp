@@ -488,6 +488,17 @@ TEST_F(BoundedWorkers, ABaseCountsUntilItsPartIsCutOrItGoes) {
              EXPECT_TRUE(cache.rasterized(parts));
          },
          partBytes},
+        {"held while a picture that passes the bound beside it is made",
+         [&] {
+             madeThenHeld();
+             cache.warmInBackground(first, /*urgent=*/true);  // its part may wait for such a one
+             cache.waitForIdleWorkers();
+             EXPECT_TRUE(cache.rasterized(first));
+             cache.collect();
+             EXPECT_EQ(cache.surfacesInFlight(), baseBytes);
+             cache.evictUnused({}, -1);
+         },
+         0},
         {"held, then let go",
          [&] {
              madeThenHeld();

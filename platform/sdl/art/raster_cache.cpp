@@ -238,10 +238,14 @@ struct RasterCache::Workers {
         counted = bytes;
         if (fewer) work.notify_all();
     }
-    // Whether a worker may start this job now: nothing is in flight (so that the biggest
-    // picture is made too), or it fits beside what is, under the bound.
+    // Whether a worker may start this job now: nothing is in flight but bases held (so that the
+    // biggest picture is made too), or it fits beside what is, under the bound.
     bool fits(const Job& job) const {
-        if (inFlight == 0) return true;
+        // Bases held wait for their parts, which may wait for other pictures (the one over
+        // them), so only the rest is what `nothing in flight` asks: else they hold it for good.
+        std::size_t waiting = 0;
+        for (const auto& [key, base] : bases) waiting += base.counted;
+        if (inFlight == waiting) return true;
         // A part of a base held or being made takes nothing beside it: cut out of its raster,
         // which goes then (counted as held, the base would keep its own cut from being made).
         if (!job.base && job.size.fromW > 0) {
