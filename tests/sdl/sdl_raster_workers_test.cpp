@@ -10,14 +10,19 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -49,6 +54,65 @@ extern "C" SDL_bool SDL_HasSSE2(void) {
     using Ask = SDL_bool (*)();
     static const auto sdls = reinterpret_cast<Ask>(dlsym(RTLD_NEXT, "SDL_HasSSE2"));
     return sdls ? sdls() : SDL_FALSE;
+}
+
+namespace tw::test {
+namespace {
+
+// A door in front of the rasterizer, for a test to hold a worker inside a picture: shut, every
+// thread but the one that shut it waits there until it is opened.
+class Door {
+  public:
+    void shut() {
+        const std::lock_guard lock(mutex_);
+        shut_ = true;
+        keeper_ = std::this_thread::get_id();
+    }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            shut_ = false;
+        }
+        changed_.notify_all();
+    }
+    // False when no thread came: workers that stopped for good fail the test, not hang it.
+    [[nodiscard]] bool waitInside(int threads) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return inside_ >= threads; });
+    }
+    int inside() {
+        const std::lock_guard lock(mutex_);
+        return inside_;
+    }
+    void pass() {
+        std::unique_lock lock(mutex_);
+        if (!shut_ || std::this_thread::get_id() == keeper_) return;
+        ++inside_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !shut_; });
+        --inside_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool shut_ = false;
+    std::thread::id keeper_;
+    int inside_ = 0;
+};
+
+Door rasterizerDoor;
+
+}  // namespace
+}  // namespace tw::test
+
+// SDL_image's rasterizer, behind the door.
+extern "C" SDL_Surface* IMG_LoadSizedSVG_RW(SDL_RWops* src, int width, int height) {
+    tw::test::rasterizerDoor.pass();
+    using Load = SDL_Surface* (*)(SDL_RWops*, int, int);
+    static const auto images = reinterpret_cast<Load>(dlsym(RTLD_NEXT, "IMG_LoadSizedSVG_RW"));
+    return images ? images(src, width, height) : nullptr;
 }
 
 namespace tw::test {
@@ -290,6 +354,186 @@ TEST_F(PausedWorkers, APartOfABaseIsCutOutOfItWithThePixelsOfThePartMadeWhole) {
             EXPECT_FALSE(cut.warmingInBackground());
             cut.drop({"halves.svg", part});
         }
+    }
+}
+
+// The workers keep the textures and the surfaces in flight (made, not yet textures) within a
+// bound, so that a scene change or a resize does not make every picture side by side beside
+// the art held. A picture that would pass it is started only when nothing is in flight, and
+// what the thread that waits needs it makes itself, so nothing waits for a held worker; and
+// each way a surface's flight ends gives its bytes back, or the workers would stop for good.
+// The door holds a worker inside a picture where a case needs one in the middle of its work.
+class BoundedWorkers : public OffscreenSdl {
+  protected:
+    BoundedWorkers() { cache.holdAtMost(kBound); }
+    ~BoundedWorkers() override { rasterizerDoor.open(); }  // no worker left inside
+    static constexpr std::size_t kBound = 20000;           // one of these, never two:
+    static constexpr std::size_t kFirst = 64 * 64 * 4, kNext = 60 * 60 * 4;
+    const sdl::PictureList first{{"box.svg", {64, 64}}}, next{{"box.svg", {60, 60}}};
+    sdl::OffscreenTarget target{64, 64};
+    sdl::RasterCache cache{target.renderer, shotData()};
+};
+
+TEST_F(BoundedWorkers, AtTheBoundWhatASceneChangeWaitsForIsMadeByTheThreadThatWaits) {
+    const sdl::PictureList coming{{"box.svg", {64, 64}},
+                                  {"halves.svg", {64, 64}},
+                                  {"box.svg", {60, 60}},
+                                  {"halves.svg", {60, 60}}};  // the first is made first
+    const sdl::PictureList rest(coming.begin() + 1, coming.end());
+    for (const bool paused : {true, false}) {  // a scene change holds the workers, a wait not
+        SCOPED_TRACE(paused ? "workers paused" : "workers not paused");
+        rasterizerDoor.shut();
+        cache.warmInBackground(coming, /*urgent=*/true);
+        ASSERT_TRUE(
+            rasterizerDoor.waitInside(1));  // one worker makes the first, the others are held
+        EXPECT_EQ(cache.surfacesInFlight(), kFirst);
+        cache.pauseWorkers(paused);
+        cache.warm(rest);  // returns with the worker still inside: nothing here was theirs
+        for (const auto& [image, size] : rest) EXPECT_TRUE(cache.has(image, size)) << image;
+        EXPECT_EQ(rasterizerDoor.inside(), 1);
+        EXPECT_EQ(cache.surfacesInFlight(), kFirst);  // those made here are textures already
+        cache.pauseWorkers(false);
+        rasterizerDoor.open();
+        cache.finishBackground();
+        EXPECT_TRUE(cache.has(coming.front().first, coming.front().second));
+        EXPECT_EQ(cache.surfacesInFlight(), 0u);
+        EXPECT_FALSE(cache.warmingInBackground());
+        cache.clear();
+    }
+}
+
+// Each case holds the workers at the bound with a surface and ends that surface's flight its
+// own way; its bytes come back at once and the workers go on with the next picture.
+TEST_F(BoundedWorkers, EachEndOfASurfacesFlightLetsTheWorkersGoOn) {
+    auto held = [&] {  // the first made, waiting for a frame; the next held back
+        cache.warmInBackground({first.front(), next.front()}, /*urgent=*/true);
+        cache.waitForIdleWorkers();
+        ASSERT_TRUE(cache.rasterized(first));
+        ASSERT_FALSE(cache.rasterized(next));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> hold;  // the workers held at the bound by the first's surface
+        std::function<void()> end;   // its flight ends
+        bool queueNext;              // the end dropped the next one from the queue too
+    };
+    const Case cases[] = {
+        {"made a texture", held, [&] { cache.collect(); }, false},
+        {"dropped by clear()", held, [&] { cache.clear(); }, true},
+        {"made for a generation cleared meanwhile",
+         [&] {
+             rasterizerDoor.shut();
+             cache.warmInBackground({first.front(), next.front()}, /*urgent=*/true);
+             ASSERT_TRUE(rasterizerDoor.waitInside(1));
+             cache.clear();
+             rasterizerDoor.open();
+             cache.waitForIdleWorkers();  // the first's surface waits to be thrown away
+         },
+         [&] { cache.collect(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hold();
+        EXPECT_EQ(cache.surfacesInFlight(), kFirst);
+        cache.pauseWorkers(true);  // so that the next is not taken before the bytes are seen
+        c.end();
+        EXPECT_EQ(cache.surfacesInFlight(), 0u);
+        cache.pauseWorkers(false);
+        if (c.queueNext) cache.warmInBackground(next, /*urgent=*/true);
+        cache.waitForIdleWorkers();
+        EXPECT_TRUE(cache.rasterized(next));  // not held for good
+        EXPECT_EQ(cache.surfacesInFlight(), kNext);
+        cache.collect();
+        EXPECT_EQ(cache.surfacesInFlight(), 0u);
+        cache.clear();
+    }
+}
+
+// A base counts while it is held for its parts; a part of it takes nothing beside it (or the
+// base would keep its own part from being made) and the base's bytes go as it is cut, or as the
+// base is let go, or thrown away when it was cleared while being made.
+TEST_F(BoundedWorkers, ABaseCountsUntilItsPartIsCutOrItGoes) {
+    const sdl::PixelSize base{600, 300, 64, 32, 352, 224};
+    const sdl::PixelSize part{600, 300, 256, 64, 96, 96, 64, 32, 352, 224};
+    const std::size_t baseBytes = 352 * 224 * 4, partBytes = 96 * 96 * 4;
+    cache.holdAtMost(baseBytes + 1000);  // the base, and nothing of its size beside it
+    const sdl::PictureList bases{{"halves.svg", base}}, parts{{"halves.svg", part}};
+    auto madeThenHeld = [&] {
+        cache.warmBases(bases, /*urgent=*/true);
+        cache.waitForIdleWorkers();
+        ASSERT_EQ(cache.surfacesInFlight(), baseBytes);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        std::size_t inFlight;  // after it
+    };
+    const Case cases[] = {
+        {"held, then a part cut out of it",
+         [&] {
+             madeThenHeld();
+             cache.warmInBackground(parts, /*urgent=*/true);
+             cache.waitForIdleWorkers();
+             EXPECT_TRUE(cache.rasterized(parts));
+         },
+         partBytes},
+        {"a part waiting while it is made",
+         [&] {
+             rasterizerDoor.shut();
+             cache.warmBases(bases, /*urgent=*/true);
+             ASSERT_TRUE(rasterizerDoor.waitInside(1));
+             cache.warmInBackground(parts, /*urgent=*/true);
+             rasterizerDoor.open();
+             cache.waitForIdleWorkers();
+             EXPECT_TRUE(cache.rasterized(parts));
+         },
+         partBytes},
+        {"held while a picture that passes the bound beside it is made",
+         [&] {
+             madeThenHeld();
+             cache.warmInBackground(first, /*urgent=*/true);  // its part may wait for such a one
+             cache.waitForIdleWorkers();
+             EXPECT_TRUE(cache.rasterized(first));
+             cache.collect();
+             EXPECT_EQ(cache.surfacesInFlight(), baseBytes);
+             cache.evictUnused({}, -1);
+         },
+         0},
+        {"held, then let go",
+         [&] {
+             madeThenHeld();
+             cache.evictUnused({}, -1);
+         },
+         0},
+        {"held, then cleared",
+         [&] {
+             madeThenHeld();
+             cache.clear();
+         },
+         0},
+        {"cleared while it was made",
+         [&] {
+             rasterizerDoor.shut();
+             cache.warmBases(bases, /*urgent=*/true);
+             ASSERT_TRUE(rasterizerDoor.waitInside(1));
+             cache.clear();
+             rasterizerDoor.open();
+             cache.waitForIdleWorkers();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.end();
+        EXPECT_EQ(cache.surfacesInFlight(), c.inFlight);
+        cache.collect();
+        EXPECT_EQ(cache.surfacesInFlight(), 0u);
+        cache.warmInBackground(first, /*urgent=*/true);  // the workers go on
+        cache.waitForIdleWorkers();
+        EXPECT_TRUE(cache.rasterized(first));
+        cache.collect();
+        EXPECT_EQ(cache.surfacesInFlight(), 0u);
+        cache.clear();
     }
 }
 

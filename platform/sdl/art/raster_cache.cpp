@@ -185,6 +185,13 @@ struct RasterCache::Workers {
     std::deque<Queued> queue;  // urgent jobs first
     std::vector<Job> finished;
     std::map<Key, unsigned long> pending;  // queued, being made or finished -> generation
+    // Surfaces in flight (see holdAtMost): their bytes, the textures' bytes and the bound on the
+    // two together. Each job counts what its surfaces take from the moment it is made until its
+    // surface is a texture or freed; a base counts its raster while it is held.
+    std::size_t inFlight = 0, held = 0, bound = SIZE_MAX;
+    unsigned busy = 0;      // workers making a job
+    unsigned patients = 0;  // workers that take work for later
+    std::condition_variable idle;
     // A part rasterized only for parts to be cut out of it (see warmBases). It is queued, in
     // the hands of one thread, or made; parts taken while it is being made wait in `cuts` and
     // are cut by the thread that made it. It goes once a part has been cut out of it.
@@ -194,6 +201,7 @@ struct RasterCache::Workers {
         unsigned long generation = 0;
         double seconds = 0;
         std::vector<Job> cuts;
+        std::size_t counted = 0;  // the bytes of its raster, once made, counted in flight
     };
     std::map<Key, Base> bases;
     unsigned long generation = 0;
@@ -206,6 +214,56 @@ struct RasterCache::Workers {
     // Jobs queued so far, and how many had been when each worker last looked at the queue.
     unsigned long queuedJobs = 0;
     std::vector<unsigned long> seenJobs;
+
+    static std::size_t bytesOf(const PixelSize& s) {
+        const int w = s.cropped() ? s.cropW : s.w, h = s.cropped() ? s.cropH : s.h;
+        return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+    static std::size_t bytesOf(const SDL_Surface* surface) {
+        return surface
+                   ? static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4
+                   : 0;
+    }
+    // What a job's surfaces take while it is made: a part of a bigger part that is not made
+    // already is cut out of that part rasterized whole, and both are there for a moment.
+    static std::size_t madeBytes(const Job& job) {
+        const PixelSize& s = job.size;
+        const std::size_t from =
+            !job.base && s.fromW > 0
+                ? static_cast<std::size_t>(s.fromW) * static_cast<std::size_t>(s.fromH) * 4
+                : 0;
+        return bytesOf(s) + from;
+    }
+    // The bytes counted for a job or a base become `bytes`; fewer may let a worker start.
+    void count(std::size_t& counted, std::size_t bytes) {
+        inFlight = inFlight - counted + bytes;
+        const bool fewer = bytes < counted;
+        counted = bytes;
+        if (fewer) work.notify_all();
+    }
+    // Whether a worker may start this job now: nothing is in flight but bases held (so that the
+    // biggest picture is made too), or it fits beside what is, under the bound.
+    bool fits(const Job& job) const {
+        // Bases held wait for their parts, which may wait for other pictures (the one over
+        // them), so only the rest is what `nothing in flight` asks: else they hold it for good.
+        std::size_t waiting = 0;
+        for (const auto& [key, base] : bases) waiting += base.counted;
+        if (inFlight == waiting) return true;
+        // A part of a base held or being made takes nothing beside it: cut out of its raster,
+        // which goes then (counted as held, the base would keep its own cut from being made).
+        if (!job.base && job.size.fromW > 0) {
+            auto it = bases.find(baseOf(job));
+            if (it != bases.end() && it->second.generation == job.generation &&
+                it->second.state != Base::State::queued)
+                return true;
+        }
+        const std::size_t room = bound > held ? bound - held : 0;
+        return inFlight <= room && madeBytes(job) <= room - inFlight;
+    }
+    bool mayTake(bool patient) const {
+        return !paused && !queue.empty() && (queue.front().urgent || patient) &&
+               fits(queue.front().job);
+    }
 
     // Every worker takes urgent work; only the `patient` ones take work for later.
     struct Start {
@@ -234,13 +292,15 @@ struct RasterCache::Workers {
         for (;;) {
             w.work.wait(lock, [&] {
                 w.seenJobs[index] = w.queuedJobs;
-                return w.stop ||
-                       (!w.paused && !w.queue.empty() && (w.queue.front().urgent || patient));
+                return w.stop || w.mayTake(patient);
             });
             if (w.stop) return;
             Queued next = std::move(w.queue.front());
             w.queue.pop_front();
+            ++w.busy;
             process(lock, std::move(next.job));
+            --w.busy;
+            w.idle.notify_all();
             if (w.stop) return;
         }
     }
@@ -270,8 +330,10 @@ struct RasterCache::Workers {
                         base.cuts.push_back(std::move(job));
                         return;
                     case Base::State::made:
+                        // Its raster, and the bytes counted for it, go with the part.
                         job.from = std::move(base.surface);
                         job.seconds = base.seconds;
+                        job.counted += std::exchange(base.counted, 0);
                         bases.erase(it);
                         break;
                     case Base::State::queued: {
@@ -289,16 +351,19 @@ struct RasterCache::Workers {
                 }
             }
         }
+        count(job.counted, job.from ? bytesOf(job.from.get()) + bytesOf(job.size) : madeBytes(job));
         lock.unlock();
         make(job);
         job.from.reset();
         lock.lock();
+        count(job.counted, bytesOf(job.surface));
         finish(std::move(job));
     }
 
     void makeBase(std::unique_lock<std::mutex>& lock, Job job) {
         const Key key{job.image, job.size};
         if (auto it = bases.find(key); it != bases.end()) it->second.state = Base::State::making;
+        count(job.counted, bytesOf(job.size));
         lock.unlock();
         make(job);
         lock.lock();
@@ -312,9 +377,11 @@ struct RasterCache::Workers {
         std::shared_ptr<SDL_Surface> surface(job.surface, SDL_FreeSurface);
         job.surface = nullptr;
         auto it = bases.find(key);
-        if (it == bases.end() || it->second.generation != job.generation) return;  // cleared
-        if (job.generation != generation) {  // cleared while it was being made
-            bases.erase(it);
+        if (it == bases.end() || it->second.generation != job.generation ||
+            job.generation != generation) {  // cleared before or while it was being made
+            if (it != bases.end() && it->second.generation == job.generation) bases.erase(it);
+            surface.reset();
+            count(job.counted, 0);
             return;
         }
         Base& base = it->second;
@@ -323,9 +390,11 @@ struct RasterCache::Workers {
             base.state = Base::State::made;
             base.surface = std::move(surface);
             base.seconds = job.seconds;
+            base.counted = std::exchange(job.counted, 0);
             return;
         }
         bases.erase(it);
+        for (Job& cut : cuts) count(cut.counted, bytesOf(cut.size));
         lock.unlock();
         for (Job& cut : cuts) {
             cut.from = surface;
@@ -333,14 +402,20 @@ struct RasterCache::Workers {
             cut.from.reset();
         }
         if (!cuts.empty()) cuts.front().seconds += job.seconds;
+        surface.reset();  // consumed by its cuts
         lock.lock();
-        for (Job& cut : cuts) finish(std::move(cut));
+        count(job.counted, 0);
+        for (Job& cut : cuts) {
+            count(cut.counted, bytesOf(cut.surface));
+            finish(std::move(cut));
+        }
     }
 
     // A job made: ready for collect(), or dropped when the cache is going.
     void finish(Job job) {
         if (stop) {
             SDL_FreeSurface(job.surface);
+            count(job.counted, 0);
             return;
         }
         finished.push_back(std::move(job));
@@ -373,6 +448,10 @@ RasterCache::RasterCache(SDL_Renderer* renderer, std::shared_ptr<const AssetSour
             auto* start = new Workers::Start{workers_, i < patient, i};
             if (SDL_Thread* t = SDL_CreateThread(Workers::run, "tw-raster", start)) {
                 SDL_DetachThread(t);
+                if (i < patient) {
+                    const std::lock_guard lock(workers_->mutex);
+                    ++workers_->patients;
+                }
                 continue;
             }
             delete start;  // one worker fewer; what is waited for the render thread makes
@@ -406,21 +485,38 @@ void RasterCache::clear() {
     {
         const std::lock_guard lock(workers_->mutex);
         ++workers_->generation;  // what the workers are making now is dropped when it comes
-        for (const Workers::Queued& q : workers_->queue)
+        for (Workers::Queued& q : workers_->queue) {
             if (!q.job.base) workers_->pending.erase({q.job.image, q.job.size});
+            SDL_FreeSurface(q.job.surface);  // without threads: the bands made of it
+            workers_->count(q.job.counted, 0);
+        }
         workers_->queue.clear();
+        // What is made and not yet a texture goes now, not at the next collect().
+        for (Job& j : workers_->finished) {
+            auto on = workers_->pending.find({j.image, j.size});
+            if (on != workers_->pending.end() && on->second == j.generation)
+                workers_->pending.erase(on);
+            SDL_FreeSurface(j.surface);
+            workers_->count(j.counted, 0);
+        }
+        workers_->finished.clear();
         // Parts waiting for a base are dropped with it; a base being made is thrown away when
         // its maker finds it of an older generation.
         for (auto& [key, base] : workers_->bases)
             for (const Job& cut : base.cuts) workers_->pending.erase({cut.image, cut.size});
-        std::erase_if(workers_->bases,
-                      [](const auto& b) { return b.second.state != Workers::Base::State::making; });
+        std::erase_if(workers_->bases, [&](auto& b) {
+            if (b.second.state == Workers::Base::State::making) return false;
+            std::size_t counted = b.second.counted;  // the map hands out const elements
+            workers_->count(counted, 0);
+            return true;
+        });
         for (auto& [key, base] : workers_->bases) base.cuts.clear();
     }
     for (auto& [key, e] : textures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     textures_.clear();
     solid_.clear();
+    noteHeld();
 }
 
 void RasterCache::texturesLost(SDL_Renderer* remade) {
@@ -436,16 +532,50 @@ void RasterCache::texturesLost(SDL_Renderer* remade) {
     }
     solid_.clear();
     if (remade) renderer_ = remade;
+    noteHeld();
     warm(held);
 }
 
 void RasterCache::dropLater() {
     const std::lock_guard lock(workers_->mutex);
-    std::erase_if(workers_->queue, [&](const Workers::Queued& q) {
+    std::erase_if(workers_->queue, [&](Workers::Queued& q) {
         if (q.urgent) return false;
         workers_->pending.erase({q.job.image, q.job.size});
+        SDL_FreeSurface(q.job.surface);  // without threads: the bands made of it
+        workers_->count(q.job.counted, 0);
         return true;
     });
+}
+
+void RasterCache::holdAtMost(std::size_t bytes) {
+    {
+        const std::lock_guard lock(workers_->mutex);
+        if (workers_->bound == bytes) return;
+        workers_->bound = bytes;
+    }
+    workers_->work.notify_all();
+}
+
+std::size_t RasterCache::surfacesInFlight() const {
+    const std::lock_guard lock(workers_->mutex);
+    return workers_->inFlight;
+}
+
+void RasterCache::waitForIdleWorkers() {
+    std::unique_lock lock(workers_->mutex);
+    Workers& w = *workers_;
+    w.idle.wait(lock,
+                [&] { return w.busy == 0 && (w.running == 0 || !w.mayTake(w.patients > 0)); });
+}
+
+void RasterCache::noteHeld() {
+    const std::size_t bytes = textureBytes();
+    {
+        const std::lock_guard lock(workers_->mutex);
+        if (bytes == workers_->held) return;
+        workers_->held = bytes;
+    }
+    workers_->work.notify_all();
 }
 
 void RasterCache::complain(const std::string& image, const std::string& why) {
@@ -534,6 +664,7 @@ void RasterCache::drop(const Key& key) {
     solid_.erase(it->second.texture);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
+    noteHeld();
 }
 
 RasterCache::Entry* RasterCache::find(const Key& key) {
@@ -747,8 +878,10 @@ void RasterCache::rasterizeQueued(double budgetMs) {
         // is most of a second), then goes the workers' road.
         Job* next = &front;
         lock.unlock();
-        if (!makeBand(*next, std::max(budgetMs, kBandMs))) continue;
+        const bool whole = makeBand(*next, std::max(budgetMs, kBandMs));
         lock.lock();
+        workers_->count(next->counted, Workers::bytesOf(next->surface));
+        if (!whole) continue;
         Job made = std::move(workers_->queue.front().job);
         workers_->queue.pop_front();
         if (made.base)
@@ -787,7 +920,10 @@ int RasterCache::uploadFinished(double budgetMs, const std::set<Key>* only) {
             upload(j);
             ++made;
         }
+        const std::size_t held = textureBytes();
         const std::lock_guard lock(workers_->mutex);
+        workers_->held = held;  // the texture first, so that what it frees is not counted twice
+        workers_->count(j.counted, 0);
         auto on = workers_->pending.find(key);
         if (on != workers_->pending.end() && on->second == j.generation)
             workers_->pending.erase(on);
@@ -962,8 +1098,11 @@ int RasterCache::evictUnused(const std::set<Key>& keep, long idleFrames) {
     {
         // A base nothing has been cut out of goes with the pictures no longer kept.
         const std::lock_guard lock(workers_->mutex);
-        std::erase_if(workers_->bases, [&](const auto& b) {
-            return b.second.state == Workers::Base::State::made && !keep.count(b.first);
+        std::erase_if(workers_->bases, [&](auto& b) {
+            if (b.second.state != Workers::Base::State::made || keep.count(b.first)) return false;
+            std::size_t counted = b.second.counted;  // the map hands out const elements
+            workers_->count(counted, 0);
+            return true;
         });
     }
     int gone = 0;
@@ -978,6 +1117,7 @@ int RasterCache::evictUnused(const std::set<Key>& keep, long idleFrames) {
         it = textures_.erase(it);
         ++gone;
     }
+    if (gone > 0) noteHeld();
     return gone;
 }
 

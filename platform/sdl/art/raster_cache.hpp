@@ -136,6 +136,19 @@ class RasterCache {
     // workers are held or let go as asked.
     bool holdBackPatientWorkers(bool held);
 
+    // Textures and the surfaces in flight (made or being made by the workers, not yet textures)
+    // together stay within `bytes`: a worker starts a picture that would pass it only when no
+    // surface is in flight, so every picture is made in the end, one at a time if need be. What
+    // the thread that waits makes itself is counted but never held back (see pauseWorkers).
+    // SIZE_MAX, as made: no bound.
+    void holdAtMost(std::size_t bytes);
+    // The bytes of the surfaces in flight: those the workers (or a wait) are making or have
+    // made, the bases held for parts to be cut out of, and without threads the bands made.
+    std::size_t surfacesInFlight() const;
+    // Waits until no worker is making a picture and none may start one (paused, nothing queued
+    // that it may take, or held at the bound): what the workers do on their own is done.
+    void waitForIdleWorkers();
+
     // Counts frames, for evictUnused(); once a frame, before drawing.
     void nextFrame() { ++frame_; }
     // Destroys the textures that are not in `keep` and were not used in the last `idleFrames`
@@ -191,6 +204,7 @@ class RasterCache {
         bool base = false;  // rasterized for parts to be cut out of it, not made a texture
         std::shared_ptr<SDL_Surface> from;  // the base a part is cut out of, while it is made
         int rowsMade = 0;  // without threads: the rows of `surface` made so far, band by band
+        std::size_t counted = 0;  // the bytes of its surfaces counted in flight
     };
     struct Workers;  // the threads and what they share; outlives the cache while a job runs
     struct Entry {
@@ -215,6 +229,8 @@ class RasterCache {
     int uploadFinished(double budgetMs, const std::set<Key>* only = nullptr);
     SDL_Texture* upload(Job& job);
     Entry* find(const Key& key);
+    // The textures' bytes changed: the workers' bound follows.
+    void noteHeld();
 
     SDL_Renderer* renderer_;
     std::shared_ptr<const AssetSource> data_;

@@ -95,6 +95,10 @@ void SceneArt::sceneChanged(const Engine& engine) {
     const int current = engine.sceneIndex();
     screenBytes_ = static_cast<std::size_t>(engine.camera().screen.x) *
                    static_cast<std::size_t>(engine.camera().screen.y) * 4;
+    // The window's surfaces in flight: beside the art held, a screen's worth at a time.
+    if (standIns_)
+        rasters_.holdAtMost(budget() + static_cast<std::size_t>(kScreensInFlight *
+                                                                static_cast<double>(screenBytes_)));
     if (current == kept_) return;
     kept_ = current;
     decided_ = -1;

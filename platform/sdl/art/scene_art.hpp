@@ -30,6 +30,10 @@ class SceneArt {
     SceneArt& operator=(const SceneArt&) = delete;
 
     static constexpr double kScreensHeld = 3;
+    // Beside the art held, at most this many screens of surfaces are in flight (see
+    // RasterCache::holdAtMost): a resize, which keeps the old sizes until the new ones are in,
+    // makes its new ones a screen at a time.
+    static constexpr double kScreensInFlight = 1;
 
     // Right after a frame that loaded a scene, before it is drawn: the scene left behind goes.
     void sceneChanged(const Engine& engine);
