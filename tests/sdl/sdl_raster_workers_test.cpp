@@ -28,8 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_test.hpp"
 #include "platform/sdl/art/raster_cache.hpp"
-#include "run_command.hpp"
 #include "sdl_test_support.hpp"
 
 namespace tw::test {
@@ -132,15 +132,7 @@ TEST(RasterWorkersChild, SdlKnowsTheProcessorBeforeTheFirstWorkerStarts) {
 }
 
 TEST(RasterWorkers, StartOnlyOnceSdlKnowsTheProcessor) {
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    int code = 0;
-    const std::string out =
-        shell(std::string("TW_WORKERS_CHILD=1 ") + self +
-                  " --gtest_filter=RasterWorkersChild.SdlKnows* --gtest_brief=1",
-              code);
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+    runChildTest("TW_WORKERS_CHILD=1", "RasterWorkersChild.SdlKnows*");
 }
 
 // One worker per core the process may run on, not per core of the machine: pinned to one core
@@ -176,15 +168,7 @@ TEST(RasterWorkersChild, OnePerCoreTheProcessMayUse) {
 }
 
 TEST(RasterWorkers, OnePerCoreTheProcessMayUse) {
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    int code = 0;
-    const std::string out =
-        shell(std::string("TW_CORES_CHILD=1 ") + self +
-                  " --gtest_filter=RasterWorkersChild.OnePerCore* --gtest_brief=1",
-              code);
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+    runChildTest("TW_CORES_CHILD=1", "RasterWorkersChild.OnePerCore*");
 }
 
 // The threads of the process named `name`, by their nice value.
@@ -237,15 +221,7 @@ TEST(RasterWorkersChild, HeldBackTheWorkersForLaterRunAtTheLowestPriorityUntilLe
 }
 
 TEST(RasterWorkers, HeldBackTheWorkersForLaterRunAtTheLowestPriorityUntilLetGo) {
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    int code = 0;
-    const std::string out =
-        shell(std::string("TW_NICE_CHILD=1 ") + self +
-                  " --gtest_filter=RasterWorkersChild.HeldBack* --gtest_brief=1",
-              code);
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;  // ran, not skipped
+    runChildTest("TW_NICE_CHILD=1", "RasterWorkersChild.HeldBack*");
 }
 
 // A scene change never waits for a picture no worker will make: with every worker paused, what
