@@ -245,12 +245,7 @@ void Audio::play(const AudioSource& source) {
             Voice& v = mix_.voices[kMusicChannel];
             std::swap(v.stream, stream);
             v.sound.reset();
-            v.clip = source.clip;
-            v.volume = volume;
-            v.loop = source.loop;
-            v.active = true;
-            v.begun = false;
-            v.unheardAfter = unheardAfter(source.loop);
+            setPlaying(v, source, volume);
         }
         musicClip_ = source.clip;
         std::erase_if(channels_, [&](const auto& entry) {
@@ -280,19 +275,23 @@ void Audio::play(const AudioSource& source) {
         Voice& v = mix_.voices[static_cast<std::size_t>(channel)];
         v.sound = s;
         v.stream.reset();
-        v.clip = source.clip;
         v.at = 0;
-        v.volume = volume;
-        v.loop = source.loop;
-        v.active = true;
-        v.begun = false;
-        v.unheardAfter = unheardAfter(source.loop);
+        setPlaying(v, source, volume);
     }
     // Another source that last used this channel has lost it.
     std::erase_if(channels_, [&](const auto& entry) {
         return entry.second.channel == channel && entry.first != &source;
     });
     channels_[&source] = {channel, owner, source.clip};
+}
+
+void Audio::setPlaying(Voice& v, const AudioSource& source, float volume) const {
+    v.clip = source.clip;
+    v.volume = volume;
+    v.loop = source.loop;
+    v.active = true;
+    v.begun = false;
+    v.unheardAfter = unheardAfter(source.loop);
 }
 
 std::uint64_t Audio::unheardAfter(bool loop) const {

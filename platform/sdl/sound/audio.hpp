@@ -108,6 +108,9 @@ class Audio {
     // Whether the sound on the channel may play to its end once its source has gone.
     bool playsOut(int channel) const;
     void applyMaster();
+    // A voice set playing from the top for `source` (its sound or stream put in by the caller),
+    // with its deadline to be heard by. Under the device's lock.
+    void setPlaying(Voice& v, const AudioSource& source, float volume) const;
     // When a sound played once, set playing now, is no longer worth hearing: never while the
     // device plays; otherwise once the grace has passed (from the device's opening, for what
     // is set playing before then). Under the device's lock.
